@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -14,15 +13,8 @@
 namespace {
 
 using time_test::stdout_of_exit;
+using time_test::at;
 using time_test::TimeTest;
-
-// Time2 of a calendar date and time, counted from 2000 January 1 in
-// milliseconds; the day count comes from the standard library's calendar.
-Time2 at(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    using namespace std::chrono;
-    const auto days = (sys_days{year{y} / month{mo} / day{d}} - sys_days{year{2000} / January / 1}).count();
-    return Time2{static_cast<std::int32_t>(days), ((h * 60 + mi) * 60 + s) * 1000 + ms};
-}
 
 std::string str(std::string_view templ, const Time2& t, std::size_t len = 80) {
     std::string out(len, '?');

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -52,6 +53,14 @@ std::string stdout_of_exit(F f, int status) {
     std::remove(path.c_str());
     rmdir(dir);
     return ss.str();
+}
+
+// Time2 of a calendar date and time, counted from 2000 January 1 in
+// milliseconds; the day count comes from the standard library's calendar.
+inline Time2 at(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+    using namespace std::chrono;
+    const auto days = (sys_days{year{y} / month{mo} / day{d}} - sys_days{year{2000} / January / 1}).count();
+    return Time2{static_cast<std::int32_t>(days), ((h * 60 + mi) * 60 + s) * 1000 + ms};
 }
 
 // The console line of a plain stop.
