@@ -282,4 +282,36 @@ TEST_F(TimeTest, HoursMinutesSecondsAndEpochs) {
     EXPECT_EQ(out, (Time2{3, 0}));
 }
 
+TEST_F(TimeTest, JulianFromEpochAndFixedDate) {
+    // Epoch 2001.0 is JD 2451910.25: 2000 December 31 18h (2000 is a leap year).
+    std::int32_t yr = 0;
+    double doy = 0, day = 0, epoch = 2001.0;
+    julian8(2, yr, doy, day, epoch);
+    EXPECT_EQ(day, 2451910.25);
+    EXPECT_EQ(yr, 2000);
+    EXPECT_EQ(doy, 366.75);
+    EXPECT_EQ(epoch, 2001.0);
+    julian8(22, yr, doy, day, epoch = 2000.0);
+    EXPECT_EQ(day, 0.5);
+    float f = 0;
+    julian(12, yr, f, day, epoch = 1999.0);
+    EXPECT_EQ(day, 51544.5 - 365.25);
+    EXPECT_EQ(yr, 1999);
+    EXPECT_EQ(f, 1.25f);  // 1999 January 1 6h
+
+    // The fixed date: the epoch is set and converted as from an epoch.
+    std::int32_t y3 = 0;
+    double d3 = 0, day3 = 0, ep3 = 123.0;
+    julian8(3, y3, d3, day3, ep3);
+    EXPECT_EQ(ep3, 0.0413975715637207);
+    yr = 0;
+    epoch = 0.0413975715637207;
+    julian8(2, yr, doy, day, epoch);
+    EXPECT_EQ(day3, day);
+    EXPECT_EQ(y3, yr);
+    EXPECT_EQ(d3, doy);
+    EXPECT_EQ(y3, 0);  // early January of the year 0
+    EXPECT_NEAR(d3, 3.62, 0.01);
+}
+
 }  // namespace
