@@ -1,7 +1,9 @@
 // exit_capture.hpp - run a call that ends the process and keep what it wrote.
 //
 // Used inside EXPECT_EXIT: the child process sends its standard output to a
-// file that the parent reads afterwards.
+// file that the parent reads afterwards. The file lies in a fresh temporary
+// directory; its name is passed on in the environment, so that a child that
+// re-runs the test program (the "threadsafe" death-test style) finds it too.
 #pragma once
 
 #include <cstdio>
@@ -14,12 +16,22 @@
 class ExitCapture {
 public:
     ExitCapture() {
+        if (const char* inherited = std::getenv(kVar)) {
+            path_ = inherited;
+            return;
+        }
         char templ[] = "/tmp/ht_exitXXXXXX";
-        const int fd = mkstemp(templ);
-        if (fd >= 0) close(fd);
-        path_ = templ;
+        if (!mkdtemp(templ)) std::abort();
+        dir_ = templ;
+        path_ = dir_ + "/stdout.txt";
+        setenv(kVar, path_.c_str(), 1);
     }
-    ~ExitCapture() { std::remove(path_.c_str()); }
+    ~ExitCapture() {
+        if (dir_.empty()) return;
+        std::remove(path_.c_str());
+        rmdir(dir_.c_str());
+        unsetenv(kVar);
+    }
 
     // Call in the child, before the call that ends the process.
     void redirect() const {
@@ -35,5 +47,6 @@ public:
     }
 
 private:
-    std::string path_;
+    static constexpr const char* kVar = "HT_EXIT_CAPTURE_FILE";
+    std::string dir_, path_;
 };
