@@ -275,6 +275,13 @@ TEST(GridSphere3D, MessagesWhenTheGridChangesOrIsEmpty) {
     EXPECT_EQ(count(out, "cosLng array"), 0) << out;
     EXPECT_EQ(count(out, "cosLat and sinLat array"), 1) << out;
 
+    // A change of grid convention or span rebuilds the tables as well.
+    out = smooth(3.0f, 13, 9, 1, z, 14.0f, -1.0f, 11);
+    EXPECT_EQ(count(out, "Refreshing"), 2) << out;
+    out = smooth(1.0f, 13, 9, 1, z, 14.0f, -1.0f, 11);
+    EXPECT_EQ(count(out, "cosLng array"), 1) << out;
+    EXPECT_EQ(count(out, "cosLat and sinLat array"), 0) << out;
+
     std::vector<float> empty(6, badr4());
     out = smooth(3.0f, 3, 2, 1, empty, 14.0f, -1.0f, 1);
     EXPECT_NE(out.find("GridSphere3D"), std::string::npos) << out;
