@@ -16,16 +16,18 @@ float simpson(RealFunction FUNC, float A, float B, float& EPS, int NMAX, int& NS
     const float fb = FUNC(B);
     float t = FUNC((A + B) / 2.0f) * h * 2.0f / 3.0f;
     float s = (fa + fb) * h / 6.0f + t;
+    // The one-panel estimate is never accepted on its own (it is compared with
+    // (2 EPS + 1) S, which fails), except when it is 0.
     if (s == 0.0f) {
         NSTEP = 2;
         return s;
     }
-    float previous = (2.0f * EPS + 1.0f) * s;
 
     const int max_halvings = std::max(2, NMAX) - 2;
     for (int k = 1;; ++k) {
         // Halve the panels: the old midpoints become panel ends, the new
         // midpoints bring in the new function values.
+        const float previous = s;
         const int panels = 1 << std::min(k, 29);
         const float p = static_cast<float>(panels);
         float sum = 0.0f;
@@ -42,6 +44,5 @@ float simpson(RealFunction FUNC, float A, float B, float& EPS, int NMAX, int& NS
             NSTEP = 2 * panels;
             return s;
         }
-        previous = s;
     }
 }
