@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-using numerics_test::CapturedStdout;
+using numerics_test::expect_stop;
+using numerics_test::StopCase;
+using numerics_test::stop_case_name;
 using numerics_test::ref_float;
 using numerics_test::refv;
 
@@ -181,12 +183,6 @@ TEST(NrInterpol, ShortTables) {
 
 // ------------------------------------------------------------ stops
 
-struct StopCase {
-    const char* name;
-    void (*call)();
-    const char* text;
-};
-
 std::vector<float>& axis(int n) {
     static std::vector<float> a;
     a.resize(n);
@@ -235,18 +231,10 @@ const StopCase kStops[] = {
 class InterpolationStopsDeathTest : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(InterpolationStopsDeathTest, EndTheRunWithTheirMessage) {
-    const auto c = GetParam();
-    CapturedStdout out;
-    EXPECT_EXIT(
-        {
-            out.redirect();
-            c.call();
-        },
-        ::testing::ExitedWithCode(2), "");
-    EXPECT_EQ(out.text(), c.text);
+    expect_stop(GetParam().call, 2, GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InterpolationStopsDeathTest, ::testing::ValuesIn(kStops),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         stop_case_name);
 
 }  // namespace

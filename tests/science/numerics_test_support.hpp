@@ -85,4 +85,29 @@ private:
     std::string path_;
 };
 
+// A call that ends the run, with the text it must print.
+struct StopCase {
+    const char* name;
+    void (*call)();
+    const char* text;
+};
+
+inline std::string stop_case_name(const ::testing::TestParamInfo<StopCase>& info) {
+    return info.param.name;
+}
+
+// Runs the call in a death-test child and checks its exit status and the
+// bytes it wrote to standard output.
+template <typename Call>
+void expect_stop(Call call, int status, const std::string& text) {
+    CapturedStdout out;
+    EXPECT_EXIT(
+        {
+            out.redirect();
+            call();
+        },
+        ::testing::ExitedWithCode(status), "");
+    EXPECT_EQ(out.text(), text);
+}
+
 }  // namespace numerics_test

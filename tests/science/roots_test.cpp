@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-using numerics_test::CapturedStdout;
+using numerics_test::expect_stop;
 using numerics_test::refv;
 
 namespace {
@@ -59,14 +59,8 @@ TEST(NrZBrent, RootOnTheBracketEnd) {
 }
 
 TEST(NrZBrentDeathTest, RootNotBracketedStops) {
-    CapturedStdout out;
-    EXPECT_EXIT(
-        {
-            out.redirect();
-            nrZBrent(square_minus_two, 2.0f, 3.0f, 1.0E-6f);
-        },
-        ::testing::ExitedWithCode(2), "");
-    EXPECT_EQ(out.text(), "%nrZBrent-E-Stop, root is not bracketed\n");
+    expect_stop([] { nrZBrent(square_minus_two, 2.0f, 3.0f, 1.0E-6f); }, 2,
+                "%nrZBrent-E-Stop, root is not bracketed\n");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-using numerics_test::CapturedStdout;
+using numerics_test::expect_stop;
 
 namespace {
 
@@ -67,16 +67,9 @@ TEST(Sort2R4, EmptySectionIsLeftAlone) {
 
 TEST(Sort2R4DeathTest, SectionOutsideTheBoundsStops) {
     float ra[5] = {}, rb[5] = {};
-    for (const auto& [i1, i2] : {std::pair{0, 4}, std::pair{1, 6}}) {
-        CapturedStdout out;
-        EXPECT_EXIT(
-            {
-                out.redirect();
-                Sort2R4(i1, i2, 1, 5, ra, rb);
-            },
-            ::testing::ExitedWithCode(0), "");
-        EXPECT_EQ(out.text(), " STOP: Sort2R4: error in array dimensions\n");
-    }
+    for (const auto& [i1, i2] : {std::pair{0, 4}, std::pair{1, 6}})
+        expect_stop([&, i1 = i1, i2 = i2] { Sort2R4(i1, i2, 1, 5, ra, rb); }, 0,
+                    " STOP: Sort2R4: error in array dimensions\n");
 }
 
 TEST(Indexr4, OrdersTheIndicesAndLeavesTheKeys) {

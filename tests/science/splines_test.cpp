@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-using numerics_test::CapturedStdout;
+using numerics_test::expect_stop;
+using numerics_test::StopCase;
+using numerics_test::stop_case_name;
 using numerics_test::kBadEntry;
 using numerics_test::refv;
 using numerics_test::ref_float;
@@ -105,34 +107,18 @@ TEST(NrSplIntDeathTest, IdenticalAbscissaeStop) {
     const float x[] = {0, 1, 1};
     const float y[] = {0, 1, 2};
     const float y2[] = {0, 0, 0};
-    CapturedStdout out;
     float v = 0;
-    EXPECT_EXIT(
-        {
-            out.redirect();
-            nrSplInt(3, x, y, y2, 1.0f, v);
-        },
-        ::testing::ExitedWithCode(2), "");
-    EXPECT_EQ(out.text(), "%nrSplInt-E-Stop, Identical elements in array XA\n");
+    expect_stop([&] { nrSplInt(3, x, y, y2, 1.0f, v); }, 2,
+                "%nrSplInt-E-Stop, Identical elements in array XA\n");
 }
 
 TEST(NrSplineDeathTest, MoreThan1000PointsStop) {
     std::vector<float> x(1001), y(1001, 0.0f), y2(1001);
     for (int i = 0; i < 1001; ++i) x[i] = static_cast<float>(i);
     nrSpline(1000, x.data(), y.data(), kNatural, kNatural, y2.data());  // the limit itself is fine
-    for (const bool old : {false, true}) {
-        CapturedStdout out;
-        EXPECT_EXIT(
-            {
-                out.redirect();
-                if (old)
-                    nrspline_old(1001, x.data(), y.data(), kNatural, kNatural, y2.data());
-                else
-                    nrSpline(1001, x.data(), y.data(), kNatural, kNatural, y2.data());
-            },
-            ::testing::ExitedWithCode(2), "");
-        EXPECT_EQ(out.text(), "%nrSpline-E-Stop, Too small parameter NMAX\n");
-    }
+    for (const auto setup : {nrSpline, nrspline_old})
+        expect_stop([&] { setup(1001, x.data(), y.data(), kNatural, kNatural, y2.data()); }, 2,
+                    "%nrSpline-E-Stop, Too small parameter NMAX\n");
 }
 
 // ---------------------------------------------------------------- resampling
@@ -260,12 +246,6 @@ TEST(SplineGrid, RegularGridsAgreeWithReference) {
 
 // ------------------------------------------------------------ stops
 
-struct StopCase {
-    const char* name;
-    void (*call)();
-    const char* text;
-};
-
 std::vector<float>& big_array() {
     static std::vector<float> a(1001 * 1001, 1.0f);
     return a;
@@ -346,18 +326,10 @@ const StopCase kStops[] = {
 class SplineStopsDeathTest : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(SplineStopsDeathTest, EndTheRunWithTheirMessage) {
-    const auto c = GetParam();
-    CapturedStdout out;
-    EXPECT_EXIT(
-        {
-            out.redirect();
-            c.call();
-        },
-        ::testing::ExitedWithCode(2), "");
-    EXPECT_EQ(out.text(), c.text);
+    expect_stop(GetParam().call, 2, GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplineStopsDeathTest, ::testing::ValuesIn(kStops),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         stop_case_name);
 
 }  // namespace
