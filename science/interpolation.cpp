@@ -76,6 +76,10 @@ float local_four_point(Interpolator f, int n, const float* x, const float* y, in
 }  // namespace
 
 void nrhunt(int N, const float* XX, float X, int& JLO) {
+    if (N < 1) {  // an empty table: X lies before it
+        JLO = 0;
+        return;
+    }
     // XX(k) is XX[k - 1].
     const bool ascending = XX[N - 1] > XX[0];
     int jhi = 0;

@@ -97,6 +97,10 @@ void spline_setup(int n, const float* x, const float* y, float yp1, float ypn, f
 // Finds the table interval holding xv by bisection over the whole table; returns
 // the 0-based lower index and sets h to the interval's width.
 int spline_interval(int n, const float* x, float xv, float& h) {
+    if (n < 1) {  // an empty table has no interval
+        h = 0.0f;
+        return 0;
+    }
     int klo = 1;
     int khi = n;
     while (khi - klo > 1) {

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HuntCase{kUp, 3.0f, 0, 2}, HuntCase{kUp, 0.5f, 4, 1}, HuntCase{kUp, 5.0f, 4, 5},
                       HuntCase{kUp, 6.0f, 9, 5}, HuntCase{kDown, 3.5f, 1, 2}, HuntCase{kDown, 0.5f, 2, 5},
                       HuntCase{kDown, 9.0f, 4, 1}, HuntCase{kLong, 13.5f, 2, 13},
-                      HuntCase{kLong, 2.5f, 16, 2}, HuntCase{kLong, 16.9f, 1, 16}));
+                      HuntCase{kLong, 2.5f, 16, 2}, HuntCase{kLong, 16.9f, 1, 16},
+                      HuntCase{{}, 1.0f, 1, 0}));
 
 TEST(NrPolInt, AgreesWithLagrange) {
     const auto x = ref_float("poly.x");

@@ -110,6 +110,9 @@ TEST(NrSplIntDeathTest, IdenticalAbscissaeStop) {
     float v = 0;
     expect_stop([&] { nrSplInt(3, x, y, y2, 1.0f, v); }, 2,
                 "%nrSplInt-E-Stop, Identical elements in array XA\n");
+    // A single point has no interval either.
+    expect_stop([&] { nrSplInt(1, x, y, y2, 0.5f, v); }, 2,
+                "%nrSplInt-E-Stop, Identical elements in array XA\n");
 }
 
 TEST(NrSplineDeathTest, MoreThan1000PointsStop) {
