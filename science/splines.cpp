@@ -22,10 +22,13 @@ constexpr float kNatural = 9.9E29f;  // end slopes above this select a natural e
 float g_spline_work[kMaxPoints];
 
 // Work storage of one resampling routine: the ascending order of the input
-// abscissae, the valid points of the current line with their second
-// derivatives, and one output line.
+// abscissae, the output abscissae after folding with the input point nearest to
+// each (the same for every line), the valid points of the current line with
+// their second derivatives, and one output line.
 struct ResampleWork {
     int order[kMaxPoints];
+    float at[kMaxPoints];
+    int nearest[kMaxPoints];
     float x[kMaxPoints];
     float y[kMaxPoints];
     float y2[kMaxPoints];
@@ -150,6 +153,26 @@ void resample(std::string_view facility, ResampleWork& w, int mode, int n, const
 
     indexr4(1, n, 1, n, x, w.order);
 
+    // Output abscissae, folded into the input range with the periodic bit, and
+    // with the gap bit the input point nearest to each (the first on ties).
+    for (int k = 0; k < m; ++k) {
+        float xv = xm[k];
+        if (periodic) xv = xmin + std::fmod(std::fmod(xv - xmin, range) + range, range);
+        w.at[k] = xv;
+        if (keep_gaps) {
+            int nearest = 0;
+            float dist = std::fabs(x[0] - xv);
+            for (int i = 1; i < n; ++i) {
+                const float d = std::fabs(x[i] - xv);
+                if (d < dist) {
+                    dist = d;
+                    nearest = i;
+                }
+            }
+            w.nearest[k] = nearest;
+        }
+    }
+
     for (int l = 1; l <= lines; ++l) {
         const float* zin = z + (l - 1) * in_line;
         float* zout = zm + (l - 1) * out_line;
@@ -168,27 +191,10 @@ void resample(std::string_view facility, ResampleWork& w, int mode, int n, const
         if (nv >= 2) nrSpline(nv, w.x, w.y, 1.0E30f, 1.0E30f, w.y2);
 
         for (int k = 0; k < m; ++k) {
-            float xv = xm[k];
-            if (periodic) xv = xmin + std::fmod(std::fmod(xv - xmin, range) + range, range);
-            if (keep_gaps) {
-                int nearest = 0;
-                float dist = std::fabs(x[0] - xv);
-                for (int i = 1; i < n; ++i) {
-                    const float d = std::fabs(x[i] - xv);
-                    if (d < dist) {
-                        dist = d;
-                        nearest = i;
-                    }
-                }
-                if (zin[nearest * in_step] == bad) {
-                    w.line[k] = bad;
-                    continue;
-                }
-            }
-            if (nv >= 2)
-                nrSplInt(nv, w.x, w.y, w.y2, xv, w.line[k]);
-            else
+            if ((keep_gaps && zin[w.nearest[k] * in_step] == bad) || nv < 2)
                 w.line[k] = bad;
+            else
+                nrSplInt(nv, w.x, w.y, w.y2, w.at[k], w.line[k]);
         }
         for (int k = 0; k < m; ++k) zout[k * out_step] = w.line[k];
     }
