@@ -82,6 +82,9 @@ public:
                                                   static_cast<std::size_t>(item.width));
     }
     bool has_data() const { return has_data_; }
+    // Whether the part of the layout that repeats (from reversion() on) holds a
+    // data descriptor; if not, values left over at the end cannot be written.
+    bool repeats_data() const { return repeats_data_; }
 
 private:
     std::vector<Item> items_;
@@ -89,6 +92,7 @@ private:
     std::string error_;
     std::size_t reversion_ = 0;
     bool has_data_ = false;
+    bool repeats_data_ = false;
 };
 
 // A destination of a read: a number, a fixed-length text, or an array of either

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -332,6 +334,25 @@ TEST(FixedFormatWrite, NumberFields) {
     }
 }
 
+// Fields computed with exact decimal arithmetic by fixtures/fixed_format/make_reference.py.
+TEST(FixedFormatWrite, AgreesWithExactDecimalReference) {
+    std::ifstream in("fixtures/fixed_format/reference.txt");
+    ASSERT_TRUE(in) << "reference table missing";
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        const auto a = line.find('|'), b = line.find('|', a + 1);
+        const std::string layout = line.substr(0, a);
+        const double value = std::strtod(line.substr(a + 1, b - a - 1).c_str(), nullptr);
+        const std::string expected = line.substr(b + 1, line.size() - b - 2);
+        std::string out;
+        append_records(RecordFormat(layout), out, {value});
+        EXPECT_EQ(out, expected + "\n") << layout << " " << line.substr(a + 1, b - a - 1);
+        ++n;
+    }
+    EXPECT_GT(n, 500);
+}
+
 TEST(FixedFormatWrite, SingleFieldHelpersReportOverflow) {
     char field[4];
     EXPECT_TRUE(write_int_field(field, 999));
@@ -395,6 +416,11 @@ TEST(FixedFormatWrite, MismatchesAndLeftoversFail) {
     EXPECT_EQ(out, "********\n");
     out.clear();
     EXPECT_FALSE(append_records(RecordFormat("('only text')"), out, {4}));
+    out.clear();
+    EXPECT_FALSE(append_records(RecordFormat("(I3,(' x'))"), out, {1, 2}));  // the repeated part has no field
+    EXPECT_EQ(out, "  1 x\n");
+    int a = 0, b = 0;
+    EXPECT_FALSE(read_record(RecordFormat("(I3,(' x'))"), "  1  2", {a, b}));
     out.clear();
     EXPECT_FALSE(append_records(RecordFormat("(I)"), out, {4}));
     EXPECT_EQ(out, "");
