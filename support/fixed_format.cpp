@@ -175,7 +175,7 @@ private:
                         item.digits = d;
                     } else {
                         item.kind = Item::Exp;
-                        if (d <= 0) {
+                        if (d < 0) {
                             fail(std::string("digits missing after ") + c);
                             return false;
                         }

@@ -19,7 +19,8 @@
 // Writing: numbers are right-justified in their fields, rounded to the nearest
 // with halves away from zero; a number too wide for its field fills the field with
 // asterisks, as does a value whose kind does not suit its descriptor. Ew.d writes
-// 0.ddddE+ee (an exponent beyond 99 as +eee without the letter). The "0" before
+// 0.ddddE+ee (an exponent beyond 99 as +eee without the letter; E w.0, which
+// reads, has no digits to write and gives asterisks). The "0" before
 // the point is left out when the field has no room for it, and a value written
 // as zero has no sign. Texts of Aw wider than the text are right-justified,
 // longer texts give their leading w characters. nX at the end of a record
