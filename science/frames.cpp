@@ -39,6 +39,12 @@ void rotate_core(double B, double G, double phi, double lat, double& lng_out, do
 // Obliquity of the ecliptic used by the frame conversions.
 double obliquity(double epoch) { return 23.439291 - 1.3004e-4 * (epoch - 2000.0); }
 
+// Ecliptic <-> equatorial at the obliquity of the Julian epoch.
+void ecliptic_equator_at(int ID, double epoch, float& lng, float& lat) {
+    const float eps = static_cast<float>(obliquity(epoch));
+    rotate(90.0f, ID == 1 ? -eps : eps, -90.0f, lng, lat);
+}
+
 // Ascending node of the solar equator minus 90 degrees, for a year and day.
 float node_minus_90(int iYr, float Doy) {
     return (static_cast<float>(iYr - 1850) + (Doy - 1.0f) / 365.25f) * 0.5025f / 36.0f - 16.333332f;
@@ -51,8 +57,9 @@ double meridian_plus_90(double d) {
     return (k - std::trunc(k)) * 360.0;
 }
 
-void ecliptic_heliographic_at(int ID, float A, double theta90, float& lng, float& lat) {
-    const float t = static_cast<float>(theta90);
+// Ecliptic <-> heliographic with the node angle A and the Julian date jd.
+void ecliptic_heliographic_at(int ID, float A, double jd, float& lng, float& lat) {
+    const float t = static_cast<float>(meridian_plus_90(jd - 2398220.0));
     if (ID == 0)
         rotate(A, 7.25f, t, lng, lat);
     else
@@ -124,16 +131,14 @@ void ecliptic_equator8(int ID, int iYr, double Doy8, float& lng, float& lat) {
     std::int32_t y = iYr;
     double day = 0.0, epoch = 0.0;
     julian8(0, y, Doy8, day, epoch);
-    const float eps = static_cast<float>(obliquity(epoch));
-    rotate(90.0f, ID == 1 ? -eps : eps, -90.0f, lng, lat);
+    ecliptic_equator_at(ID, epoch, lng, lat);
 }
 
 void ecliptic_equator(int ID, int iYr, float Doy, float& lng, float& lat) {
     std::int32_t y = iYr;
     double day = 0.0, epoch = 0.0;
     julian(0, y, Doy, day, epoch);
-    const float eps = static_cast<float>(obliquity(epoch));
-    rotate(90.0f, ID == 1 ? -eps : eps, -90.0f, lng, lat);
+    ecliptic_equator_at(ID, epoch, lng, lat);
 }
 
 void ecliptic_heliographic8(int ID, int iYr, double Doy8, float& lng, float& lat) {
@@ -141,8 +146,7 @@ void ecliptic_heliographic8(int ID, int iYr, double Doy8, float& lng, float& lat
     std::int32_t y = iYr;
     double jd = 0.0, epoch = 0.0;
     julian8(0, y, Doy8, jd, epoch);
-    ecliptic_heliographic_at(ID, node_minus_90(iYr, static_cast<float>(Doy8)),
-                             meridian_plus_90(jd - 2398220.0), lng, lat);
+    ecliptic_heliographic_at(ID, node_minus_90(iYr, static_cast<float>(Doy8)), jd, lng, lat);
 }
 
 void ecliptic_heliographic(int ID, int iYr, float Doy, float& lng, float& lat) {
@@ -150,7 +154,7 @@ void ecliptic_heliographic(int ID, int iYr, float Doy, float& lng, float& lat) {
     std::int32_t y = iYr;
     double jd = 0.0, epoch = 0.0;
     julian(0, y, Doy, jd, epoch);
-    ecliptic_heliographic_at(ID, node_minus_90(iYr, Doy), meridian_plus_90(jd - 2398220.0), lng, lat);
+    ecliptic_heliographic_at(ID, node_minus_90(iYr, Doy), jd, lng, lat);
 }
 
 void time2eclipticheliographic(int ID, const Time2& T, double& lng, double& lat) {
