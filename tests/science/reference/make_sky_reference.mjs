@@ -147,7 +147,7 @@ const f = (x, d) => x.toFixed(d);
 {
   const out = ['# rotation  julian_date_of_start'];
   let worst = 0;
-  for (let c = 1755; c <= 2362; c++) {
+  for (let c = 1755; c <= 2400; c++) {
     const m = (281.96 + 26.882476 * c) * D2R;
     const jdm = 2398140.2270 + 27.2752316 * c + 0.1454 * Math.sin(m) - 0.0085 * Math.sin(2 * m) - 0.0141 * Math.cos(2 * m);
     // The longitude falls to 0 just before the start and is near 360 just after it.
