@@ -1,9 +1,12 @@
 // make_sky_reference.mjs - reference values for the solar ephemeris, frame,
 // sidereal-time and Carrington tests, made with the "astronomy-engine" npm
-// package (VSOP87 Earth, IAU 2006 precession, IAU 2000B nutation).
+// package, version 2.1.19 (VSOP87 Earth, IAU 2006 precession, IAU 2000B
+// nutation). Carrington rotation starts are found by bisection on Earth's
+// heliographic longitude and checked against the rotation-start formula of
+// Meeus, Astronomical Algorithms, chapter 29.
 //
 // Run once, from this directory:
-//   npm install --prefix /tmp/ae astronomy-engine
+//   npm install --prefix /tmp/ae astronomy-engine@2.1.19
 //   NODE_PATH=/tmp/ae/node_modules node make_sky_reference.mjs
 // It writes the *.txt files beside it. Times are given as year and day of
 // year, day 1.0 being January 1, 0h; the ephemeris argument is taken as
