@@ -1,7 +1,7 @@
 // The current file specification, directory fragments and unique names.
 #include "support/file_spec.hpp"
 
-#include "support/text.hpp"
+#include "support/padded_text.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -28,9 +28,7 @@ void ensure_ready() {
     spec_ready = true;
 }
 
-std::string_view trimmed(std::string_view s) { return s.substr(0, static_cast<std::size_t>(itrim(s))); }
-
-std::string_view part(int k) { return trimmed(std::string_view(SPEC[k - 1], kPartLen)); }
+std::string_view part(int k) { return trimmed_text(std::string_view(SPEC[k - 1], kPartLen)); }
 
 void set_part(FileSpecParts& spec, int k, std::string_view text) {
     const std::size_t n = std::min(text.size(), kPartLen);
@@ -39,17 +37,10 @@ void set_part(FileSpecParts& spec, int k, std::string_view text) {
 }
 
 // Write text blank-padded into out, cut at its length; the length written.
-int put(std::span<char> out, std::string_view text) {
-    const std::size_t n = std::min(text.size(), out.size());
-    if (n > 0) std::memcpy(out.data(), text.data(), n);
-    std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), ' ');
-    return static_cast<int>(n);
-}
-
 // The parse of a file name into six parts.
 void parse(std::string_view name, FileSpecParts& spec) {
     for (auto& p : spec) std::memset(p, ' ', kPartLen);
-    std::string_view rest = trimmed(name.substr(0, std::min(name.size(), kPartLen)));
+    std::string_view rest = trimmed_text(name.substr(0, std::min(name.size(), kPartLen)));
     if (rest.empty()) return;
     std::string dir;
     if (const auto slash = rest.rfind('/'); slash != std::string_view::npos) {
@@ -164,7 +155,7 @@ int iputfilespec(int i1, int i2, std::string_view name) {
     FileSpecParts given;
     parse(name, given);
     for (int k = i1; k <= i2; ++k) {
-        const auto p = trimmed(std::string_view(given[k - 1], kPartLen));
+        const auto p = trimmed_text(std::string_view(given[k - 1], kPartLen));
         if (k == kType ? p == "." : p.empty()) continue;
         std::memcpy(SPEC[k - 1], given[k - 1], kPartLen);
     }
@@ -181,17 +172,17 @@ int ifilestructure(int mode, FileSpecParts& buffer) {
     return 1;
 }
 
-int ifullfragment(std::string_view dir, std::span<char> out) { return put(out, full_fragment(trimmed(dir))); }
+int ifullfragment(std::string_view dir, std::span<char> out) { return put_padded(out, full_fragment(trimmed_text(dir))); }
 
-int itopfragment(std::string_view dir, std::span<char> out) { return put(out, top_fragment(trimmed(dir))); }
+int itopfragment(std::string_view dir, std::span<char> out) { return put_padded(out, top_fragment(trimmed_text(dir))); }
 
 int iparentfragment(std::string_view dir, std::span<char> out) {
     std::string parent;
-    if (!parent_fragment(trimmed(dir), parent)) return put(out, CNOWHERE);
-    return put(out, parent);
+    if (!parent_fragment(trimmed_text(dir), parent)) return put_padded(out, CNOWHERE);
+    return put_padded(out, parent);
 }
 
-int ilastfragment(std::string_view dir, std::span<char> out) { return put(out, last_fragment(trimmed(dir))); }
+int ilastfragment(std::string_view dir, std::span<char> out) { return put_padded(out, last_fragment(trimmed_text(dir))); }
 
 int igetdirectoryfragment(int code, std::span<char> out) {
     ensure_ready();
@@ -208,38 +199,38 @@ int igetdirectoryfragment(int code, std::span<char> out) {
 int igetparentdirectory(std::span<char> out) {
     ensure_ready();
     std::string parent;
-    if (!parent_fragment(part(kDirectory), parent)) return put(out, CNOWHERE);
-    return put(out, nodes_and_device() + parent + "/");
+    if (!parent_fragment(part(kDirectory), parent)) return put_padded(out, CNOWHERE);
+    return put_padded(out, nodes_and_device() + parent + "/");
 }
 
 int igettopdirectory(std::span<char> out) {
     ensure_ready();
-    return put(out, nodes_and_device() + top_fragment(part(kDirectory)) + "/");
+    return put_padded(out, nodes_and_device() + top_fragment(part(kDirectory)) + "/");
 }
 
 int idir2file(std::string_view dir, std::span<char> out) {
     isetfilespec(dir);
     std::string parent;
     if (std::string(part(kName)).append(part(kType)).size() > 1) {
-        put(out, "");
+        put_padded(out, "");
         return 0;
     }
     if (!parent_fragment(part(kDirectory), parent)) {
-        put(out, CNOWHERE);
+        put_padded(out, CNOWHERE);
         return 0;
     }
-    return put(out, nodes_and_device() + parent + "/" + last_fragment(part(kDirectory)));
+    return put_padded(out, nodes_and_device() + parent + "/" + last_fragment(part(kDirectory)));
 }
 
 int ifile2dir(std::string_view name, std::span<char> out) {
     isetfilespec(name);
     const std::string name_type = std::string(part(kName)).append(part(kType));
     if (name_type.size() <= 1) {
-        put(out, "");
+        put_padded(out, "");
         return 0;
     }
     const std::string own = part(kType) == "." ? std::string(part(kName)) : name_type;
-    return put(out, nodes_and_device() + std::string(part(kDirectory)) + own + "/");
+    return put_padded(out, nodes_and_device() + std::string(part(kDirectory)) + own + "/");
 }
 
 int iuniquename(std::string_view name, std::span<char> out) {
@@ -256,7 +247,7 @@ int iuniquename(std::string_view name, std::span<char> out) {
     }
     if (const auto mark = text.find('?'); mark != std::string::npos) text.replace(mark, 1, unique_digits());
     if (has_mark) {
-        put(out, text);
+        put_padded(out, text);
     } else {
         set_part(SPEC, kName, text);
         igetfilespec(1, 6, out);
