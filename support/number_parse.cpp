@@ -24,13 +24,14 @@ constexpr int kDescriptorLength = 20;
 enum class Kind { Real4, Real8, Int4 };
 
 // Everything the parser keeps between calls: switches and mask for the next
-// parse, layout and crumbs of the last one. Fixed size, never allocated.
+// parse, layout and crumbs of the last one. Fixed size, never allocated, and
+// constant-initialised (usable from any static initialiser).
 struct ParserState {
     bool bexp = false;
     bool bint = false;
     bool bffori = false;
     bool bxfora = false;
-    std::array<char, kMaskLength> mask{};
+    std::array<bool, kMaskLength> masked{};  // mask character other than "1"
 
     std::array<char, kLayoutLength> layout{};
     int layout_len = 0;
@@ -42,11 +43,9 @@ struct ParserState {
     char run[kDescriptorLength]{};
     int run_desc_len = 0;
     int run_len = 0;
-
-    ParserState() { mask.fill('1'); }
 };
 
-ParserState state;
+constinit ParserState state;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -193,7 +192,7 @@ int parse(std::string_view text, int capacity, Kind kind, void* values) {
     const bool allow_point = kind != Kind::Int4;
     const bool allow_exp = state.bexp && kind != Kind::Int4;
     auto ch = [&](int p) { return text[p - 1]; };
-    auto usable = [&](int p) { return p <= len && (p > kMaskLength || state.mask[p - 1] == '1'); };
+    auto usable = [&](int p) { return p <= len && (p > kMaskLength || !state.masked[p - 1]); };
     auto digit_at = [&](int p) { return usable(p) && is_digit(ch(p)); };
 
     state.layout_len = 0;
@@ -328,7 +327,7 @@ int parse(std::string_view text, int capacity, Kind kind, void* values) {
         state.bffori = false;
     }
     state.bxfora = false;
-    state.mask.fill('1');
+    state.masked.fill(false);
     return count;
 }
 
@@ -355,9 +354,9 @@ void str2flt_ffori(bool flag) { state.bffori = flag; }
 void str2flt_xfora(bool flag) { state.bxfora = flag; }
 
 void str2flt_mask(std::string_view mask) {
-    state.mask.fill('1');
+    state.masked.fill(false);
     const std::size_t n = std::min<std::size_t>(mask.size(), kMaskLength);
-    std::memcpy(state.mask.data(), mask.data(), n);
+    for (std::size_t i = 0; i < n; ++i) state.masked[i] = mask[i] != '1';
     if (mask.size() > kMaskLength) say("Str2Flt", "W", "Mask", "not completely used");
 }
 
