@@ -117,6 +117,18 @@ TEST(Arr2DRead, RoundTripTransposed) {
     EXPECT_TRUE(has(r.out, "Stored, 10x55 file in 55x10 array")) << r.out;
 }
 
+TEST(Arr2DRead, TransposedReadTurnsRecordsIntoColumns) {
+    ScratchDir d;
+    const std::vector<float> a = sample(d, "v.txt", false);  // 10 records of 55 values
+    const Read r = read(d.file("v.txt"), 40, 0, 0);
+    ASSERT_EQ(r.nx, 10);
+    ASSERT_EQ(r.ny, 55);
+    for (int j = 1; j <= 10; ++j)
+        for (int i = 1; i <= 55; ++i)
+            ASSERT_EQ(r.a[static_cast<std::size_t>((i - 1) * 10 + j - 1)], a[static_cast<std::size_t>((j - 1) * 55 + i - 1)]);
+    EXPECT_TRUE(has(r.out, "Stored, 55x10 file in 10x55 array")) << r.out;
+}
+
 TEST(Arr2DRead, PadsFlipsAndDerivedPads) {
     ScratchDir d;
     const std::vector<float> a = sample(d, "v.txt", false);
