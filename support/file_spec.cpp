@@ -36,7 +36,6 @@ void set_part(FileSpecParts& spec, int k, std::string_view text) {
     if (n > 0) std::memcpy(spec[k - 1], text.data(), n);
 }
 
-// Write text blank-padded into out, cut at its length; the length written.
 // The parse of a file name into six parts.
 void parse(std::string_view name, FileSpecParts& spec) {
     for (auto& p : spec) std::memset(p, ' ', kPartLen);

@@ -197,7 +197,13 @@ TEST_F(SayStops, TooSmall) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "%fac-W-NMAX=-3, parameter too small\n");
 }
 
-TEST_F(SayStops, StopHere) {
-    EXPECT_SAY_EXIT(0, stop_here("end of loop  "));
+TEST_F(SayStops, StopHereClosesNoUnits) {
+    const std::string scratch = dir_ + "/scratch.txt";
+    EXPECT_SAY_EXIT(0, {
+        const int unit = iscratchlun(iGetLun(scratch));
+        lun_attach(unit, std::fopen(scratch.c_str(), "w"), scratch);
+        stop_here("end of loop  ");
+    });
     EXPECT_EQ(slurp(out_), " STOP: end of loop  \n");
+    EXPECT_TRUE(fs::exists(scratch));  // a released scratch unit would have deleted it
 }
