@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -122,11 +123,23 @@ TEST(Say, RecordsOfEightyAndCutAtTwoFiftySix) {
 }
 
 TEST(Say, TimeIdents) {
-    const std::string out = said("fac", "I", "<time>", "text");
-    EXPECT_TRUE(std::regex_match(out, std::regex(R"(%fac-I-\d{4}/\d\d/\d\d \d\d:\d\d:\d\d, text\n)"))) << out;
+    // The exact bytes, against the clock read around the call (retried when
+    // the second turns over meanwhile).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::time_t before = std::time(nullptr);
+        const std::string out = said("fac", "I", "<time>", "text");
+        const std::string six = said("", "", "<hhmmss>", "text");
+        if (std::time(nullptr) != before) continue;
+        std::tm t{};
+        localtime_r(&before, &t);
+        char expect[64];
+        std::strftime(expect, sizeof expect, "%%fac-I-%Y/%m/%d %H:%M:%S, text\n", &t);
+        EXPECT_EQ(out, expect);
+        std::strftime(expect, sizeof expect, "%%%H%M%S, text\n", &t);
+        EXPECT_EQ(six, expect);
+        break;
+    }
     // Another template: the "," follows as many characters as the template has.
-    const std::string six = said("fac", "I", "<hhmmss>", "text");
-    EXPECT_TRUE(std::regex_match(six, std::regex(R"(%fac-I-\d{6}, text\n)"))) << six;
     const std::string day = said("fac", "I", "<YYYY/MN/DD>   ", "text");
     EXPECT_TRUE(std::regex_match(day, std::regex(R"(%fac-I-\d{4}/\d\d/\d\d, text\n)"))) << day;
 }
