@@ -6,6 +6,7 @@
 #include "support/environment.hpp"
 #include "support/os_services.hpp"
 #include "support/padded_text.hpp"
+#include "support/text.hpp"
 #include "support/units.hpp"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
 
@@ -190,11 +192,16 @@ void say(std::string_view facility, std::string_view severity, std::string_view 
 
 void saytoosmall(std::string_view facility, std::string_view severity, std::string_view name,
                  int value) {
+    // The ident name=value, built by str2str and int2str in their current
+    // fill modes (by default the trimmed name, "=" and the bare digits).
     static char ident[kLineLen];
-    std::memset(ident, ' ', sizeof ident);
-    const std::string text = std::string(trimmed_text(name)) + "=" + std::to_string(value);
-    std::memcpy(ident, text.data(), std::min(text.size(), sizeof ident));
-    say(facility, severity, std::string_view(ident, sizeof ident), "parameter too small");
+    const std::span<char> buffer(ident);
+    std::size_t n = std::min(static_cast<std::size_t>(std::max(0, str2str(name, buffer))), kLineLen);
+    if (n < kLineLen) {
+        ident[n++] = '=';
+        n += static_cast<std::size_t>(std::max(0, int2str(value, buffer.subspan(n))));
+    }
+    say(facility, severity, std::string_view(ident, std::min(n, kLineLen)), "parameter too small");
 }
 
 void stop_here(std::string_view text) {

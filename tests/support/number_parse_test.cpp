@@ -1,5 +1,7 @@
 #include "support/number_parse.hpp"
 
+#include "support/text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -258,6 +260,18 @@ TEST(NumberParse, FormatAndCrumbsFitTheCallersBuffers) {
     str2flt_crumbs(total, k, c);
     EXPECT_EQ(k, 3);
     EXPECT_EQ(std::string(c[2], 3), " c ");
+}
+
+TEST(NumberParse, CallersFillModesNeitherMatterNorChange) {
+    const int old_str = str2strset(3);
+    const int old_int = int2strset(5);
+    float v[4];
+    int n = 4;
+    Str2Flt("  12  1.25 -3.50 x", n, v);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(layout(), "(I4,2F6.2,A2)");
+    EXPECT_EQ(int2strset(old_int), 5);
+    EXPECT_EQ(str2strset(old_str), 3);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/say.hpp"
 
+#include "support/text.hpp"
 #include "support/units.hpp"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,12 @@ const bool environment_ready = [] {
 std::string said(std::string_view f, std::string_view s, std::string_view i, std::string_view t) {
     testing::internal::CaptureStdout();
     say(f, s, i, t);
+    return testing::internal::GetCapturedStdout();
+}
+
+std::string said_too_small(std::string_view name, int value) {
+    testing::internal::CaptureStdout();
+    saytoosmall("fac", "W", name, value);
     return testing::internal::GetCapturedStdout();
 }
 
@@ -208,6 +215,23 @@ TEST_F(SayStops, TooSmall) {
     testing::internal::CaptureStdout();
     saytoosmall("fac", "W", "NMAX", -3);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "%fac-W-NMAX=-3, parameter too small\n");
+}
+
+TEST(Say, TooSmallBuildsItsIdentInTheCurrentFillModes) {
+    // str2str mode 2 counts the name's trailing blanks.
+    const int old_str = str2strset(2);
+    EXPECT_EQ(said_too_small("NMAX  ", 55), "%fac-W-NMAX  =55, parameter too small\n");
+    // int2str mode 5 zero-fills the rest of the 256-character ident; the line
+    // is cut at 256 characters and written in records of 80.
+    str2strset(1);
+    const int old_int = int2strset(5);
+    const std::string line = "%fac-W-NMAX=" + std::string(244, '0');
+    EXPECT_EQ(said_too_small("NMAX", 55), line.substr(0, 80) + "\n" + line.substr(80, 80) + "\n" +
+                                              line.substr(160, 80) + "\n" + line.substr(240) + "\n");
+    // The modes are left as they were found.
+    EXPECT_EQ(int2strset(old_int), 5);
+    EXPECT_EQ(str2strset(old_str), 1);
+    EXPECT_EQ(said_too_small("NMAX", 55), "%fac-W-NMAX=55, parameter too small\n");
 }
 
 TEST_F(SayStops, StopHereClosesNoUnits) {
