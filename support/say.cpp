@@ -49,9 +49,8 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 std::string symbol(std::string_view name, bool& defined) {
     char value[kLineLen];
     defined = igetsymbol(name, value) != 0;
-    std::string u(trimmed_text(std::string_view(value, sizeof value)));
-    for (auto& c : u) c = upper(c);
-    return u;
+    uppercase(value);
+    return std::string(trimmed_text(std::string_view(value, sizeof value)));
 }
 
 // Open the message log "say.txt" in the temporary directory for appending;
