@@ -185,10 +185,12 @@ bool attempt(int f, bool tryforms, std::string& nm, int& unit, int& recl, int& f
     }
     std::string open_name = nm;
     bool copy = false;
-    if (!(st & OPEN_NEW) && ends_with(nm, ".gz")) {
+    const bool for_reading = !(st & (OPEN_NEW | OPEN_SCRATCH | OPEN_APPEND));
+    if (for_reading && ends_with(nm, ".gz")) {
         // A ".gz" file is read through its decompressed copy; one that cannot
         // be decompressed counts as a failed open (its compressed bytes are
-        // never handed out as data).
+        // never handed out as data). Files opened to append are written as
+        // named: nothing may go into a copy that is deleted on close.
         std::string c(kNameLen, ' ');
         if (iosgunzip(nm, c) != 1) return false;
         open_name = trimmed_text(c);
@@ -209,7 +211,15 @@ bool attempt(int f, bool tryforms, std::string& nm, int& unit, int& recl, int& f
         u = iOpenFile(st, open_name, recl);
     }
     if (u == 0) return false;
-    if (copy) iscratchlun(u);
+    if (copy) {
+        // The copy is only for reading: a write to it would be lost when it
+        // is deleted, so its stream refuses writes.
+        if (std::freopen(nullptr, "rb", lun_file(u)) == nullptr) {
+            ifreelun(u);
+            return false;
+        }
+        iscratchlun(u);
+    }
     unit = u;
     return true;
 }

@@ -197,6 +197,27 @@ TEST(FileOpen, GzipThroughAScratchCopy) {
     EXPECT_NE(bad.out.find("cannot be decompressed"), std::string::npos) << bad.out;
 }
 
+TEST(FileOpen, GzipNamesOpenedForWritingAreNotCopied) {
+    ScratchDir d;
+    gzFile g = gzopen(d.file("y.dat.gz").c_str(), "wb");
+    gzputs(g, "inside\n");
+    gzclose(g);
+    // Read through a copy: the copy's stream takes no writes.
+    Opened o = open_file(0x235, d.file("y.dat.gz"));
+    ASSERT_TRUE(o.ok);
+    EXPECT_NE(lun_path(o.unit), d.file("y.dat.gz"));
+    EXPECT_EQ(std::fputs("lost\n", lun_file(o.unit)), EOF);
+    ifreelun(o.unit);
+    // Appending writes to the named file itself, never into a copy.
+    const auto before = std::filesystem::file_size(d.file("y.dat.gz"));
+    o = open_file(0x1235, d.file("y.dat.gz"));
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(lun_path(o.unit), d.file("y.dat.gz"));
+    std::fputs("tail\n", lun_file(o.unit));
+    ifreelun(o.unit);
+    EXPECT_EQ(std::filesystem::file_size(d.file("y.dat.gz")), before + 5);
+}
+
 TEST(FileOpen, Prompting) {
     ScratchDir d;
     d.write("a.txt", "A\n");
