@@ -229,6 +229,6 @@ void stereoorbit(int ID, int iYr, float Doy, float POS[3]) {
     }
 }
 
-float stereoa8(int iYr, double Doy8) { return stereo_longitude(stereoaorbit, iYr, Doy8); }
+float stereoa8(std::int32_t iYr, double Doy8) { return stereo_longitude(stereoaorbit, iYr, Doy8); }
 
-float stereob8(int iYr, double Doy8) { return stereo_longitude(stereoborbit, iYr, Doy8); }
+float stereob8(std::int32_t iYr, double Doy8) { return stereo_longitude(stereoborbit, iYr, Doy8); }

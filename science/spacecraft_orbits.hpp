@@ -7,6 +7,7 @@
 // 0h UT; a day past the year's end runs on into the next year).
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 // One time range of an osculating element table: lo < JD <= hi.
@@ -70,5 +71,5 @@ void stereoorbit(int ID, int iYr, float Doy, float POS[3]);
 // stereoa8, stereob8 - heliographic longitude in [0, 360) of STEREO A (B) at
 // year iYr, day Doy8 (passed to the orbit routine in single precision); with
 // iYr negative, the ecliptic longitude for year |iYr|.
-float stereoa8(int iYr, double Doy8);
-float stereob8(int iYr, double Doy8);
+float stereoa8(std::int32_t iYr, double Doy8);
+float stereob8(std::int32_t iYr, double Doy8);

@@ -8,13 +8,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "exit_capture.hpp"
+#include "orbit_test_support.hpp"
 #include "science/calendar.hpp"
 #include "science/frames.hpp"
 #include "science/kepler_orbit.hpp"
@@ -37,16 +36,12 @@ struct RefRow {
     double v[8];  // lon lat r vlon vlat speed vt vr
 };
 
-std::vector<RefRow> read_orbit_reference() {
+std::vector<RefRow> read_spacecraft_reference() {
     std::vector<RefRow> rows;
-    std::ifstream in(std::string(HT_TEST_DIR) + "/reference/spacecraft_orbit_reference.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream ss(line);
-        RefRow r;
-        ss >> r.table >> r.row >> r.iYr >> r.Doy >> r.jd;
-        for (double& x : r.v) ss >> x;
+    for (const auto& line : read_orbit_reference("spacecraft_orbit_reference.txt")) {
+        RefRow r{line.key, static_cast<int>(line.v[0]), static_cast<int>(line.v[1]),
+                 static_cast<float>(line.v[2]), line.v[3], {}};
+        for (int k = 0; k < 8; ++k) r.v[k] = line.v[4 + k];
         rows.push_back(r);
     }
     return rows;
@@ -79,7 +74,7 @@ void expect_invalid(OrbitFn fn, int iYr, float Doy, const std::string& text) {
 }  // namespace
 
 TEST(SpacecraftOrbits, EveryTableRowAgreesWithAnIndependentPropagation) {
-    const auto ref = read_orbit_reference();
+    const auto ref = read_spacecraft_reference();
     ASSERT_GE(ref.size(), 80u);
     std::map<std::string, std::vector<int>> rows_seen;
     for (const auto& r : ref) {
@@ -113,7 +108,7 @@ TEST(SpacecraftOrbits, RowsIncludeTheirUpperBound) {
     // JD 2454132.5 = 2007 day 32.0 is the last time of STEREO A's first row;
     // one second later the second row holds. The rows differ there by about
     // 0.02 degrees, so the position tells which row was used.
-    const auto ref = read_orbit_reference();
+    const auto ref = read_spacecraft_reference();
     const RefRow* end_of_first = nullptr;
     const RefRow* start_of_second = nullptr;
     for (const auto& r : ref) {
