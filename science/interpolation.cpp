@@ -6,12 +6,12 @@
 #include "science/sorting.hpp"
 #include "science/splines.hpp"
 #include "support/bad_values.hpp"
+#include "support/number_format.hpp"
 #include "support/say.hpp"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -24,13 +24,6 @@ float g_pol_c[kMaxPolynomial];
 float g_pol_d[kMaxPolynomial];
 float g_rat_c[kMaxRational];
 float g_rat_d[kMaxRational];
-
-// "function has pole at " and X as a 14-character number.
-std::string pole_text(float x) {
-    char num[32];
-    std::snprintf(num, sizeof num, "%-14.6G", static_cast<double>(x));
-    return std::string("function has pole at ") + std::string(num, 14);
-}
 
 // After a column of the Neville-type tableau (`remaining` entries left), adds
 // the correction that keeps the path centred on the starting point ns.
@@ -188,7 +181,7 @@ void nrRatInt(int N, const float* XA, const float* YA, float X, float& Y, float&
             const float t = (XA[i - 1] - X) * d[i - 1] / h;
             float dd = t - c[i];
             if (dd == 0.0f) {
-                say("nrRatInt", "W", "Pole", pole_text(X));
+                say("nrRatInt", "W", "Pole", "function has pole at " + cflt2str(X, 4));
                 Y = 1.0E30f;
                 return;
             }

@@ -100,15 +100,22 @@ TEST(NrRatInt, AbscissaGivesItsValueExactly) {
 }
 
 TEST(NrRatInt, PoleIsAWarningWithALargeValue) {
-    // Through (1, 1) and (2, 0.5) the rational function is 1/x.
-    const float x[] = {1.0f, 2.0f};
-    const float y[] = {1.0f, 0.5f};
-    float v = 0, dv = 0;
-    testing::internal::CaptureStdout();
-    nrRatInt(2, x, y, 0.0f, v, dv);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(v, 1.0E30f);
-    EXPECT_EQ(out.rfind("%nrRatInt-W-Pole, function has pole at ", 0), 0u) << out;
+    // Through (1, 1) and (2, 0.5) the rational function is 1/x; through
+    // (0.75, 1) and (1.75, 0.5) it is 1/(x + 0.25).
+    struct Case {
+        float x[2], y[2], at;
+        const char* text;
+    };
+    const Case cases[] = {{{1.0f, 2.0f}, {1.0f, 0.5f}, 0.0f, "function has pole at 0"},
+                          {{0.75f, 1.75f}, {1.0f, 0.5f}, -0.25f, "function has pole at -0.25"}};
+    for (const auto& c : cases) {
+        float v = 0, dv = 0;
+        testing::internal::CaptureStdout();
+        nrRatInt(2, c.x, c.y, c.at, v, dv);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(v, 1.0E30f);
+        EXPECT_EQ(out, std::string("%nrRatInt-W-Pole, ") + c.text + "\n");
+    }
 }
 
 // ------------------------------------------------------------ nrinterpol
