@@ -53,6 +53,13 @@ double jd_of(int year, double doy) {
 // A body 200 degrees of heliographic longitude away from Earth.
 float far_body(std::int32_t iYr, double Doy8) { return std::fmod(earth8(iYr, Doy8) + 200.0f, 360.0f); }
 
+// A longitude that falls steadily from 360 to 0 in 27.2753 days, wrapping at
+// days 100000 + 27.2753 k of the year given.
+float sawtooth(std::int32_t, float Doy) {
+    const double f = (static_cast<double>(Doy) - 100000.0) / 27.2753;
+    return static_cast<float>(360.0 * (1.0 - (f - std::floor(f))));
+}
+
 }  // namespace
 
 TEST(MapTzero, RotationStartsAgreeWithReferenceThrough2030) {
@@ -85,6 +92,24 @@ TEST(MapTzero, ReportsTheRangeOfALongTable) {
     map_tzero(earth, 1985, 1.0f, 0.01f, 10, jd.data());
     map_tzero(earth, 1985, 1.0f, 0.01f, 0, jd.data());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(MapTzero, EndsWhereDaysAreTooCoarseForTheTolerance) {
+    // Beyond day 131072 of the start year a single-precision day steps by
+    // 1/64 day, more than the tolerance: the bisection stops at a one-step
+    // bracket instead of halving it forever.
+    std::vector<double> jd(40);
+    map_tzero(sawtooth, 2000, 140000.0f, 0.01f, 40, jd.data());
+    std::int32_t y = 2000;
+    double d = 1.0, jan1 = 0.0, epoch = 0.0;
+    julian8(0, y, d, jan1, epoch);
+    for (int i = 0; i < 40; ++i) {
+        const double k = std::ceil((jd[i] - jan1 + 1.0 - 100000.0) / 27.2753 - 0.5);
+        EXPECT_NEAR(jd[i], jan1 - 1.0 + 100000.0 + 27.2753 * k, 1.0 / 64.0) << i;
+        if (i > 0) {
+            EXPECT_NEAR(jd[i] - jd[i - 1], 27.2753, 0.04) << i;
+        }
+    }
 }
 
 TEST(NCarrington, From1985Day1) {
@@ -245,6 +270,22 @@ TEST(AdjustJdcar, RebasesTableAndOffsetTogether) {
     EXPECT_EQ(ncoff, c);
     EXPECT_NEAR(jd[0], ref.at(c + 1), 15 * kMinute);
     EXPECT_NEAR(xmap_sc_pos8(earth8, 2003, 150.5, kN, jd.data()), xc, 5e-4);
+}
+
+TEST(AdjustJdcar, XcBeyondTheTableStops) {
+    for (const float xc_in : {-0.5f, 2001.5f}) {
+        auto run = [xc_in] {
+            redirect_stdout("adjust");
+            std::vector<double> jd = table_1985();
+            std::int32_t ncoff = 1757;
+            float xc = xc_in;
+            adjustjdcar(xc, kN, jd.data(), ncoff);
+        };
+        EXPECT_EXIT(run(), testing::ExitedWithCode(2), "");
+        const std::string out = exit_output("adjust");
+        EXPECT_NE(out.find("ADJUSTJDCAR"), std::string::npos) << out;
+        EXPECT_NE(out.find("XC outside range covered by JDCar array"), std::string::npos) << out;
+    }
 }
 
 TEST(Time2CarringtonTest, RoundTripAndReference) {
