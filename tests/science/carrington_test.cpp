@@ -14,6 +14,8 @@
 #include "science/frames.hpp"
 #include "science/sun_ephemeris.hpp"
 #include "support/bad_values.hpp"
+#include "support/text.hpp"
+#include "exit_capture.hpp"
 #include "sky_test_support.hpp"
 
 namespace {
@@ -139,14 +141,11 @@ TEST(NCarrington, AgreesWithReferenceOverManyDates) {
 }
 
 TEST(NCarrington, PrehistoricDateStops) {
-    auto run = [] {
-        redirect_stdout("ncar");
-        std::int32_t y = 1800;
-        float d = 1.0f;
-        n_carrington(y, d);
-    };
-    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
-    EXPECT_NE(exit_output("ncar").find("N_CARRINGTON: sorry, prehistoric dates not permitted"), std::string::npos);
+    ExitCapture cap;
+    std::int32_t y = 1800;
+    float d = 1.0f;
+    EXPECT_EXIT((cap.redirect(), n_carrington(y, d)), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(cap.text(), " STOP: N_CARRINGTON: sorry, prehistoric dates not permitted\n");
 }
 
 TEST(EarthHeliographic, AgreesWithReference1985To2040) {
@@ -220,13 +219,10 @@ TEST(XmapScPos, OutsideTheTable) {
     EXPECT_EQ(xmap_sc_pos(earth, 1984, 300.0f, -kN, jd.data()), badr4());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-    auto run = [&] {
-        redirect_stdout("xmap");
-        xmap_sc_pos8(earth8, y, d, kN, jd.data());
-    };
-    EXPECT_EXIT(run(), testing::ExitedWithCode(2), "");
-    const std::string out = exit_output("xmap");
-    EXPECT_NE(out.find("XMAP_SC_POS8"), std::string::npos) << out;
+    ExitCapture cap;
+    EXPECT_EXIT((cap.redirect(), xmap_sc_pos8(earth8, y, d, kN, jd.data())), testing::ExitedWithCode(2), "");
+    const std::string out = cap.text();
+    EXPECT_NE(out.find("XMAP_SC_POS8-E-Stop"), std::string::npos) << out;
     EXPECT_NE(out.find("input time outside range covered by JDCar array"), std::string::npos) << out;
 }
 
@@ -273,17 +269,13 @@ TEST(AdjustJdcar, RebasesTableAndOffsetTogether) {
 }
 
 TEST(AdjustJdcar, XcBeyondTheTableStops) {
-    for (const float xc_in : {-0.5f, 2001.5f}) {
-        auto run = [xc_in] {
-            redirect_stdout("adjust");
-            std::vector<double> jd = table_1985();
-            std::int32_t ncoff = 1757;
-            float xc = xc_in;
-            adjustjdcar(xc, kN, jd.data(), ncoff);
-        };
-        EXPECT_EXIT(run(), testing::ExitedWithCode(2), "");
-        const std::string out = exit_output("adjust");
-        EXPECT_NE(out.find("ADJUSTJDCAR"), std::string::npos) << out;
+    std::vector<double> jd = table_1985();
+    for (float xc : {-0.5f, 2001.5f}) {
+        std::int32_t ncoff = 1757;
+        ExitCapture cap;
+        EXPECT_EXIT((cap.redirect(), adjustjdcar(xc, kN, jd.data(), ncoff)), testing::ExitedWithCode(2), "");
+        const std::string out = cap.text();
+        EXPECT_NE(out.find("ADJUSTJDCAR-E-Stop"), std::string::npos) << out;
         EXPECT_NE(out.find("XC outside range covered by JDCar array"), std::string::npos) << out;
     }
 }
@@ -334,6 +326,13 @@ TEST(Time2CarringtonTest, OtherUnitsAreRestored) {
 TEST(XcvarFormat, Texts) {
     EXPECT_EQ(cxcvarformat(1757, 12.99999f), "1770.0000");
     EXPECT_EQ(cxcvarformat(1757, 12.5f), "1769.5000");
+    // A non-zero offset always gives four digits; a zero offset follows the
+    // caller's integer fill mode, which is left as it was.
+    EXPECT_EQ(cxcvarformat(1, 5.5f), "0006.5000");
+    EXPECT_EQ(cxcvarformat(0, 5.5f), "5.5000   ");
+    const int old = int2strset(5);
+    EXPECT_EQ(cxcvarformat(0, 5.5f), "0005.5000");
+    EXPECT_EQ(int2strset(old), 5);
     char name[20] = "nv3d               ";
     EXPECT_EQ(xcvarformat(1757, 299.34562f, std::span<char>(name, 19)), 13);
     EXPECT_EQ(std::string(name, 13), "nv3d2056.3456");
