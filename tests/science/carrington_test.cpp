@@ -224,6 +224,9 @@ TEST(XmapScPos, OutsideTheTable) {
     const std::string out = cap.text();
     EXPECT_NE(out.find("XMAP_SC_POS8-E-Stop"), std::string::npos) << out;
     EXPECT_NE(out.find("input time outside range covered by JDCar array"), std::string::npos) << out;
+    EXPECT_EXIT((cap.redirect(), xmap_sc_pos(earth, 1984, 300.0f, kN, jd.data())), testing::ExitedWithCode(2), "");
+    EXPECT_NE(cap.text().find("%XMAP_SC_POS-E-Stop, input time outside range covered by JDCar array"),
+              std::string::npos);
 }
 
 TEST(XmapScPos, BodyFarFromEarthIsFixedByWholeRotations) {
