@@ -38,6 +38,28 @@ void add_centred_correction(int& ns, int remaining, const float* c, const float*
     y += dy;
 }
 
+// Starts the tableau of nrPolInt or nrRatInt: the work columns c and d get
+// the table values (d raised by `tiny`); returns the point nearest to X (the
+// first one on ties) and sets `hit` to the first point whose abscissa equals X
+// (0 when there is none).
+int start_columns(int N, const float* XA, const float* YA, float X, float tiny, float* c, float* d,
+                  int& hit) {
+    int ns = 1;
+    float nearest = std::fabs(X - XA[0]);
+    hit = 0;
+    for (int i = 1; i <= N; ++i) {
+        const float h = std::fabs(X - XA[i - 1]);
+        if (h == 0.0f && hit == 0) hit = i;
+        if (h < nearest) {
+            ns = i;
+            nearest = h;
+        }
+        c[i - 1] = YA[i - 1];
+        d[i - 1] = YA[i - 1] + tiny;
+    }
+    return ns;
+}
+
 using Interpolator = void (*)(int, const float*, const float*, float, float&, float&);
 
 // Interpolates through the n points starting at point `first` (1-based).
@@ -119,18 +141,8 @@ void nrPolInt(int N, const float* XA, const float* YA, float X, float& Y, float&
     if (N < 1) return;
     float* c = g_pol_c;
     float* d = g_pol_d;
-    // Start from the point nearest to X, the first one on ties.
-    int ns = 1;
-    float dif = std::fabs(X - XA[0]);
-    for (int i = 1; i <= N; ++i) {
-        const float dift = std::fabs(X - XA[i - 1]);
-        if (dift < dif) {
-            ns = i;
-            dif = dift;
-        }
-        c[i - 1] = YA[i - 1];
-        d[i - 1] = YA[i - 1];
-    }
+    int hit = 0;
+    int ns = start_columns(N, XA, YA, X, 0.0f, c, d, hit);
     Y = YA[ns - 1];
     DY = 0.0f;
     --ns;
@@ -155,21 +167,12 @@ void nrRatInt(int N, const float* XA, const float* YA, float X, float& Y, float&
     if (N < 1) return;
     float* c = g_rat_c;
     float* d = g_rat_d;
-    int ns = 1;
-    float hh = std::fabs(X - XA[0]);
-    for (int i = 1; i <= N; ++i) {
-        const float h = std::fabs(X - XA[i - 1]);
-        if (h == 0.0f) {
-            Y = YA[i - 1];
-            DY = 0.0f;
-            return;
-        }
-        if (h < hh) {
-            ns = i;
-            hh = h;
-        }
-        c[i - 1] = YA[i - 1];
-        d[i - 1] = YA[i - 1] + tiny;
+    int hit = 0;
+    int ns = start_columns(N, XA, YA, X, tiny, c, d, hit);
+    if (hit != 0) {
+        Y = YA[hit - 1];
+        DY = 0.0f;
+        return;
     }
     Y = YA[ns - 1];
     DY = 0.0f;

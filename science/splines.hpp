@@ -58,13 +58,15 @@ void nrsplint_old(int N, const float* X, const float* Y, const float* Y2, float 
 //      parameter NMAX". A zero range of X or XM (N or M below 2 included):
 //      "SplineX", "E", "zero range", "in- and output range must be non-zero".
 //      Both end the run.
-//   3. ZM may be the same array as Z.
+//   3. ZM may be the same array as Z when M <= N (a row is written only after
+//      it has been read, and never reaches a row not yet read).
 void SplineX(int mode, int N, const float* X, int M, const float* XM, int NY, const float* Z,
              float* ZM);
 
 // SplineY - as SplineX along the second index: every column Z(i, 1 ... N),
 // given at Y(1 ... N), becomes ZM(i, 1 ... M) at YM(1 ... M); Z is Z(NX, N),
-// ZM is ZM(NX, M). Messages carry the facility "SplineY".
+// ZM is ZM(NX, M). Messages carry the facility "SplineY". ZM may be the same
+// array as Z (a column is written only after it has been read).
 void SplineY(int mode, int N, const float* Y, int M, const float* YM, int NX, const float* Z,
              float* ZM);
 

@@ -60,7 +60,8 @@ void Time2Split(std::string_view templ, std::string_view text, Time2& T) {
         return at == npos ? absent : field(at, width);
     };
 
-    // Year
+    // Every numeric field is read first, in the order of the tokens, so that a
+    // field that does not read is reported before any date is checked.
     std::int32_t year = 0;
     std::size_t at = expanded.find("YEAR");
     if (at == npos) at = expanded.find("YYYY");
@@ -70,28 +71,13 @@ void Time2Split(std::string_view templ, std::string_view text, Time2& T) {
         const std::int32_t yy = field(at, 2);
         year = yy > 50 ? 1900 + yy : 2000 + yy;
     }
-
-    // Date
     const std::size_t doy_at = expanded.find("DOY");
+    const std::size_t mon_at = expanded.find("MON");
+    const std::size_t mn_at = expanded.find("MN");
     const std::size_t dd_at = expanded.find("DD");
-    if (doy_at != npos) {
-        Time2 TD{field(doy_at, 3), 0};
-        time2ydoy(1, T, year, TD);
-    } else if (dd_at != npos) {
-        std::int32_t month = 1;
-        if (const std::size_t mon_at = expanded.find("MON"); mon_at != npos) {
-            const char name[3] = {char_at(text, mon_at), char_at(text, mon_at + 1), char_at(text, mon_at + 2)};
-            month = time2month(std::string_view(name, 3));
-        } else {
-            month = token_value("MN", 2, 1);
-        }
-        Time2 TM{field(dd_at, 2), 0};
-        Time2YMD(1, T, year, month, TM);
-    } else {
-        T = Time2{0, 0};
-    }
-
-    // Time of day
+    const std::int32_t doy = doy_at == npos ? 0 : field(doy_at, 3);
+    const std::int32_t mn = mn_at == npos ? 1 : field(mn_at, 2);
+    const std::int32_t dd = dd_at == npos ? 0 : field(dd_at, 2);
     Time2HMS hms{token_value("hh", 2, 0), token_value("mm", 2, 0), token_value("ss", 2, 0), 0};
     if (const std::size_t f_at = expanded.find('f'); f_at != npos) {
         int k = 0;
@@ -103,6 +89,25 @@ void Time2Split(std::string_view templ, std::string_view text, Time2& T) {
         hms.units = static_cast<std::int32_t>(
             v % scale == 0 ? v / scale : std::lround(static_cast<float>(v) / static_cast<float>(scale)));
     }
+
+    // Date: DOY wins over DD, MON and MN; the month from MON (a text naming no
+    // month gives 0), else MN, else 1.
+    if (doy_at != npos) {
+        Time2 TD{doy, 0};
+        time2ydoy(1, T, year, TD);
+    } else if (dd_at != npos) {
+        std::int32_t month = mn;
+        if (mon_at != npos) {
+            const char name[3] = {char_at(text, mon_at), char_at(text, mon_at + 1), char_at(text, mon_at + 2)};
+            month = time2month(std::string_view(name, 3));
+        }
+        Time2 TM{dd, 0};
+        Time2YMD(1, T, year, month, TM);
+    } else {
+        T = Time2{0, 0};
+    }
+
+    // Time of day.
     Time2 dt;
     time2hms(1, dt, hms);
     time2add(T, dt, T);

@@ -62,6 +62,13 @@ std::string_view lookup(std::string_view name) {
     return value == nullptr ? std::string_view() : trimmed_text(value);
 }
 
+// Write value blank-padded into out; its trimmed length there (a value cut
+// at out's length may end in blanks).
+int put_value(std::span<char> out, std::string_view value) {
+    put_padded(out, value);
+    return itrim(std::string_view(out.data(), out.size()));
+}
+
 std::string_view drop_dollar(std::string_view name) {
     if (!name.empty() && name.front() == '$') name.remove_prefix(1);
     return name;
@@ -72,7 +79,7 @@ std::string_view drop_dollar(std::string_view name) {
 int iGetLogical(std::string_view name, std::span<char> value, std::span<char> name_out) {
     const auto key = trimmed_text(name);
     if (key != "#next_name#") {
-        return put_padded(value, lookup(drop_dollar(key)));
+        return put_value(value, lookup(drop_dollar(key)));
     }
     build_cache();
     if (cache_handed >= cache_count) {
@@ -83,7 +90,7 @@ int iGetLogical(std::string_view name, std::span<char> value, std::span<char> na
     }
     const int i = cache_handed++;
     put_padded(name_out, std::string("$").append(entry_name(i)));
-    return put_padded(value, entry_value(i));
+    return put_value(value, entry_value(i));
 }
 
 int iGetLogical(std::string_view name, std::span<char> value) { return iGetLogical(name, value, {}); }
@@ -126,14 +133,13 @@ int ihidelogical(std::string_view path, std::span<char> display) {
             best_len = v.size();
         }
     }
-    if (best < 0) return put_padded(display, p);
+    if (best < 0) return put_value(display, p);
     std::string_view rest = p.substr(best_len);
     if (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
     char joined[kPathLen];
     const std::string top(entry_name(best));
     const int n = ifilepath(top, 0, {}, rest, joined);
-    put_padded(display, std::string("$").append(joined, static_cast<std::size_t>(n)));
-    return itrim(std::string_view(display.data(), display.size()));
+    return put_value(display, std::string("$").append(joined, static_cast<std::size_t>(n)));
 }
 
 std::string chidelogical(std::string_view path) {

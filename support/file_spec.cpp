@@ -1,12 +1,13 @@
 // The current file specification, directory fragments and unique names.
 #include "support/file_spec.hpp"
 
+#include "science/time_templates.hpp"
 #include "support/padded_text.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <ctime>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -36,7 +37,6 @@ void set_part(FileSpecParts& spec, int k, std::string_view text) {
     if (n > 0) std::memcpy(spec[k - 1], text.data(), n);
 }
 
-// Write text blank-padded into out, cut at its length; the length written.
 // The parse of a file name into six parts.
 void parse(std::string_view name, FileSpecParts& spec) {
     for (auto& p : spec) std::memset(p, ' ', kPartLen);
@@ -112,12 +112,9 @@ std::string unique_digits() {
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     long digits = std::lround(uniform(generator) * 100000000.0);
     if (digits > 99999999) digits = 99999999;  // r close to 1 would need nine digits
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d%02d%02d%08ld", local.tm_hour, local.tm_min, local.tm_sec, digits);
-    return buf;
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%08ld", digits);
+    return ctime2system("hhmmss").substr(0, 6) + buf;
 }
 
 }  // namespace

@@ -4,12 +4,10 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <string>
 
+#include "support/fixed_format.hpp"
 #include "support/say.hpp"
 #include "support/text.hpp"
 
@@ -99,90 +97,28 @@ void add_descriptor(std::string_view desc) {
     state.run_len = 1;
 }
 
-// A number field cleaned for conversion: blanks dropped, a leading "+" dropped,
-// D written as E. Empty when the characters do not form one number (a stray
-// sign or "." caught among the field's leading blanks).
-struct CleanField {
-    char text[64];
-    int len = 0;
-    bool too_long = false;
-};
+// The number's field is read exactly as the fixed-field reader reads it with
+// the number's descriptor (decimals: d of Fw.d or Ew.d, 0 for Iw). A field
+// that does not read there (a stray sign or "." among its leading blanks) is
+// read from the number's own characters.
 
-CleanField clean_field(std::string_view field, bool integer) {
-    CleanField out;
-    std::string_view::size_type i = 0;
-    auto skip_blanks = [&] {
-        while (i < field.size() && field[i] == ' ') ++i;
-    };
-    auto put = [&](char c) {
-        if (out.len < static_cast<int>(sizeof out.text)) out.text[out.len++] = c;
-        else out.too_long = true;
-    };
-    skip_blanks();
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-        if (field[i] == '-') put('-');
-        ++i;
-    }
-    int mantissa_digits = 0;
-    bool point = false;
-    for (; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c == ' ') continue;
-        if (is_digit(c)) {
-            ++mantissa_digits;
-            put(c);
-        } else if (c == '.' && !point && !integer) {
-            point = true;
-            put(c);
-        } else {
-            break;
-        }
-    }
-    if (mantissa_digits == 0) return CleanField{};
-    if (i < field.size()) {  // exponent: letter, optional sign, digits
-        if (integer || std::strchr("DdEe", field[i]) == nullptr) return CleanField{};
-        put('E');
-        ++i;
-        skip_blanks();
-        if (i < field.size() && (field[i] == '+' || field[i] == '-')) put(field[i++]);
-        int exponent_digits = 0;
-        for (; i < field.size(); ++i) {
-            if (field[i] == ' ') continue;
-            if (!is_digit(field[i])) return CleanField{};
-            ++exponent_digits;
-            put(field[i]);
-        }
-        if (exponent_digits == 0) return CleanField{};
-    }
-    return out;
-}
-
+// As a real; a magnitude beyond the type's range gives an infinity with the
+// number's sign.
 template <typename T>
-T convert(const CleanField& f) {
+T read_real(std::string_view field, std::string_view body, int decimals) {
     T value{};
-    const auto [ptr, ec] = std::from_chars(f.text, f.text + f.len, value);
-    if (ec == std::errc() && !f.too_long) return value;
-    // Out of range or very long: the C library gives infinity or the nearest
-    // representable number.
-    const std::string s(f.text, f.len);
-    if constexpr (std::is_same_v<T, float>)
-        return std::strtof(s.c_str(), nullptr);
-    else
-        return std::strtod(s.c_str(), nullptr);
+    if (read_real_field(field, decimals, value) || read_real_field(body, decimals, value)) return value;
+    const T inf = std::numeric_limits<T>::infinity();
+    return body.front() == '-' ? -inf : inf;
 }
 
-// Reads the field as its descriptor does; a field that does not read (a stray
-// sign or "." among its leading blanks) is read from the number's own characters.
-CleanField read_field(std::string_view field, std::string_view body, bool integer) {
-    CleanField f = clean_field(field, integer);
-    if (f.len == 0) f = clean_field(body, integer);
-    return f;
-}
-
-std::int32_t to_int32(double v) {
-    if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
+// As an integer (I fields only); false when it lies beyond the 32-bit range.
+bool read_int32(std::string_view field, std::string_view body, std::int32_t& value) {
+    long long v = 0;
+    if (!read_int_field(field, v) && !read_int_field(body, v)) return false;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
 }
 
 // The parse shared by Str2Flt, str2dbl and str2int.
@@ -288,29 +224,32 @@ int parse(std::string_view text, int capacity, Kind kind, void* values) {
         }
 
         // The value, read from the field.
-        const CleanField f = read_field(text.substr(field_start - 1, width),
-                                        text.substr(p - 1, end - p + 1), integer_looking);
+        const std::string_view field = text.substr(field_start - 1, width);
+        const std::string_view body = text.substr(p - 1, end - p + 1);
         const int i = count - 1;
         switch (kind) {
             case Kind::Real4: {
                 float* out = static_cast<float*>(values);
-                if (integer_looking && state.bint) {
-                    const double v = convert<double>(f);
-                    if (v >= -2147483648.0 && v <= 2147483647.0) {
-                        const std::int32_t k = static_cast<std::int32_t>(v);
-                        std::memcpy(out + i, &k, sizeof k);
-                        break;
-                    }
-                }
-                out[i] = convert<float>(f);
+                std::int32_t k = 0;
+                if (integer_looking && state.bint && read_int32(field, body, k))
+                    std::memcpy(out + i, &k, sizeof k);
+                else
+                    out[i] = read_real<float>(field, body, decimals);
                 break;
             }
             case Kind::Real8:
-                static_cast<double*>(values)[i] = convert<double>(f);
+                static_cast<double*>(values)[i] = read_real<double>(field, body, decimals);
                 break;
-            case Kind::Int4:
-                static_cast<std::int32_t*>(values)[i] = to_int32(convert<double>(f));
+            case Kind::Int4: {
+                std::int32_t k = 0;
+                if (!read_int32(field, body, k)) {
+                    // Beyond the 32-bit range: the nearest 32-bit integer.
+                    k = body.front() == '-' ? std::numeric_limits<std::int32_t>::min()
+                                            : std::numeric_limits<std::int32_t>::max();
+                }
+                static_cast<std::int32_t*>(values)[i] = k;
                 break;
+            }
         }
         add_descriptor(std::string_view(desc, d - desc));
 

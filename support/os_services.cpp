@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,15 +104,9 @@ void OSExitCmd(std::string_view command, int status) {
         const int n = ifilepath(temporary_directory(), 0, {}, "OSExitCmd.tmp", path);
         const std::string file(path, static_cast<std::size_t>(n));
         if (bGetLun(unit, file)) {
-            // Replace an older file, but never write through a symbolic link.
-            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-            std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
-            if (f == nullptr && fd >= 0) ::close(fd);
-            if (f != nullptr && lun_attach(unit, f, file)) {
+            // An older file is replaced, never written through a symbolic link.
+            if (std::FILE* f = lun_open_write(unit, file, false))
                 std::fprintf(f, "%.*s\n", static_cast<int>(cmd.size()), cmd.data());
-            } else if (f != nullptr) {
-                std::fclose(f);
-            }
             unit = ifreelun(unit);
         }
     }
@@ -173,7 +166,7 @@ void OSGetDateAndTime(std::span<char> text) {
         // The clock cannot be read: day 1 of 2004 stands in for it.
         char bogus[23];
         format_date_and_time(2004, 1, 1, 0, 0, 0, bogus);
-        std::printf(" OSGetDateAndTime: returning bogus system time %.23s\n", bogus);
+        std::printf(" OSGetDateAndTime: returning bogus system time  %.23s\n", bogus);
         put_padded(text, std::string_view(bogus, sizeof bogus));
         return;
     }

@@ -36,7 +36,9 @@ void say(std::string_view facility, std::string_view severity, std::string_view 
          std::string_view text);
 
 // saytoosmall  say(facility, severity, name + "=" + value, "parameter too
-// small"): the ident is the trimmed name, "=" and the value's digits.
+// small"), the ident made by str2str of the name, "=" and int2str of the
+// value in their current fill modes: by default the trimmed name, "=" and
+// the value's digits ("NMAX=55").
 void saytoosmall(std::string_view facility, std::string_view severity, std::string_view name,
                  int value);
 

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +112,20 @@ bool lun_attach(int unit, std::FILE* file, std::string_view path) {
     lu_file[i] = file;
     lu_path[i].assign(path.substr(0, static_cast<std::size_t>(itrim(path))));
     return true;
+}
+
+std::FILE* lun_open_write(int unit, std::string_view path, bool append) {
+    if (!in_range(unit) || LUSTATUS[unit - kFirstUnit] != 1) return nullptr;
+    const std::string name(path.substr(0, static_cast<std::size_t>(itrim(path))));
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC) | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, append ? "a" : "w");
+    if (f == nullptr) {
+        ::close(fd);
+        return nullptr;
+    }
+    lun_attach(unit, f, name);
+    return f;
 }
 
 std::FILE* lun_file(int unit) {

@@ -64,9 +64,10 @@ int iscratchlun(int unit);
 int ifreealllun();
 
 // ilistalllun  Print the table on standard output: the line
-// " # open units: <n>/11", then for each unit 30-40 in use or with a
-// non-blank name one line of the status in two columns, three blanks and the
-// name. Returns the number of free units.
+// " # open units:  <n> / 11" (n the units in use), then for each unit 30-40
+// in use or with a non-blank name one line of the status in two columns,
+// three blanks and the name without trailing blanks. Returns the number of
+// free units.
 int ilistalllun();
 
 // ---------------------------------------------------------------------------
@@ -81,6 +82,13 @@ int ilistalllun();
 // Returns false, and takes nothing over, when file is null or the unit is
 // not in use or out of range; the caller then still owns the stream.
 bool lun_attach(int unit, std::FILE* file, std::string_view path);
+
+// lun_open_write  Open path for writing and attach it to an assigned unit.
+// The file is created readable by its owner only when absent, never written
+// through a symbolic link, and either emptied (append false) or written at
+// its end (append true). Returns the attached stream, or nullptr when the
+// file cannot be opened (the unit stays assigned, with nothing attached).
+std::FILE* lun_open_write(int unit, std::string_view path, bool append);
 
 // lun_file  The stream attached to an assigned unit 30-40, or nullptr.
 std::FILE* lun_file(int unit);

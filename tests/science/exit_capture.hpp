@@ -1,10 +1,13 @@
 // exit_capture.hpp - run a call that ends the process and keep what it wrote.
 //
-// Used inside EXPECT_EXIT: the child process sends its standard output to a
-// file that the parent reads afterwards. The file lies in a fresh temporary
+// ExitCapture is used inside EXPECT_EXIT: the child process sends its standard
+// output to a file that the parent reads afterwards; stdout_of_exit wraps the
+// whole pattern. The file lies in a fresh temporary
 // directory; its name is passed on in the environment, so that a child that
 // re-runs the test program (the "threadsafe" death-test style) finds it too.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,3 +53,20 @@ private:
     static constexpr const char* kVar = "HT_EXIT_CAPTURE_FILE";
     std::string dir_, path_;
 };
+
+// Runs f in a death-test child with standard output sent to a file, expects
+// the child to end with `status`, and returns what it wrote on standard output.
+// A call that returns ends the child with status 98.
+template <class F>
+std::string stdout_of_exit(F f, int status) {
+    ExitCapture cap;
+    EXPECT_EXIT(
+        {
+            cap.redirect();
+            f();
+            std::fflush(stdout);
+            std::_Exit(98);
+        },
+        ::testing::ExitedWithCode(status), "");
+    return cap.text();
+}

@@ -45,7 +45,7 @@ TEST(GridFill, CentreTakesMeanOfItsNeighbours) {
     // Fewer valid neighbours than the mode asks for: left alone.
     const Filled r = run_fill(9, 3, 3, {1, 2, 3, 4, X, 5, 6, 7, 8});
     EXPECT_EQ(r.z[4], X);
-    EXPECT_NE(r.out.find("0/1 invalid function values"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out, "%GridFill-I-filled, 0/1 invalid function values\n");
 }
 
 TEST(GridFill, RowFilledFromTheRimInward) {
@@ -59,8 +59,7 @@ TEST(GridFill, OnePassModesReportAndMask) {
     const float X = badr4();
     const Filled two = run_fill(2, 5, 1, {2, X, X, X, 4});
     EXPECT_EQ(two.z, (std::vector<float>{2, X, X, X, 4}));
-    EXPECT_NE(two.out.find("filled"), std::string::npos) << two.out;
-    EXPECT_NE(two.out.find("0/3 invalid function values"), std::string::npos) << two.out;
+    EXPECT_EQ(two.out, "%GridFill-I-filled, 0/3 invalid function values\n");
 
     const Filled quiet = run_fill(102, 5, 1, {2, X, X, X, 4});
     EXPECT_EQ(quiet.out, "");
@@ -72,7 +71,7 @@ TEST(GridFill, OnePassModesReportAndMask) {
 
     const Filled one = run_fill(11, 5, 1, {2, X, X, X, 4, 9, 9, 9, 9, 9});
     EXPECT_EQ(one.z, (std::vector<float>{2, 2, X, 4, 4, -1, 1, 0, 1, -1}));
-    EXPECT_NE(one.out.find("2/3 invalid function values"), std::string::npos) << one.out;
+    EXPECT_EQ(one.out, "%GridFill-I-filled, 2/3 invalid function values\n");
 }
 
 TEST(GridFill, NoWrapAroundAtTheEdges) {
@@ -113,21 +112,16 @@ TEST(GridScan, FlagsAndCounts) {
 }
 
 TEST(GridFillDeathTest, EmptyGridEndsTheRun) {
-    ExitCapture cap;
-    EXPECT_EXIT(
-        {
-            cap.redirect();
+    const std::string text = stdout_of_exit(
+        [] {
             std::vector<float> z(4, badr4());
             std::vector<unsigned char> b(36);
             float lo;
             float hi;
             GridFill(0, 2, 2, z.data(), b.data(), lo, hi);
         },
-        testing::ExitedWithCode(2), "");
-    const std::string text = cap.text();
-    EXPECT_NE(text.find("GridFill"), std::string::npos) << text;
-    EXPECT_NE(text.find("Empty"), std::string::npos) << text;
-    EXPECT_NE(text.find("grid; no valid function values"), std::string::npos) << text;
+        2);
+    EXPECT_EQ(text, "%GridFill-E-Empty, grid; no valid function values\n");
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // numerics_test_support.hpp - helpers of the numerical-methods tests: the
-// committed reference values and the capture of what a stopping call prints.
+// committed reference values and the check of what a stopping call prints.
 #pragma once
+
+#include "exit_capture.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -55,36 +54,6 @@ inline std::vector<float> ref_float(const std::string& key) {
     return std::vector<float>(v.begin(), v.end());
 }
 
-// A fresh file for the standard output of a death-test child; the directory is
-// removed when the object goes.
-class CapturedStdout {
-public:
-    CapturedStdout() {
-        char templ[] = "/tmp/numerics_test_XXXXXX";
-        const char* d = mkdtemp(templ);
-        if (d != nullptr) dir_ = d;
-        path_ = dir_ + "/stdout.txt";
-    }
-    ~CapturedStdout() {
-        std::error_code ec;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-    }
-    // Called inside the death-test statement: standard output goes to the file.
-    void redirect() const {
-        if (std::freopen(path_.c_str(), "w", stdout) == nullptr) std::abort();
-    }
-    std::string text() const {
-        std::ifstream in(path_);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    std::string dir_;
-    std::string path_;
-};
-
 // A call that ends the run, with the text it must print.
 struct StopCase {
     const char* name;
@@ -100,14 +69,7 @@ inline std::string stop_case_name(const ::testing::TestParamInfo<StopCase>& info
 // bytes it wrote to standard output.
 template <typename Call>
 void expect_stop(Call call, int status, const std::string& text) {
-    CapturedStdout out;
-    EXPECT_EXIT(
-        {
-            out.redirect();
-            call();
-        },
-        ::testing::ExitedWithCode(status), "");
-    EXPECT_EQ(out.text(), text);
+    EXPECT_EQ(stdout_of_exit(call, status), text);
 }
 
 }  // namespace numerics_test

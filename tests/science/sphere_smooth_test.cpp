@@ -265,9 +265,9 @@ TEST(GridSphere3D, MessagesWhenTheGridChangesOrIsEmpty) {
     smooth(3.0f, 11, 5, 1, z, 14.0f, -1.0f, 1);
     z = random_map(13 * 7, 2, 0.0);
     std::string out = smooth(3.0f, 13, 7, 1, z, 14.0f, -1.0f, 1);
-    EXPECT_EQ(count(out, "Refreshing"), 2) << out;
-    EXPECT_EQ(count(out, "cosLng array"), 1) << out;
-    EXPECT_EQ(count(out, "cosLat and sinLat array"), 1) << out;
+    EXPECT_EQ(out,
+              "%GridSphere3D-I-Refreshing, cosLng array\n"
+              "%GridSphere3D-I-Refreshing, cosLat and sinLat array\n");
     out = smooth(3.0f, 13, 7, 1, z, 14.0f, -1.0f, 1);
     EXPECT_EQ(out, "");
     z = random_map(13 * 9, 2, 0.0);
@@ -284,24 +284,18 @@ TEST(GridSphere3D, MessagesWhenTheGridChangesOrIsEmpty) {
 
     std::vector<float> empty(6, badr4());
     out = smooth(3.0f, 3, 2, 1, empty, 14.0f, -1.0f, 1);
-    EXPECT_NE(out.find("GridSphere3D"), std::string::npos) << out;
-    EXPECT_NE(out.find("Invalid"), std::string::npos) << out;
-    EXPECT_NE(out.find("no valid array elements"), std::string::npos) << out;
+    EXPECT_EQ(out, "%GridSphere3D-W-Invalid, no valid array elements\n");
     EXPECT_EQ(empty, std::vector<float>(6, badr4()));
 }
 
 TEST(GridSphere3DDeathTest, TooLargeGridEndsTheRun) {
-    ExitCapture cap;
-    EXPECT_EXIT(
-        {
-            cap.redirect();
+    const std::string text = stdout_of_exit(
+        [] {
             std::vector<float> z(1801, 1.0f);
             GridSphere3D(3.0f, 1801, 1, 1, z.data(), 14.0f, -1.0f, 1, 0.0f, 0.0f);
         },
-        testing::ExitedWithCode(2), "");
-    const std::string text = cap.text();
-    EXPECT_NE(text.find("Parameter"), std::string::npos) << text;
-    EXPECT_NE(text.find("too small: LAT, LNG or LNR"), std::string::npos) << text;
+        2);
+    EXPECT_EQ(text, "%GridSphere3D-E-Parameter, too small: LAT, LNG or LNR\n");
 }
 
 TEST(GaussLookup, TableValues) {
@@ -328,8 +322,7 @@ TEST(SphereWeightDeathTest, FirstCallReportsTheProfile) {
         },
         testing::ExitedWithCode(0), "");
     const std::string text = cap.text();
-    EXPECT_EQ(count(text, "Block function"), 1) << text;
-    EXPECT_NE(text.find("SphereWeight"), std::string::npos) << text;
+    EXPECT_EQ(text, "%SphereWeight-I-Fnc, Block function\n");
 }
 
 TEST(SphereWeightDeathTest, UnknownProfileOnTheFirstCallEndsTheRun) {
@@ -342,7 +335,7 @@ TEST(SphereWeightDeathTest, UnknownProfileOnTheFirstCallEndsTheRun) {
             SphereWeight(0.0f, 0.0f, 0.0f, 5.0f, 4, 3.0f, edge);
         },
         testing::ExitedWithCode(2), "");
-    EXPECT_NE(cap.text().find("No weighting function available"), std::string::npos) << cap.text();
+    EXPECT_EQ(cap.text(), "%SphereWeight-E-Fnc, No weighting function available\n");
 }
 
 TEST(SphereWeight, Profiles) {

@@ -109,6 +109,10 @@ TEST_F(TimeTest, SplitFailures) {
               "%Time2Split-F-YYYY/MN/DD hh:mm:ss, 2004/ab/05 07:08:09\n");
     EXPECT_EQ(stdout_of_exit([] { split("hh:mm", "12:3x and more text"); }, 4),
               "%Time2Split-F-hh:mm, 12:3x\n");
+    // Every field is read before the date is checked: an unreadable hour is
+    // reported even when the date is invalid too.
+    EXPECT_EQ(stdout_of_exit([] { split("YMD", "2003/02/29 0x:00:00"); }, 4),
+              "%Time2Split-F-YYYY/MN/DD hh:mm:ss, 2003/02/29 0x:00:00\n");
     // A month name that names no month stops in Time2YMD.
     EXPECT_EQ(stdout_of_exit([] { split("YYYY/MON/DD", "2004/Xyz/05"); }, 0),
               plain_stop_line("Time2YMD: invalid month"));

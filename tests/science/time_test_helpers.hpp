@@ -2,17 +2,13 @@
 #pragma once
 
 #include "science/time_values.hpp"
+#include "exit_capture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 // Readable values in test failures.
 inline void PrintTo(const Time2& t, std::ostream* os) { *os << "(" << t.day << "," << t.part << ")"; }
@@ -29,31 +25,7 @@ protected:
     void TearDown() override { time2putorigin(Time2Origin{0, 0, 86400000}); }
 };
 
-// Runs f in a child process with standard output sent to a file, expects the
-// child to end with `status`, and returns what it wrote on standard output.
-template <class F>
-std::string stdout_of_exit(F f, int status) {
-    char dir[] = "/tmp/time_test_XXXXXX";
-    if (mkdtemp(dir) == nullptr) {
-        ADD_FAILURE() << "mkdtemp failed";
-        return {};
-    }
-    const std::string path = std::string(dir) + "/stdout.txt";
-    EXPECT_EXIT(
-        {
-            if (std::freopen(path.c_str(), "w", stdout) == nullptr) std::_Exit(99);
-            f();
-            std::fflush(stdout);
-            std::_Exit(98);
-        },
-        ::testing::ExitedWithCode(status), "");
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::remove(path.c_str());
-    rmdir(dir);
-    return ss.str();
-}
+using ::stdout_of_exit;
 
 // Time2 of a calendar date and time, counted from 2000 January 1 in
 // milliseconds; the day count comes from the standard library's calendar.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ const bool environment_ready = [] {
     setenv("HT_ENV_IPS", "/ht_envtest/ips", 1);
     setenv("HT_ENV_PLAIN", "plain", 1);
     setenv("HT_ENV$INSIDE", "inside", 1);
+    setenv("HT_ENV_GAP", "ab cd", 1);
     unsetenv("HT_ENV_UNSET");
     return true;
 }();
@@ -48,6 +51,53 @@ TEST(Environment, LookupWithAndWithoutDollar) {
     char small[5];
     EXPECT_EQ(iGetLogical("HT_ENV_DATA", small), 5);
     EXPECT_EQ(text(small, 5), "/ht_e");
+    // A value cut at the buffer counts without the blanks it then ends in.
+    char three[3];
+    EXPECT_EQ(iGetLogical("HT_ENV_GAP", three), 2);
+    EXPECT_EQ(text(three, 3), "ab ");
+}
+
+TEST(Environment, WalkKeepsAtMostOneHundredNames) {
+    // The cache is built once per process, so the walk runs in a freshly
+    // started child (the threadsafe style re-executes the program), with 120
+    // more directory-valued names in its environment.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string dir;
+    if (const char* inherited = std::getenv("HT_ENV_WALK_DIR")) {
+        dir = inherited;
+    } else {
+        char templ[] = "/tmp/ht_env_XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir = templ;
+        setenv("HT_ENV_WALK_DIR", templ, 1);
+        for (int i = 0; i < 120; ++i) setenv(("HT_ENV_MANY" + std::to_string(1000 + i)).c_str(), "/many", 1);
+    }
+    const std::string file = dir + "/walk.txt";
+    const auto walk = [&file] {
+        if (std::freopen(file.c_str(), "w", stdout) == nullptr) std::exit(99);
+        char name[64];
+        char value[64];
+        int walked = 0;
+        while (iGetLogical("#next_name#", value, name) != 0) ++walked;
+        std::fflush(stdout);
+        std::exit(walked);
+    };
+    EXPECT_EXIT(walk(), ::testing::ExitedWithCode(100), "");
+    for (int i = 0; i < 120; ++i) unsetenv(("HT_ENV_MANY" + std::to_string(1000 + i)).c_str());
+    unsetenv("HT_ENV_WALK_DIR");
+    std::FILE* f = std::fopen(file.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    std::string out;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, f) != nullptr) out += buf;
+    std::fclose(f);
+    std::filesystem::remove_all(dir);
+    // Every directory-valued name past the hundredth is dropped with a line.
+    const std::string line = " iGetLogical, not all env vars processed\n";
+    std::size_t dropped = 0;
+    for (std::size_t at = 0; (at = out.find(line, at)) != std::string::npos; at += line.size()) ++dropped;
+    EXPECT_GE(dropped, 20u);
+    EXPECT_EQ(out.size(), line.size() * dropped);
 }
 
 TEST(Environment, WalkHandsOutDirectoryNamesOnceThenZero) {

@@ -1,5 +1,7 @@
 #include "support/file_spec.hpp"
 
+#include "support/text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -209,4 +211,19 @@ TEST(FileSpec, UniqueNames) {
     char small[10];  // the text after "?" is pushed out of a short buffer
     EXPECT_EQ(iuniquename("ab?cd", small), 10);
     EXPECT_EQ(std::string(small, 2), "ab");
+}
+
+TEST(FileSpec, CallersFillModesNeitherMatterNorChange) {
+    const int old_str = str2strset(3);
+    const int old_int = int2strset(5);
+    isetfilespec("/data/nagoya.2005");
+    EXPECT_EQ(joined(4, 5), "nagoya.2005");
+    EXPECT_EQ(joined(0, 3), "/data/");
+    char buf[64];
+    EXPECT_EQ(igetparentdirectory(buf), 1);
+    EXPECT_EQ(iuniquename("/tmp/x.dat", buf), 6 + 14 + 4);
+    iputfilespec(4, 4, "b");
+    EXPECT_EQ(joined(0, 0), "/data/b.2005");
+    EXPECT_EQ(int2strset(old_int), 5);
+    EXPECT_EQ(str2strset(old_str), 3);
 }

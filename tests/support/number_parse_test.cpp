@@ -1,5 +1,7 @@
 #include "support/number_parse.hpp"
 
+#include "support/text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -78,6 +80,11 @@ TEST(NumberParse, LayoutsCrumbsAndValues) {
         // A stray sign keeps the blank count going: its field takes it in (the
         // one-blank crumb shows trimmed here).
         {"1 - 2", Entry::Flt, "", nullptr, 10, 2, {1, -2}, "(I1,A1,I3)", {""}, 1, ""},
+        // A field that does not read as a whole ("+ -5") is read from the number itself.
+        {"1 + -5", Entry::Flt, "", nullptr, 10, 2, {1, -5}, "(I1,A1,I4)", {""}, 1, ""},
+        {"x . 2.5", Entry::Flt, "", nullptr, 10, 1, {2.5}, "(A2,F5.1)", {"x"}, 2, ""},
+        // Digit strings beyond 32 bits are read as reals.
+        {"99999999999", Entry::Flt, "", nullptr, 10, 1, {99999999999.0}, "(I11)", {}, 0, ""},
         // Exponents: only with the switch, only when digits follow the letter.
         {"3e", Entry::Flt, "e", nullptr, 10, 1, {3}, "(I1,A1)", {"e"}, 1, ""},
         {"3e+ 4", Entry::Flt, "e", nullptr, 10, 2, {3, 4}, "(I1,A2,I2)", {"e+"}, 2, ""},
@@ -106,6 +113,7 @@ TEST(NumberParse, LayoutsCrumbsAndValues) {
         {"1e5", Entry::Int, "e", nullptr, 10, 2, {1, 5}, "(I1,A1,I1)", {"e"}, 1, ""},
         {"7 8", Entry::Int, "f", nullptr, 10, 2, {7, 8}, "(I1,I2)", {}, 0, ""},
         {"99999999999", Entry::Int, "", nullptr, 10, 1, {2147483647}, "(I11)", {}, 0, ""},
+        {"-99999999999999999999999", Entry::Int, "", nullptr, 10, 1, {-2147483648.0}, "(I24)", {}, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("text \"") + c.text + "\"");
@@ -195,6 +203,14 @@ TEST(NumberParse, IntegerSwitchStoresTheIntegerPattern) {
     n = 3;
     Str2Flt("42", n, v);  // switch gone
     EXPECT_EQ(v[0], 42.0f);
+    // A number beyond the 32-bit range stays a real.
+    n = 3;
+    str2flt_int(true);
+    Str2Flt("-3000000000 7", n, v);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(v[0], -3.0e9f);
+    std::memcpy(&k0, &v[1], 4);
+    EXPECT_EQ(k0, 7);
 }
 
 TEST(NumberParse, MaskLongerThanItsHundredPositions) {
@@ -258,6 +274,18 @@ TEST(NumberParse, FormatAndCrumbsFitTheCallersBuffers) {
     str2flt_crumbs(total, k, c);
     EXPECT_EQ(k, 3);
     EXPECT_EQ(std::string(c[2], 3), " c ");
+}
+
+TEST(NumberParse, CallersFillModesNeitherMatterNorChange) {
+    const int old_str = str2strset(3);
+    const int old_int = int2strset(5);
+    float v[4];
+    int n = 4;
+    Str2Flt("  12  1.25 -3.50 x", n, v);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(layout(), "(I4,2F6.2,A2)");
+    EXPECT_EQ(int2strset(old_int), 5);
+    EXPECT_EQ(str2strset(old_str), 3);
 }
 
 }  // namespace

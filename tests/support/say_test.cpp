@@ -1,11 +1,13 @@
 #include "support/say.hpp"
 
+#include "support/text.hpp"
 #include "support/units.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -25,6 +27,12 @@ const bool environment_ready = [] {
 std::string said(std::string_view f, std::string_view s, std::string_view i, std::string_view t) {
     testing::internal::CaptureStdout();
     say(f, s, i, t);
+    return testing::internal::GetCapturedStdout();
+}
+
+std::string said_too_small(std::string_view name, int value) {
+    testing::internal::CaptureStdout();
+    saytoosmall("fac", "W", name, value);
     return testing::internal::GetCapturedStdout();
 }
 
@@ -122,11 +130,23 @@ TEST(Say, RecordsOfEightyAndCutAtTwoFiftySix) {
 }
 
 TEST(Say, TimeIdents) {
-    const std::string out = said("fac", "I", "<time>", "text");
-    EXPECT_TRUE(std::regex_match(out, std::regex(R"(%fac-I-\d{4}/\d\d/\d\d \d\d:\d\d:\d\d, text\n)"))) << out;
+    // The exact bytes, against the clock read around the call (retried when
+    // the second turns over meanwhile).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::time_t before = std::time(nullptr);
+        const std::string out = said("fac", "I", "<time>", "text");
+        const std::string six = said("", "", "<hhmmss>", "text");
+        if (std::time(nullptr) != before) continue;
+        std::tm t{};
+        localtime_r(&before, &t);
+        char expect[64];
+        std::strftime(expect, sizeof expect, "%%fac-I-%Y/%m/%d %H:%M:%S, text\n", &t);
+        EXPECT_EQ(out, expect);
+        std::strftime(expect, sizeof expect, "%%%H%M%S, text\n", &t);
+        EXPECT_EQ(six, expect);
+        break;
+    }
     // Another template: the "," follows as many characters as the template has.
-    const std::string six = said("fac", "I", "<hhmmss>", "text");
-    EXPECT_TRUE(std::regex_match(six, std::regex(R"(%fac-I-\d{6}, text\n)"))) << six;
     const std::string day = said("fac", "I", "<YYYY/MN/DD>   ", "text");
     EXPECT_TRUE(std::regex_match(day, std::regex(R"(%fac-I-\d{4}/\d\d/\d\d, text\n)"))) << day;
 }
@@ -197,7 +217,30 @@ TEST_F(SayStops, TooSmall) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "%fac-W-NMAX=-3, parameter too small\n");
 }
 
-TEST_F(SayStops, StopHere) {
-    EXPECT_SAY_EXIT(0, stop_here("end of loop  "));
+TEST(Say, TooSmallBuildsItsIdentInTheCurrentFillModes) {
+    // str2str mode 2 counts the name's trailing blanks.
+    const int old_str = str2strset(2);
+    EXPECT_EQ(said_too_small("NMAX  ", 55), "%fac-W-NMAX  =55, parameter too small\n");
+    // int2str mode 5 zero-fills the rest of the 256-character ident; the line
+    // is cut at 256 characters and written in records of 80.
+    str2strset(1);
+    const int old_int = int2strset(5);
+    const std::string line = "%fac-W-NMAX=" + std::string(244, '0');
+    EXPECT_EQ(said_too_small("NMAX", 55), line.substr(0, 80) + "\n" + line.substr(80, 80) + "\n" +
+                                              line.substr(160, 80) + "\n" + line.substr(240) + "\n");
+    // The modes are left as they were found.
+    EXPECT_EQ(int2strset(old_int), 5);
+    EXPECT_EQ(str2strset(old_str), 1);
+    EXPECT_EQ(said_too_small("NMAX", 55), "%fac-W-NMAX=55, parameter too small\n");
+}
+
+TEST_F(SayStops, StopHereClosesNoUnits) {
+    const std::string scratch = dir_ + "/scratch.txt";
+    EXPECT_SAY_EXIT(0, {
+        const int unit = iscratchlun(iGetLun(scratch));
+        lun_attach(unit, std::fopen(scratch.c_str(), "w"), scratch);
+        stop_here("end of loop  ");
+    });
     EXPECT_EQ(slurp(out_), " STOP: end of loop  \n");
+    EXPECT_TRUE(fs::exists(scratch));  // a released scratch unit would have deleted it
 }

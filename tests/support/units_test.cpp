@@ -139,6 +139,41 @@ TEST_F(Units, AttachAndReadLines) {
     EXPECT_FALSE(lun_read_line(39, line));
 }
 
+TEST_F(Units, OpenForWritingReplacesOrAppendsOwnerOnly) {
+    const std::string path = dir_ + "/log.txt";
+    for (bool append : {false, true, true, false}) {
+        const int unit = iGetLun(path);
+        std::FILE* f = lun_open_write(unit, path + "   ", append);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(lun_file(unit), f);
+        EXPECT_EQ(lun_path(unit), path);
+        std::fputs(append ? "more\n" : "fresh\n", f);
+        ifreelun(unit);
+    }
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    char buf[64] = {};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(buf, n), "fresh\n");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    // Never through a symbolic link, and only on an assigned unit.
+    const std::string target = dir_ + "/target.txt", link = dir_ + "/link.txt";
+    std::FILE* t = std::fopen(target.c_str(), "w");
+    std::fputs("kept\n", t);
+    std::fclose(t);
+    fs::create_symlink(target, link);
+    const int unit = iGetLun(link);
+    EXPECT_EQ(lun_open_write(unit, link, false), nullptr);
+    EXPECT_EQ(lun_open_write(unit, link, true), nullptr);
+    EXPECT_EQ(lun_status(unit), 1);
+    EXPECT_EQ(lun_file(unit), nullptr);
+    EXPECT_EQ(fs::file_size(target), 5u);
+    ifreelun(unit);
+    EXPECT_EQ(lun_open_write(unit, path, false), nullptr);
+    EXPECT_EQ(lun_open_write(41, path, false), nullptr);
+}
+
 TEST(UnitsListing, ShowsUsedAndReleasedNamedUnits) {
     // The listing covers every unit ever named in the process, so it runs in a
     // freshly started child (the threadsafe style re-executes the program);
