@@ -141,11 +141,10 @@ TEST(NCarrington, AgreesWithReferenceOverManyDates) {
 }
 
 TEST(NCarrington, PrehistoricDateStops) {
-    ExitCapture cap;
     std::int32_t y = 1800;
     float d = 1.0f;
-    EXPECT_EXIT((cap.redirect(), n_carrington(y, d)), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(cap.text(), " STOP: N_CARRINGTON: sorry, prehistoric dates not permitted\n");
+    EXPECT_EQ(stdout_of_exit([&] { n_carrington(y, d); }, 0),
+              " STOP: N_CARRINGTON: sorry, prehistoric dates not permitted\n");
 }
 
 TEST(EarthHeliographic, AgreesWithReference1985To2040) {
@@ -219,13 +218,11 @@ TEST(XmapScPos, OutsideTheTable) {
     EXPECT_EQ(xmap_sc_pos(earth, 1984, 300.0f, -kN, jd.data()), badr4());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-    ExitCapture cap;
-    EXPECT_EXIT((cap.redirect(), xmap_sc_pos8(earth8, y, d, kN, jd.data())), testing::ExitedWithCode(2), "");
-    const std::string out = cap.text();
+    const std::string out = stdout_of_exit([&] { xmap_sc_pos8(earth8, y, d, kN, jd.data()); }, 2);
     EXPECT_NE(out.find("XMAP_SC_POS8-E-Stop"), std::string::npos) << out;
     EXPECT_NE(out.find("input time outside range covered by JDCar array"), std::string::npos) << out;
-    EXPECT_EXIT((cap.redirect(), xmap_sc_pos(earth, 1984, 300.0f, kN, jd.data())), testing::ExitedWithCode(2), "");
-    EXPECT_NE(cap.text().find("%XMAP_SC_POS-E-Stop, input time outside range covered by JDCar array"),
+    EXPECT_NE(stdout_of_exit([&] { xmap_sc_pos(earth, 1984, 300.0f, kN, jd.data()); }, 2)
+                  .find("%XMAP_SC_POS-E-Stop, input time outside range covered by JDCar array"),
               std::string::npos);
 }
 
@@ -275,9 +272,7 @@ TEST(AdjustJdcar, XcBeyondTheTableStops) {
     std::vector<double> jd = table_1985();
     for (float xc : {-0.5f, 2001.5f}) {
         std::int32_t ncoff = 1757;
-        ExitCapture cap;
-        EXPECT_EXIT((cap.redirect(), adjustjdcar(xc, kN, jd.data(), ncoff)), testing::ExitedWithCode(2), "");
-        const std::string out = cap.text();
+        const std::string out = stdout_of_exit([&] { adjustjdcar(xc, kN, jd.data(), ncoff); }, 2);
         EXPECT_NE(out.find("ADJUSTJDCAR-E-Stop"), std::string::npos) << out;
         EXPECT_NE(out.find("XC outside range covered by JDCar array"), std::string::npos) << out;
     }

@@ -73,12 +73,9 @@ TEST(Rotate, PoleLongitudeIsPhiMinusG) {
 TEST(Rotate, InvalidLatitudeEndsTheRun) {
     float lng = 0, lat = 90.5f;
     double lng8 = 0, lat8 = -90.001;
-    ExitCapture cap;
-    EXPECT_EXIT((cap.redirect(), rotate(0, 10, 0, lng, lat)), testing::ExitedWithCode(2), "");
-    std::string out = cap.text();
+    std::string out = stdout_of_exit([&] { rotate(0, 10, 0, lng, lat); }, 2);
     EXPECT_NE(out.find("%rotate-E-invalid, latitude"), std::string::npos) << out;
-    EXPECT_EXIT((cap.redirect(), rotated(0, 10, 0, lng8, lat8)), testing::ExitedWithCode(2), "");
-    out = cap.text();
+    out = stdout_of_exit([&] { rotated(0, 10, 0, lng8, lat8); }, 2);
     EXPECT_NE(out.find("%rotated-E-invalid, latitude"), std::string::npos) << out;
 }
 
@@ -131,11 +128,9 @@ TEST(EclipticHeliographic, ForwardThenBackReturnsTheInput) {
 
 TEST(EclipticHeliographic, InvalidIdStops) {
     float lng = 0, lat = 0;
-    ExitCapture cap;
-    EXPECT_EXIT((cap.redirect(), ecliptic_heliographic8(2, 2000, 1.0, lng, lat)), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(cap.text(), " STOP: ECLIPTIC_HELIOGRAPHIC: invalid ID\n");
-    EXPECT_EXIT((cap.redirect(), ecliptic_heliographic(-1, 2000, 1.0f, lng, lat)), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(cap.text(), " STOP: ECLIPTIC_HELIOGRAPHIC: invalid ID\n");
+    const std::string stop = " STOP: ECLIPTIC_HELIOGRAPHIC: invalid ID\n";
+    EXPECT_EQ(stdout_of_exit([&] { ecliptic_heliographic8(2, 2000, 1.0, lng, lat); }, 0), stop);
+    EXPECT_EQ(stdout_of_exit([&] { ecliptic_heliographic(-1, 2000, 1.0f, lng, lat); }, 0), stop);
 }
 
 TEST(SiderealTime, J2000Noon) { EXPECT_NEAR(t_gst(2000, 1, 43200.0f), 280.46, 0.005); }
@@ -153,9 +148,7 @@ TEST(SiderealTime, AgreesWithReference) {
 
 TEST(SiderealTime, YearOutsideRangeStops) {
     for (int year : {1900, 2100}) {
-        ExitCapture cap;
-        EXPECT_EXIT((cap.redirect(), t_gst(year, 1, 0.0f)), testing::ExitedWithCode(0), "");
-        EXPECT_EQ(cap.text(), " STOP: T_GST: Year must be in [1901,2099]\n");
+        EXPECT_EQ(stdout_of_exit([&] { t_gst(year, 1, 0.0f); }, 0), " STOP: T_GST: Year must be in [1901,2099]\n");
     }
 }
 
