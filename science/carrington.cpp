@@ -115,6 +115,9 @@ void map_tzero(HLngFunc hlng, std::int32_t iYr, float Doy, float tol, std::int32
         float hi = D, lo = D - kStep, L_lo = L_prev;
         while (hi - lo > tol) {
             const float mid = (lo + hi) * 0.5f;
+            // Far from the start date a day value may have no room for a
+            // finer bracket: stop when the midpoint falls on an end.
+            if (mid <= lo || mid >= hi) break;
             const float L_mid = hlng(iYr, mid);
             if (L_lo > L_mid) {
                 lo = mid;
@@ -172,7 +175,10 @@ std::int32_t n_carrington(std::int32_t& iYr, float& Doy) {
 void adjustjdcar(float& XC, std::int32_t nCar, double* JDCar, std::int32_t& NCoff) {
     const int nd = nCar;
     const double p = XC;
-    double jd = flint8(1, &nd, JDCar, &p, 0.0) - 120.0;
+    double jd = nCar >= 1 ? flint8(1, &nd, JDCar, &p, 0.0) : badr8();
+    // Beyond one rotation past either end of the table there is no date for XC.
+    if (jd == badr8()) say("ADJUSTJDCAR", "E", "Stop", "XC outside range covered by JDCar array");
+    jd -= 120.0;
     std::int32_t y = 0;
     float d = 0.0f;
     double epoch = 0.0;

@@ -37,7 +37,8 @@ std::int32_t n_carrington(std::int32_t& iYr, float& Doy);
 
 // adjustjdcar - rebuild JDCar to begin with the first rotation start after the
 // date 120 days before the time of XC, and change NCoff and XC so that
-// XC + NCoff is unchanged.
+// XC + NCoff is unchanged. An XC more than one rotation beyond either end of
+// the table ("ADJUSTJDCAR", "E", "Stop") ends the run.
 void adjustjdcar(float& XC, std::int32_t nCar, double* JDCar, std::int32_t& NCoff);
 
 // xmap_sc_pos8 - Carrington variable XC of the body whose heliographic

@@ -112,9 +112,9 @@ void split_sexagesimal(double a, double scale, std::int32_t& u, std::int32_t& m,
 
 void rotate(float A, float B, float G, float& lng, float& lat) {
     if (std::abs(lat) > 90.0f) say("rotate", "E", "invalid", "latitude");
-    const double phi = static_cast<double>(lng) - A;
+    lng = lng - A;  // phi, kept in the single-precision argument
     double l = 0.0, b = 0.0;
-    rotate_core(B, G, phi, lat, l, b);
+    rotate_core(B, G, lng, lat, l, b);
     lng = static_cast<float>(l);
     lat = static_cast<float>(b);
     // A longitude just below 360 may round up to 360 in single precision.

@@ -18,9 +18,7 @@ struct PlanetTerm {
 
 // The principal periodic perturbations of the theory (those of an arcsecond
 // or more in longitude); with them the perturbed Sun keeps within a few
-// arcseconds of a modern ephemeris over 1900-2100. The latitude carries the
-// Moon's term only: the two planetary latitude terms are below a quarter of
-// an arcsecond and are left out.
+// arcseconds of a modern ephemeris over 1900-2100.
 // Perturbations in longitude (arcseconds) ...
 constexpr PlanetTerm kLongitudeTerms[] = {
     {4.838, 299.102, 1, 0, 0, -1},  {5.526, 148.313, 2, 0, 0, -2}, {2.497, 315.943, 2, 0, 0, -3},
@@ -34,6 +32,12 @@ constexpr PlanetTerm kRadiusTerms[] = {
     {6842.0, 58.620, 2, 0, 0, -2},
     {7067.0, 89.494, 0, 0, -1, 1},
     {4026.0, 357.010, 0, 0, -2, 2},
+};
+// ... and in latitude (arcseconds): the two planetary terms, by Venus
+// (3V - 4g) and Jupiter (g - 2J); the Moon's term 0.576 sin F is added apart.
+constexpr PlanetTerm kLatitudeTerms[] = {
+    {-0.210, 150.9, 3, 0, 0, -4},
+    {-0.166, 264.6, 0, 0, -2, 1},
 };
 
 double mod360(double x) { return std::fmod(std::fmod(x, 360.0) + 360.0, 360.0); }
@@ -67,6 +71,7 @@ void sunnewcomb_t(int flag, double T, double& lng, double& lat, double& dist) {
         for (const PlanetTerm& t : kRadiusTerms) logr += t.amp * 1e-9 * cosd(arg(t));
         logr += 13360.0e-9 * cosd(std::fmod(D, 360.0));
         lat = 0.576 * sind(std::fmod(F, 360.0));
+        for (const PlanetTerm& t : kLatitudeTerms) lat += t.amp * cosd(arg(t));
     }
 
     lng = mod360(L + (A + Q) / 3600.0);

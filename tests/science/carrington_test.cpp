@@ -14,6 +14,8 @@
 #include "science/frames.hpp"
 #include "science/sun_ephemeris.hpp"
 #include "support/bad_values.hpp"
+#include "support/text.hpp"
+#include "exit_capture.hpp"
 #include "sky_test_support.hpp"
 
 namespace {
@@ -53,6 +55,13 @@ double jd_of(int year, double doy) {
 // A body 200 degrees of heliographic longitude away from Earth.
 float far_body(std::int32_t iYr, double Doy8) { return std::fmod(earth8(iYr, Doy8) + 200.0f, 360.0f); }
 
+// A longitude that falls steadily from 360 to 0 in 27.2753 days, wrapping at
+// days 100000 + 27.2753 k of the year given.
+float sawtooth(std::int32_t, float Doy) {
+    const double f = (static_cast<double>(Doy) - 100000.0) / 27.2753;
+    return static_cast<float>(360.0 * (1.0 - (f - std::floor(f))));
+}
+
 }  // namespace
 
 TEST(MapTzero, RotationStartsAgreeWithReferenceThrough2030) {
@@ -87,6 +96,24 @@ TEST(MapTzero, ReportsTheRangeOfALongTable) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+TEST(MapTzero, EndsWhereDaysAreTooCoarseForTheTolerance) {
+    // Beyond day 131072 of the start year a single-precision day steps by
+    // 1/64 day, more than the tolerance: the bisection stops at a one-step
+    // bracket instead of halving it forever.
+    std::vector<double> jd(40);
+    map_tzero(sawtooth, 2000, 140000.0f, 0.01f, 40, jd.data());
+    std::int32_t y = 2000;
+    double d = 1.0, jan1 = 0.0, epoch = 0.0;
+    julian8(0, y, d, jan1, epoch);
+    for (int i = 0; i < 40; ++i) {
+        const double k = std::ceil((jd[i] - jan1 + 1.0 - 100000.0) / 27.2753 - 0.5);
+        EXPECT_NEAR(jd[i], jan1 - 1.0 + 100000.0 + 27.2753 * k, 1.0 / 64.0) << i;
+        if (i > 0) {
+            EXPECT_NEAR(jd[i] - jd[i - 1], 27.2753, 0.04) << i;
+        }
+    }
+}
+
 TEST(NCarrington, From1985Day1) {
     std::int32_t year = 1985;
     float doy = 1.0f;
@@ -114,14 +141,10 @@ TEST(NCarrington, AgreesWithReferenceOverManyDates) {
 }
 
 TEST(NCarrington, PrehistoricDateStops) {
-    auto run = [] {
-        redirect_stdout("ncar");
-        std::int32_t y = 1800;
-        float d = 1.0f;
-        n_carrington(y, d);
-    };
-    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
-    EXPECT_NE(exit_output("ncar").find("N_CARRINGTON: sorry, prehistoric dates not permitted"), std::string::npos);
+    std::int32_t y = 1800;
+    float d = 1.0f;
+    EXPECT_EQ(stdout_of_exit([&] { n_carrington(y, d); }, 0),
+              " STOP: N_CARRINGTON: sorry, prehistoric dates not permitted\n");
 }
 
 TEST(EarthHeliographic, AgreesWithReference1985To2040) {
@@ -195,14 +218,12 @@ TEST(XmapScPos, OutsideTheTable) {
     EXPECT_EQ(xmap_sc_pos(earth, 1984, 300.0f, -kN, jd.data()), badr4());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-    auto run = [&] {
-        redirect_stdout("xmap");
-        xmap_sc_pos8(earth8, y, d, kN, jd.data());
-    };
-    EXPECT_EXIT(run(), testing::ExitedWithCode(2), "");
-    const std::string out = exit_output("xmap");
-    EXPECT_NE(out.find("XMAP_SC_POS8"), std::string::npos) << out;
+    const std::string out = stdout_of_exit([&] { xmap_sc_pos8(earth8, y, d, kN, jd.data()); }, 2);
+    EXPECT_NE(out.find("XMAP_SC_POS8-E-Stop"), std::string::npos) << out;
     EXPECT_NE(out.find("input time outside range covered by JDCar array"), std::string::npos) << out;
+    EXPECT_NE(stdout_of_exit([&] { xmap_sc_pos(earth, 1984, 300.0f, kN, jd.data()); }, 2)
+                  .find("%XMAP_SC_POS-E-Stop, input time outside range covered by JDCar array"),
+              std::string::npos);
 }
 
 TEST(XmapScPos, BodyFarFromEarthIsFixedByWholeRotations) {
@@ -245,6 +266,16 @@ TEST(AdjustJdcar, RebasesTableAndOffsetTogether) {
     EXPECT_EQ(ncoff, c);
     EXPECT_NEAR(jd[0], ref.at(c + 1), 15 * kMinute);
     EXPECT_NEAR(xmap_sc_pos8(earth8, 2003, 150.5, kN, jd.data()), xc, 5e-4);
+}
+
+TEST(AdjustJdcar, XcBeyondTheTableStops) {
+    std::vector<double> jd = table_1985();
+    for (float xc : {-0.5f, 2001.5f}) {
+        std::int32_t ncoff = 1757;
+        const std::string out = stdout_of_exit([&] { adjustjdcar(xc, kN, jd.data(), ncoff); }, 2);
+        EXPECT_NE(out.find("ADJUSTJDCAR-E-Stop"), std::string::npos) << out;
+        EXPECT_NE(out.find("XC outside range covered by JDCar array"), std::string::npos) << out;
+    }
 }
 
 TEST(Time2CarringtonTest, RoundTripAndReference) {
@@ -293,6 +324,13 @@ TEST(Time2CarringtonTest, OtherUnitsAreRestored) {
 TEST(XcvarFormat, Texts) {
     EXPECT_EQ(cxcvarformat(1757, 12.99999f), "1770.0000");
     EXPECT_EQ(cxcvarformat(1757, 12.5f), "1769.5000");
+    // A non-zero offset always gives four digits; a zero offset follows the
+    // caller's integer fill mode, which is left as it was.
+    EXPECT_EQ(cxcvarformat(1, 5.5f), "0006.5000");
+    EXPECT_EQ(cxcvarformat(0, 5.5f), "5.5000   ");
+    const int old = int2strset(5);
+    EXPECT_EQ(cxcvarformat(0, 5.5f), "0005.5000");
+    EXPECT_EQ(int2strset(old), 5);
     char name[20] = "nv3d               ";
     EXPECT_EQ(xcvarformat(1757, 299.34562f, std::span<char>(name, 19)), 13);
     EXPECT_EQ(std::string(name, 13), "nv3d2056.3456");

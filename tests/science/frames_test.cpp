@@ -13,6 +13,7 @@
 #include <string>
 
 #include "science/calendar.hpp"
+#include "exit_capture.hpp"
 #include "sky_test_support.hpp"
 
 namespace {
@@ -70,16 +71,12 @@ TEST(Rotate, PoleLongitudeIsPhiMinusG) {
 }
 
 TEST(Rotate, InvalidLatitudeEndsTheRun) {
-    auto run = [] {
-        redirect_stdout("rotate");
-        float lng = 0, lat = 90.5f;
-        rotate(0, 10, 0, lng, lat);
-    };
-    EXPECT_EXIT(run(), testing::ExitedWithCode(2), "");
-    const std::string out = exit_output("rotate");
-    EXPECT_NE(out.find("rotate"), std::string::npos);
-    EXPECT_NE(out.find("invalid"), std::string::npos);
-    EXPECT_NE(out.find("latitude"), std::string::npos);
+    float lng = 0, lat = 90.5f;
+    double lng8 = 0, lat8 = -90.001;
+    std::string out = stdout_of_exit([&] { rotate(0, 10, 0, lng, lat); }, 2);
+    EXPECT_NE(out.find("%rotate-E-invalid, latitude"), std::string::npos) << out;
+    out = stdout_of_exit([&] { rotated(0, 10, 0, lng8, lat8); }, 2);
+    EXPECT_NE(out.find("%rotated-E-invalid, latitude"), std::string::npos) << out;
 }
 
 TEST(EclipticEquator, SolsticePointAtJ2000) {
@@ -130,13 +127,10 @@ TEST(EclipticHeliographic, ForwardThenBackReturnsTheInput) {
 }
 
 TEST(EclipticHeliographic, InvalidIdStops) {
-    auto run = [] {
-        redirect_stdout("eh");
-        float lng = 0, lat = 0;
-        ecliptic_heliographic8(2, 2000, 1.0, lng, lat);
-    };
-    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
-    EXPECT_NE(exit_output("eh").find("ECLIPTIC_HELIOGRAPHIC: invalid ID"), std::string::npos);
+    float lng = 0, lat = 0;
+    const std::string stop = " STOP: ECLIPTIC_HELIOGRAPHIC: invalid ID\n";
+    EXPECT_EQ(stdout_of_exit([&] { ecliptic_heliographic8(2, 2000, 1.0, lng, lat); }, 0), stop);
+    EXPECT_EQ(stdout_of_exit([&] { ecliptic_heliographic(-1, 2000, 1.0f, lng, lat); }, 0), stop);
 }
 
 TEST(SiderealTime, J2000Noon) { EXPECT_NEAR(t_gst(2000, 1, 43200.0f), 280.46, 0.005); }
@@ -154,12 +148,7 @@ TEST(SiderealTime, AgreesWithReference) {
 
 TEST(SiderealTime, YearOutsideRangeStops) {
     for (int year : {1900, 2100}) {
-        auto run = [year] {
-            redirect_stdout("gst");
-            t_gst(year, 1, 0.0f);
-        };
-        EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
-        EXPECT_NE(exit_output("gst").find("T_GST: Year must be in [1901,2099]"), std::string::npos);
+        EXPECT_EQ(stdout_of_exit([&] { t_gst(year, 1, 0.0f); }, 0), " STOP: T_GST: Year must be in [1901,2099]\n");
     }
 }
 

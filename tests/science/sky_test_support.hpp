@@ -1,13 +1,8 @@
-// sky_test_support.hpp - helpers of the sky tests: the reference tables in
-// tests/science/reference/ (rows of numbers; "#" lines are comments) and the
-// standard output of a statement that ends the process.
+// sky_test_support.hpp - the reference tables of the sky tests, in
+// tests/science/reference/ (rows of numbers; "#" lines are comments).
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,20 +20,4 @@ inline std::vector<std::vector<double>> read_reference(const std::string& name) 
         rows.push_back(row);
     }
     return rows;
-}
-
-// Path of a scratch file that receives the standard output of a death test.
-inline std::string exit_output_path(const std::string& tag) { return testing::TempDir() + "sky_" + tag + ".txt"; }
-
-// Inside a death-test statement: send standard output to that file.
-inline void redirect_stdout(const std::string& tag) {
-    if (!std::freopen(exit_output_path(tag).c_str(), "w", stdout)) std::abort();
-}
-
-// After the death test: what the statement wrote.
-inline std::string exit_output(const std::string& tag) {
-    std::ifstream in(exit_output_path(tag));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::remove(exit_output_path(tag).c_str());
-    return text;
 }

@@ -91,3 +91,32 @@ TEST(SunNewcomb, ThreeFormsAgree) {
         EXPECT_NEAR(rt, r8, 1e-12);
     }
 }
+
+TEST(SunNewcomb, PerturbedLatitudeAgreesWithVsop87) {
+    // The Sun's latitude is minus Earth's heliocentric latitude. The largest
+    // terms of Earth's latitude in VSOP87 (ecliptic of date; Meeus,
+    // Astronomical Algorithms, appendix III), in 1e-8 radian, t in Julian
+    // millennia from J2000.0. The theory carries the first three; the other
+    // two stay below 0.1 arcsecond each.
+    auto vsop_sun_latitude = [](double jd) {
+        const double t = (jd - 2451545.0) / 365250.0;
+        const double b0 = 280 * std::cos(3.199 + 84334.662 * t) + 102 * std::cos(5.422 + 5507.553 * t) +
+                          80 * std::cos(3.88 + 5223.69 * t) + 44 * std::cos(3.70 + 2352.87 * t) +
+                          32 * std::cos(4.00 + 1577.34 * t);
+        const double b1 = 9 * std::cos(3.90 + 5507.55 * t) + 6 * std::cos(1.73 + 5223.69 * t);
+        return -(b0 + b1 * t) * 1e-8 * 206264.806;  // arcseconds
+    };
+    double worst = 0.0;
+    for (int k = 0; k < 400; ++k) {
+        const int year = 1900 + k / 2;
+        const double doy = 1.0 + std::fmod(k * 37.77, 365.0);
+        std::int32_t y = year;
+        double d = doy, jd = 0.0, epoch = 0.0;
+        julian8(0, y, d, jd, epoch);
+        double lng, lat, dist;
+        sunnewcomb8(1, year, doy, lng, lat, dist);
+        worst = std::max(worst, std::abs(lat - vsop_sun_latitude(jd)));
+        EXPECT_NEAR(lat, vsop_sun_latitude(jd), 0.2) << year << " " << doy;
+    }
+    RecordProperty("worst_latitude_arcsec", std::to_string(worst));
+}
