@@ -59,7 +59,9 @@ TEST(NumberFormat, WorkedResults) {
 
 TEST(NumberFormat, MoreCases) {
     const Case cases[] = {
-        {true, 600, 1, "600"},           // trailing zeros and the "." go for codes >= 0
+        // Code 1 of 600: the decimal is a trailing zero and goes with the "." (codes >= 0
+        // drop trailing zeros); the one-decimal text "600.0" needs code -1.
+        {true, 600, 1, "600"},
         {true, 600, -1, "600.0"},
         {true, 11.5, 1, "11.5"},
         {true, -1234567, 3, "-1.235E6"},
@@ -97,6 +99,13 @@ TEST(NumberFormat, ShortTextGetsLeadingCharactersAndFullLength) {
     char wide[6];
     EXPECT_EQ(dbl2str(-1.5, 1, wide), 4);
     EXPECT_EQ(std::string(wide, 6), "-1.5  ");
+}
+
+TEST(NumberFormat, ExtremeCodesAreSafe) {
+    // S above 8 counts as 8; D above the field is cut to it.
+    EXPECT_EQ(flt(0.5f, -2147483647 - 1), flt(0.5f, -(800 + 99)));
+    EXPECT_EQ(flt(0.5f, 2147483647), flt(0.5f, 847));
+    EXPECT_EQ(flt(0.5f, 2147483647), "0.5");
 }
 
 TEST(NumberFormat, Cflt2str) {
