@@ -47,6 +47,7 @@
 // parsed layout allocate nothing (append_records only grows the caller's string).
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -142,6 +143,10 @@ public:
     WriteValue(int v) : kind_(Int), int_(v) {}
     WriteValue(long v) : kind_(Int), int_(v) {}
     WriteValue(long long v) : kind_(Int), int_(v) {}
+    // Other integer types (unsigned counts, sizes); char and bool are not numbers here.
+    template <typename I>
+        requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
+    WriteValue(I v) : kind_(Int), int_(clamp_integer(v)) {}
     WriteValue(float v) : kind_(Float), dbl_(v) {}
     WriteValue(double v) : kind_(Double), dbl_(v) {}
     WriteValue(std::string_view s) : kind_(Text), ptr_(s.data()), count_(s.size()) {}
@@ -167,6 +172,13 @@ public:
     std::string_view text() const { return {static_cast<const char*>(ptr_), count_}; }
 
 private:
+    template <typename I>
+    static long long clamp_integer(I v) {
+        if constexpr (std::is_unsigned_v<I>)
+            return v > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(v);
+        else
+            return static_cast<long long>(v);
+    }
     static std::size_t text_length(const char* s, std::size_t n) {
         std::size_t k = 0;
         while (k < n && s[k] != '\0') ++k;
