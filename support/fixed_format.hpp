@@ -52,6 +52,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -100,8 +101,16 @@ private:
     bool repeats_data_ = false;
 };
 
-// A destination of a read: a number, a fixed-length text, or an array of either
-// kind (each element takes one field).
+// A contiguous range of int, float or double (an array of fields).
+template <typename R>
+concept number_range = std::ranges::contiguous_range<R> && std::ranges::sized_range<R> &&
+                       (std::is_same_v<std::ranges::range_value_t<R>, int> ||
+                        std::is_same_v<std::ranges::range_value_t<R>, float> ||
+                        std::is_same_v<std::ranges::range_value_t<R>, double>);
+
+// A destination of a read: a number, a fixed-length text, or an array of numbers
+// (a span, a plain array, a std::vector or std::array of int, float or double;
+// each element takes one field).
 //  - int receives I fields; float and double receive I, F, E and D fields.
 //  - std::span<char> (or a char array) is a fixed-length text: Aw with w at least
 //    its length gives the last characters of the field, a narrower field is
@@ -121,6 +130,9 @@ public:
     ReadTarget(std::span<int> a) : kind_(Int), ptr_(a.data()), count_(a.size()) {}
     ReadTarget(std::span<float> a) : kind_(Float), ptr_(a.data()), count_(a.size()) {}
     ReadTarget(std::span<double> a) : kind_(Double), ptr_(a.data()), count_(a.size()) {}
+    template <typename R>
+        requires(number_range<R> && !std::is_const_v<std::remove_reference_t<std::ranges::range_reference_t<R>>>)
+    ReadTarget(R& a) : ReadTarget(std::span<std::ranges::range_value_t<R>>(std::ranges::data(a), std::ranges::size(a))) {}
 
     Kind kind() const { return kind_; }
     void* data() const { return ptr_; }
@@ -134,7 +146,8 @@ private:
     std::size_t length_ = 0;
 };
 
-// A value to write: a number, a text, or an array of numbers (each element takes
+// A value to write: a number, a text, or an array of numbers (a span, a plain
+// array, a std::vector or std::array of int, float or double; each element takes
 // one field). An integer written by F, E or D is converted to real; a real written
 // by I is rounded to the nearest integer, halves away from zero.
 class WriteValue {
@@ -161,6 +174,10 @@ public:
                       "arrays of int, float or double");
         kind_ = std::is_same_v<U, int> ? Int : std::is_same_v<U, float> ? Float : Double;
     }
+    template <typename R>
+        requires number_range<R>
+    WriteValue(const R& a)
+        : WriteValue(std::span<const std::ranges::range_value_t<R>>(std::ranges::data(a), std::ranges::size(a))) {}
 
     Kind kind() const { return kind_; }
     bool is_array() const { return array_; }

@@ -531,6 +531,18 @@ TEST(FixedFormat, ParsedLayoutsReadAndWriteWithoutAllocating) {
     EXPECT_EQ(std::string(text, 66), line);
 }
 
+TEST(FixedFormat, ArraysAndContainersTakeOneFieldPerElement) {
+    const RecordFormat f("(2I3,3F5.1)");
+    int ids[2] = {};
+    std::vector<float> v(3);
+    ASSERT_TRUE(read_record(f, "  1  2  1.5  2.5  3.5", {ids, v}));
+    EXPECT_EQ(ids[1], 2);
+    EXPECT_EQ(v, (std::vector<float>{1.5f, 2.5f, 3.5f}));
+    std::string out;
+    ASSERT_TRUE(append_records(f, out, {ids, v}));
+    EXPECT_EQ(out, "  1  2  1.5  2.5  3.5\n");
+}
+
 TEST(FixedFormatWrite, AnyIntegerType) {
     std::string out;
     const std::size_t n = 42;
