@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -90,6 +92,27 @@ TEST(NumberFormat, MoreCases) {
         const std::string got = c.single ? flt(static_cast<float>(c.value), c.code) : dbl(c.value, c.code);
         EXPECT_EQ(got, c.text) << (c.single ? "flt2str(" : "dbl2str(") << c.value << ", " << c.code << ")";
     }
+}
+
+// Texts computed step by step with exact decimal arithmetic by
+// fixtures/number_format/make_reference.py: random magnitudes, exact halves,
+// values at the switches to the exponent form, and a spread of digit codes.
+TEST(NumberFormat, AgreesWithExactDecimalReference) {
+    std::ifstream in("fixtures/number_format/reference.txt");
+    ASSERT_TRUE(in) << "reference table missing";
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        const auto a = line.find('|'), b = line.find('|', a + 1), c = line.find('|', b + 1);
+        const double value = std::strtod(line.substr(a + 1, b - a - 1).c_str(), nullptr);
+        const int code = std::atoi(line.substr(b + 1, c - b - 1).c_str());
+        const std::string expected = line.substr(c + 1, line.size() - c - 2);
+        const bool single = line[0] == 'f';
+        const std::string got = single ? flt(static_cast<float>(value), code) : dbl(value, code);
+        EXPECT_EQ(got, expected) << line;
+        ++n;
+    }
+    EXPECT_GT(n, 800);
 }
 
 TEST(NumberFormat, ShortTextGetsLeadingCharactersAndFullLength) {
