@@ -1,12 +1,13 @@
 #include "support/fixed_format.hpp"
 
+#include "bar_table.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -363,21 +364,14 @@ TEST(FixedFormatWrite, NumberFields) {
 
 // Fields computed with exact decimal arithmetic by fixtures/fixed_format/make_reference.py.
 TEST(FixedFormatWrite, AgreesWithExactDecimalReference) {
-    std::ifstream in("fixtures/fixed_format/reference.txt");
-    ASSERT_TRUE(in) << "reference table missing";
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        const auto a = line.find('|'), b = line.find('|', a + 1);
-        const std::string layout = line.substr(0, a);
-        const double value = std::strtod(line.substr(a + 1, b - a - 1).c_str(), nullptr);
-        const std::string expected = line.substr(b + 1, line.size() - b - 2);
+    const auto rows = read_bar_table("fixtures/fixed_format/reference.txt");
+    ASSERT_GT(rows.size(), 500u) << "reference table missing";
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 3u);
         std::string out;
-        append_records(RecordFormat(layout), out, {value});
-        EXPECT_EQ(out, expected + "\n") << layout << " " << line.substr(a + 1, b - a - 1);
-        ++n;
+        append_records(RecordFormat(row[0]), out, {std::strtod(row[1].c_str(), nullptr)});
+        EXPECT_EQ(out, row[2] + "\n") << row[0] << " " << row[1];
     }
-    EXPECT_GT(n, 500);
 }
 
 TEST(FixedFormatWrite, SingleFieldHelpersReportOverflow) {

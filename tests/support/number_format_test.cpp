@@ -1,9 +1,10 @@
 #include "support/number_format.hpp"
 
+#include "bar_table.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -98,21 +99,15 @@ TEST(NumberFormat, MoreCases) {
 // fixtures/number_format/make_reference.py: random magnitudes, exact halves,
 // values at the switches to the exponent form, and a spread of digit codes.
 TEST(NumberFormat, AgreesWithExactDecimalReference) {
-    std::ifstream in("fixtures/number_format/reference.txt");
-    ASSERT_TRUE(in) << "reference table missing";
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        const auto a = line.find('|'), b = line.find('|', a + 1), c = line.find('|', b + 1);
-        const double value = std::strtod(line.substr(a + 1, b - a - 1).c_str(), nullptr);
-        const int code = std::atoi(line.substr(b + 1, c - b - 1).c_str());
-        const std::string expected = line.substr(c + 1, line.size() - c - 2);
-        const bool single = line[0] == 'f';
-        const std::string got = single ? flt(static_cast<float>(value), code) : dbl(value, code);
-        EXPECT_EQ(got, expected) << line;
-        ++n;
+    const auto rows = read_bar_table("fixtures/number_format/reference.txt");
+    ASSERT_GT(rows.size(), 800u) << "reference table missing";
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 4u);
+        const double value = std::strtod(row[1].c_str(), nullptr);
+        const int code = std::atoi(row[2].c_str());
+        const std::string got = row[0] == "f" ? flt(static_cast<float>(value), code) : dbl(value, code);
+        EXPECT_EQ(got, row[3]) << row[0] << " " << row[1] << " " << code;
     }
-    EXPECT_GT(n, 800);
 }
 
 TEST(NumberFormat, ShortTextGetsLeadingCharactersAndFullLength) {
