@@ -47,10 +47,12 @@
 // parsed layout allocate nothing (append_records only grows the caller's string).
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -99,8 +101,16 @@ private:
     bool repeats_data_ = false;
 };
 
-// A destination of a read: a number, a fixed-length text, or an array of either
-// kind (each element takes one field).
+// A contiguous range of int, float or double (an array of fields).
+template <typename R>
+concept number_range = std::ranges::contiguous_range<R> && std::ranges::sized_range<R> &&
+                       (std::is_same_v<std::ranges::range_value_t<R>, int> ||
+                        std::is_same_v<std::ranges::range_value_t<R>, float> ||
+                        std::is_same_v<std::ranges::range_value_t<R>, double>);
+
+// A destination of a read: a number, a fixed-length text, or an array of numbers
+// (a span, a plain array, a std::vector or std::array of int, float or double;
+// each element takes one field).
 //  - int receives I fields; float and double receive I, F, E and D fields.
 //  - std::span<char> (or a char array) is a fixed-length text: Aw with w at least
 //    its length gives the last characters of the field, a narrower field is
@@ -120,6 +130,9 @@ public:
     ReadTarget(std::span<int> a) : kind_(Int), ptr_(a.data()), count_(a.size()) {}
     ReadTarget(std::span<float> a) : kind_(Float), ptr_(a.data()), count_(a.size()) {}
     ReadTarget(std::span<double> a) : kind_(Double), ptr_(a.data()), count_(a.size()) {}
+    template <typename R>
+        requires(number_range<R> && !std::is_const_v<std::remove_reference_t<std::ranges::range_reference_t<R>>>)
+    ReadTarget(R& a) : ReadTarget(std::span<std::ranges::range_value_t<R>>(std::ranges::data(a), std::ranges::size(a))) {}
 
     Kind kind() const { return kind_; }
     void* data() const { return ptr_; }
@@ -133,7 +146,8 @@ private:
     std::size_t length_ = 0;
 };
 
-// A value to write: a number, a text, or an array of numbers (each element takes
+// A value to write: a number, a text, or an array of numbers (a span, a plain
+// array, a std::vector or std::array of int, float or double; each element takes
 // one field). An integer written by F, E or D is converted to real; a real written
 // by I is rounded to the nearest integer, halves away from zero.
 class WriteValue {
@@ -142,6 +156,10 @@ public:
     WriteValue(int v) : kind_(Int), int_(v) {}
     WriteValue(long v) : kind_(Int), int_(v) {}
     WriteValue(long long v) : kind_(Int), int_(v) {}
+    // Other integer types (unsigned counts, sizes); char and bool are not numbers here.
+    template <typename I>
+        requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
+    WriteValue(I v) : kind_(Int), int_(clamp_integer(v)) {}
     WriteValue(float v) : kind_(Float), dbl_(v) {}
     WriteValue(double v) : kind_(Double), dbl_(v) {}
     WriteValue(std::string_view s) : kind_(Text), ptr_(s.data()), count_(s.size()) {}
@@ -156,6 +174,10 @@ public:
                       "arrays of int, float or double");
         kind_ = std::is_same_v<U, int> ? Int : std::is_same_v<U, float> ? Float : Double;
     }
+    template <typename R>
+        requires number_range<R>
+    WriteValue(const R& a)
+        : WriteValue(std::span<const std::ranges::range_value_t<R>>(std::ranges::data(a), std::ranges::size(a))) {}
 
     Kind kind() const { return kind_; }
     bool is_array() const { return array_; }
@@ -167,6 +189,13 @@ public:
     std::string_view text() const { return {static_cast<const char*>(ptr_), count_}; }
 
 private:
+    template <typename I>
+    static long long clamp_integer(I v) {
+        if constexpr (std::is_unsigned_v<I>)
+            return v > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(v);
+        else
+            return static_cast<long long>(v);
+    }
     static std::size_t text_length(const char* s, std::size_t n) {
         std::size_t k = 0;
         while (k < n && s[k] != '\0') ++k;

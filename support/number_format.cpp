@@ -17,15 +17,17 @@ char result[64];
 
 // Formats |x| (x finite) by the digit code with a fixed-point part of at most
 // `width` characters and `default_digits` significant digits by default.
+// The rounded field is read back as a double for both routines, so that the
+// zeros written after S significant digits stay zeros (123.456 with code -9
+// gives 123.456000, not the float's 123.456001).
 // Returns the length of the text in `result`.
 int format_real(double x, int code, int width, int default_digits) {
     const bool negative = x < 0;
     const double ax = std::fabs(x);
-    const int acode = code < 0 ? -code : code;
-    int s = acode / 100;
+    const long long acode = code < 0 ? -static_cast<long long>(code) : code;
+    int s = static_cast<int>(std::min<long long>(acode / 100, 8));
     if (s == 0) s = default_digits;
-    s = std::min(s, 8);
-    const int d = acode % 100;
+    const int d = static_cast<int>(acode % 100);
 
     // 1. Round to s significant digits, as 0.ddd * 10^e; values from 0.1 up to
     //    10^s (and zero) are written in fixed point with the decimals s allows,
@@ -58,7 +60,7 @@ int format_real(double x, int code, int width, int default_digits) {
 
     // 3. Read the field back (at most s significant digits survive) and write it
     //    again with the decimals wanted, as far as the field allows.
-    double v = 0.0;
+    double v = 0;
     read_real_field(std::string_view(work, static_cast<std::size_t>(width)), 0, v);
     int exponent = mantissa ? e : 0;
     const int w2 = std::min(d + p, width);

@@ -15,10 +15,15 @@
 //   flt2str(123.456f, 0, t) -> "123"         flt2str(0.001234f, 3, t) -> "1.234E-3"
 //   flt2str(123.456f, 203, t) -> "1.2E2"     flt2str(0.f, -3, t)      -> "0.000"
 //
+// Code 1 of 600 gives "600": the zero and the "." go like any trailing zeros;
+// a caller that wants "600.0" passes -1.
+//
 // The fixed-point part is at most 10 characters (flt2str) or 12 (dbl2str), so D
-// is cut to what fits. Infinities and NaN (not used: missing data are the
-// bad-value flags) come out as "Inf", "-Inf" and "NaN". The routines format through persistent work texts and
-// are not reentrant (main thread only).
+// is cut to what fits. After the rounding to S digits the text is read back as
+// an 8-byte real and rounded to D decimals from there (so the zeros beyond S
+// digits stay zeros, also for flt2str). Infinities and NaN (not used: missing data are the
+// bad-value flags) come out as "Inf", "-Inf" and "NaN". The routines format
+// through persistent work texts and are not reentrant (main thread only).
 #pragma once
 
 #include <span>

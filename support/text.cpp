@@ -41,10 +41,13 @@ int str2str(std::string_view source, std::span<char> destination) {
         case 1:
         case 2:
         case 3: {
+            // The trimmed length is taken before copying: the source may lie in
+            // the destination and be overwritten.
+            const auto trimmed = static_cast<std::size_t>(itrim(source));
             const std::size_t n = std::min(dlen, slen);
             if (n > 0) std::memmove(destination.data(), source.data(), n);
             blank(destination, n);
-            if (str2str_mode == 1) return static_cast<int>(std::min<std::size_t>(dlen, itrim(source)));
+            if (str2str_mode == 1) return static_cast<int>(std::min(dlen, trimmed));
             if (str2str_mode == 2) return static_cast<int>(n);
             return static_cast<int>(dlen);
         }

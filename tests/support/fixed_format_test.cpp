@@ -1,12 +1,35 @@
 #include "support/fixed_format.hpp"
 
+#include "bar_table.hpp"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <new>
 #include <string>
 #include <vector>
+
+// Every allocation of this test program is counted, so that a test can check
+// that a piece of code allocates nothing.
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// The replacements pair malloc with free; GCC cannot see that and would warn
+// wherever a library allocation is inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -341,21 +364,14 @@ TEST(FixedFormatWrite, NumberFields) {
 
 // Fields computed with exact decimal arithmetic by fixtures/fixed_format/make_reference.py.
 TEST(FixedFormatWrite, AgreesWithExactDecimalReference) {
-    std::ifstream in("fixtures/fixed_format/reference.txt");
-    ASSERT_TRUE(in) << "reference table missing";
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        const auto a = line.find('|'), b = line.find('|', a + 1);
-        const std::string layout = line.substr(0, a);
-        const double value = std::strtod(line.substr(a + 1, b - a - 1).c_str(), nullptr);
-        const std::string expected = line.substr(b + 1, line.size() - b - 2);
+    const auto rows = read_bar_table("fixtures/fixed_format/reference.txt");
+    ASSERT_GT(rows.size(), 500u) << "reference table missing";
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 3u);
         std::string out;
-        append_records(RecordFormat(layout), out, {value});
-        EXPECT_EQ(out, expected + "\n") << layout << " " << line.substr(a + 1, b - a - 1);
-        ++n;
+        append_records(RecordFormat(row[0]), out, {std::strtod(row[1].c_str(), nullptr)});
+        EXPECT_EQ(out, row[2] + "\n") << row[0] << " " << row[1];
     }
-    EXPECT_GT(n, 500);
 }
 
 TEST(FixedFormatWrite, SingleFieldHelpersReportOverflow) {
@@ -471,6 +487,66 @@ TEST(FixedFormatWrite, WrittenValuesReadBack) {
             EXPECT_EQ(t, "  ab");
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Record readers and writers parse their layout once and then allocate nothing
+// per record.
+// ---------------------------------------------------------------------------
+
+TEST(FixedFormat, ParsedLayoutsReadAndWriteWithoutAllocating) {
+    const RecordFormat f(kObservationLayout);
+    const RecordFormat rows("(10F8.2)");
+    ASSERT_TRUE(f.valid());
+    const char* const line = "3C48      4 115 12.50 0.50 -10   30  -5   90 2056  500  20 0.12345";
+    char name[9];
+    int yr = 0, mon = 0, day = 0, lat = 0, lng = 0, hlat = 0, clng = 0, rot = 0, v = 0, dv = 0;
+    float ut = 0, dist = 0, g = 0;
+    float row[25];
+    for (int i = 0; i < 25; ++i) row[i] = static_cast<float>(i) * 1.25f;
+    char text[66];
+    std::string out;
+    out.reserve(4096);
+    const long probe = allocations.load();
+    ::operator delete(::operator new(16));  // the counter sees allocations
+    ASSERT_EQ(allocations.load() - probe, 1);
+    const long before = allocations.load();
+    bool ok = true;
+    for (int k = 0; k < 100; ++k) {
+        ok = ok && read_record(f, line, {name, yr, mon, day, ut, dist, lat, lng, hlat, clng, rot, v, dv, g});
+        write_record(f, text, {std::string_view(name, 9), yr, mon, day, ut, dist, lat, lng, hlat, clng, rot, v,
+                               dv, g});
+        out.clear();
+        ok = ok && append_records(rows, out, {std::span<const float>(row)});
+    }
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(rot, 2056);
+    EXPECT_EQ(std::string(text, 66), line);
+}
+
+TEST(FixedFormat, ArraysAndContainersTakeOneFieldPerElement) {
+    const RecordFormat f("(2I3,3F5.1)");
+    int ids[2] = {};
+    std::vector<float> v(3);
+    ASSERT_TRUE(read_record(f, "  1  2  1.5  2.5  3.5", {ids, v}));
+    EXPECT_EQ(ids[1], 2);
+    EXPECT_EQ(v, (std::vector<float>{1.5f, 2.5f, 3.5f}));
+    std::string out;
+    ASSERT_TRUE(append_records(f, out, {ids, v}));
+    EXPECT_EQ(out, "  1  2  1.5  2.5  3.5\n");
+}
+
+TEST(FixedFormatWrite, AnyIntegerType) {
+    std::string out;
+    const std::size_t n = 42;
+    const unsigned short s = 7;
+    const std::uint64_t huge = ~std::uint64_t{0};  // beyond every signed count: asterisks
+    EXPECT_TRUE(append_records(RecordFormat("(I4,I3)"), out, {n, s}));
+    EXPECT_EQ(out, "  42  7\n");
+    out.clear();
+    EXPECT_TRUE(append_records(RecordFormat("(I5)"), out, {huge}));
+    EXPECT_EQ(out, "*****\n");
 }
 
 }  // namespace

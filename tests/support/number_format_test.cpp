@@ -1,7 +1,10 @@
 #include "support/number_format.hpp"
 
+#include "bar_table.hpp"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -59,7 +62,9 @@ TEST(NumberFormat, WorkedResults) {
 
 TEST(NumberFormat, MoreCases) {
     const Case cases[] = {
-        {true, 600, 1, "600"},           // trailing zeros and the "." go for codes >= 0
+        // Code 1 of 600: the decimal is a trailing zero and goes with the "." (codes >= 0
+        // drop trailing zeros); the one-decimal text "600.0" needs code -1.
+        {true, 600, 1, "600"},
         {true, 600, -1, "600.0"},
         {true, 11.5, 1, "11.5"},
         {true, -1234567, 3, "-1.235E6"},
@@ -90,6 +95,21 @@ TEST(NumberFormat, MoreCases) {
     }
 }
 
+// Texts computed step by step with exact decimal arithmetic by
+// fixtures/number_format/make_reference.py: random magnitudes, exact halves,
+// values at the switches to the exponent form, and a spread of digit codes.
+TEST(NumberFormat, AgreesWithExactDecimalReference) {
+    const auto rows = read_bar_table("fixtures/number_format/reference.txt");
+    ASSERT_GT(rows.size(), 800u) << "reference table missing";
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 4u);
+        const double value = std::strtod(row[1].c_str(), nullptr);
+        const int code = std::atoi(row[2].c_str());
+        const std::string got = row[0] == "f" ? flt(static_cast<float>(value), code) : dbl(value, code);
+        EXPECT_EQ(got, row[3]) << row[0] << " " << row[1] << " " << code;
+    }
+}
+
 TEST(NumberFormat, ShortTextGetsLeadingCharactersAndFullLength) {
     char text[3] = {'?', '?', '?'};
     EXPECT_EQ(flt2str(123.456f, 3, text), 7);
@@ -97,6 +117,13 @@ TEST(NumberFormat, ShortTextGetsLeadingCharactersAndFullLength) {
     char wide[6];
     EXPECT_EQ(dbl2str(-1.5, 1, wide), 4);
     EXPECT_EQ(std::string(wide, 6), "-1.5  ");
+}
+
+TEST(NumberFormat, ExtremeCodesAreSafe) {
+    // S above 8 counts as 8; D above the field is cut to it.
+    EXPECT_EQ(flt(0.5f, -2147483647 - 1), flt(0.5f, -(800 + 99)));
+    EXPECT_EQ(flt(0.5f, 2147483647), flt(0.5f, 847));
+    EXPECT_EQ(flt(0.5f, 2147483647), "0.5");
 }
 
 TEST(NumberFormat, Cflt2str) {

@@ -83,6 +83,17 @@ TEST(Text, Str2strModes) {
     EXPECT_EQ(str2str_into(0, "abc", 4), (Result{0, "????"}));
 }
 
+TEST(Text, Str2strWithinOneBuffer) {
+    // The source lies inside the destination: the returned length is that of
+    // the source as passed, not of what the copy left there.
+    std::string buf = "ab  cdef";
+    EXPECT_EQ(str2str(std::string_view(buf).substr(4, 4), buf), 4);  // mode 1
+    EXPECT_EQ(buf, "cdef    ");
+    buf = "xy  ab";
+    EXPECT_EQ(str2str(std::string_view(buf).substr(0, 4), std::span<char>(buf).subspan(2)), 2);
+    EXPECT_EQ(buf, "xyxy  ");
+}
+
 TEST(Text, FillModesArePersistentAndRestored) {
     EXPECT_EQ(str2strset(2), 1);  // initial mode 1
     std::string d(5, ' ');
