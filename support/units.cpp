@@ -104,7 +104,7 @@ int ilistalllun() {
 }
 
 bool lun_attach(int unit, std::FILE* file, std::string_view path) {
-    if (!in_range(unit) || LUSTATUS[unit - kFirstUnit] != 1) return false;
+    if (file == nullptr || !in_range(unit) || LUSTATUS[unit - kFirstUnit] != 1) return false;
     const int i = unit - kFirstUnit;
     close_unit(i, false);
     lu_file[i] = file;

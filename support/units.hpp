@@ -78,8 +78,8 @@ int ilistalllun();
 //          the unit is released (a stream already attached is closed first)
 //   path   the path the stream was opened with: the file deleted on a
 //          scratch or negative release (may differ from LUNAME)
-// Returns false, and takes nothing over, when the unit is not in use or out
-// of range; the caller then still owns the stream.
+// Returns false, and takes nothing over, when file is null or the unit is
+// not in use or out of range; the caller then still owns the stream.
 bool lun_attach(int unit, std::FILE* file, std::string_view path);
 
 // lun_file  The stream attached to an assigned unit 30-40, or nullptr.

@@ -126,9 +126,9 @@ TEST(Say, TimeIdents) {
     EXPECT_TRUE(std::regex_match(out, std::regex(R"(%fac-I-\d{4}/\d\d/\d\d \d\d:\d\d:\d\d, text\n)"))) << out;
     // Another template: the "," follows as many characters as the template has.
     const std::string six = said("fac", "I", "<hhmmss>", "text");
-    ASSERT_EQ(six.size(), std::string("%fac-I-123456, text\n").size()) << six;
-    EXPECT_EQ(six.substr(0, 7), "%fac-I-");
-    EXPECT_EQ(six.substr(13), ", text\n");
+    EXPECT_TRUE(std::regex_match(six, std::regex(R"(%fac-I-\d{6}, text\n)"))) << six;
+    const std::string day = said("fac", "I", "<YYYY/MN/DD>   ", "text");
+    EXPECT_TRUE(std::regex_match(day, std::regex(R"(%fac-I-\d{4}/\d\d/\d\d, text\n)"))) << day;
 }
 
 TEST_F(SayStops, ExitStatusesTable) {

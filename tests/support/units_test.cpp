@@ -125,6 +125,7 @@ TEST_F(Units, AttachAndReadLines) {
     const int unit = iGetLun(path);
     std::FILE* f = std::fopen(path.c_str(), "r");
     EXPECT_FALSE(lun_attach(unit + 1, f, path));  // not assigned
+    EXPECT_FALSE(lun_attach(unit, nullptr, path));
     ASSERT_TRUE(lun_attach(unit, f, path));
     EXPECT_EQ(lun_file(unit), f);
     EXPECT_EQ(lun_path(unit), path);

@@ -1,0 +1,304 @@
+// sphere_smooth.cpp - Gaussian smoothing and hole filling of maps on the sphere.
+#include "science/sphere_smooth.hpp"
+
+#include "science/grid_fill.hpp"
+#include "science/table_interpolation.hpp"
+#include "support/array_view.hpp"
+#include "support/bad_values.hpp"
+#include "support/degree_trig.hpp"
+#include "support/say.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view CSAY = "GridSphere3D";
+
+constexpr int kMaxLng = 1800;
+constexpr int kMaxLat = 900;
+constexpr std::ptrdiff_t kMaxCells = 1620000;
+constexpr double kRadPerDeg = 0.01745329252;
+constexpr double kPi = 3.14159265358979323846;
+
+// Trigonometric tables of the last grid, rebuilt when the grid changes.
+double COSLNG[kMaxLng];  // cos(d DLNG), d = 0 ... nLng - 1
+double SINLAT[kMaxLat];  // sine of each row's latitude
+double COSLAT[kMaxLat];  // cosine of each row's latitude, at least 0
+int NLNGOLD = 0, NLATOLD = 0;
+double DLNG = 0.0, DLAT = 0.0;
+float SPANOLD = 0.0f;   // span of the longitude table
+bool CELLLNG = false;   // grid convention of the longitude table
+bool CELLLAT = false;   // grid convention of the latitude tables
+
+// Work area: the smoothed copy (one real per cell), and afterwards the flag
+// buffer of the grid fill (nine bytes per cell of one layer).
+float WORK[9 * kMaxCells / 4];
+
+// Set by gridsphereweight and gridsphererange for the next smoothing.
+float ZWEIGHT[kMaxCells];
+float ZTHRESHOLD = 0.0f;
+bool BWEIGHTSON = false;
+float RANGE_LO = 0.0f, RANGE_HI = 0.0f;
+
+// Table of exp(-(x^2 + y^2)) at x, y = 0, 0.01, ..., 10.
+constexpr int kGauss = 1001;
+float GAUSS[kGauss * kGauss];
+
+void refresh_tables(float span, int nLng, int nLat, bool cell) {
+    if (nLng != NLNGOLD || span != SPANOLD || cell != CELLLNG) {
+        say(CSAY, "I", "Refreshing", "cosLng array");
+        DLNG = span * 2.0 * kPi / (cell ? nLng : nLng - 1);
+        COSLNG[0] = 1.0;
+        for (int d = 1; d < nLng; ++d) COSLNG[d] = std::cos(d * DLNG);
+        NLNGOLD = nLng;
+        SPANOLD = span;
+        CELLLNG = cell;
+    }
+    if (nLat != NLATOLD || cell != CELLLAT) {
+        say(CSAY, "I", "Refreshing", "cosLat and sinLat array");
+        DLAT = kPi / (cell ? nLat : nLat - 1);
+        for (int i = 1; i <= nLat; ++i) {
+            const double steps = cell ? i - 0.5 : i - 1;
+            const double lat = -kPi / 2 + (steps == 0 ? 0.0 : steps * DLAT);
+            SINLAT[i - 1] = std::sin(lat);
+            COSLAT[i - 1] = std::max(0.0, std::cos(lat));
+        }
+        NLATOLD = nLat;
+        CELLLAT = cell;
+    }
+}
+
+// Integer part of a non-negative x, limited to cap (x may be huge or NaN).
+int whole(double x, int cap) {
+    if (!(x < cap)) return std::isnan(x) ? 0 : cap;
+    return x > 0.0 ? static_cast<int>(x) : 0;
+}
+
+bool build_gauss_table() {
+    gausslookup_table(GAUSS);
+    return true;
+}
+
+}  // namespace
+
+void gausslookup_table(float* F) {
+    const Array2<float> f(F, kGauss, kGauss);
+#pragma omp parallel for schedule(static)
+    for (int j = 1; j <= kGauss; ++j)
+        for (int i = 1; i <= kGauss; ++i)
+            f(i, j) = static_cast<float>(std::exp(-1.0e-4 * ((i - 1) * (i - 1) + (j - 1) * (j - 1))));
+}
+
+float gausslookup(float x, float y) {
+    static const bool BINIT_DONE = build_gauss_table();
+    (void)BINIT_DONE;
+    const float a = std::fabs(x) / 0.01f;
+    const float b = std::fabs(y) / 0.01f;
+    if (!(a <= 1000.0f) || !(b <= 1000.0f)) return 0.0f;
+    static constexpr int nd[2] = {kGauss, kGauss};
+    const float p[2] = {a + 1.0f, b + 1.0f};
+    return flint(2, nd, GAUSS, p, 0.0f);
+}
+
+void gridsphereweight(int nLng, int nLat, int nLayer, const float* W, float threshold) {
+    const std::ptrdiff_t n =
+        std::min<std::ptrdiff_t>(kMaxCells, std::max<std::ptrdiff_t>(0, std::ptrdiff_t{nLng} * nLat * nLayer));
+    std::copy(W, W + n, ZWEIGHT);
+    ZTHRESHOLD = threshold;
+    BWEIGHTSON = true;
+}
+
+void gridsphererange(float lo, float hi) {
+    RANGE_LO = lo;
+    RANGE_HI = hi;
+}
+
+void gridsphere2d(float span, int nLng, int nLat, int nLayer, float* Z, float width, int mode, float threshold,
+                  float lngwin) {
+    GridSphere3D(span, nLng, nLat, nLayer, Z, width, -1.0f, mode, threshold, lngwin);
+}
+
+void GridSphere3D(float span, int nLng, int nLat, int nLayer, float* Z, float width, float width3, int mode,
+                  float threshold, float lngwin) {
+    // 1. Mode digits.
+    const bool use_table = mode >= 100;
+    const bool cell = mode % 100 >= 10;
+    int u = mode % 10;
+    const bool fill_after = u >= 3;
+    if (fill_after) u -= 2;
+
+    // 2. Bad cells.
+    const float bad = badr4();
+    const std::ptrdiff_t total =
+        nLng > 0 && nLat > 0 && nLayer > 0 ? std::ptrdiff_t{nLng} * nLat * nLayer : 0;
+    std::ptrdiff_t nbad = 0;
+    for (std::ptrdiff_t c = 0; c < total; ++c)
+        if (Z[c] == bad) ++nbad;
+    if (u == 2 && nbad == 0 && total > 0) return;
+    if (nbad == total) {
+        say(CSAY, "W", "Invalid", "no valid array elements");
+        return;
+    }
+
+    // 3. Capacities.
+    if (nLng > kMaxLng || nLat > kMaxLat || total > kMaxCells)
+        say(CSAY, "E", "Parameter", "too small: LAT, LNG or LNR");
+
+    // 4. Trigonometric tables.
+    refresh_tables(span, nLng, nLat, cell);
+
+    // 5. Width and longitude window.
+    const double sigma = std::fabs(width) * kRadPerDeg;
+    int KW = whole(lngwin * kRadPerDeg / DLNG, nLng - 1);
+    if (KW <= 0) KW = nLng - 1;
+
+    const double D = static_cast<double>(RANGE_HI) - RANGE_LO;
+    const bool periodic = RANGE_HI - RANGE_LO != 0.0f;
+    const double lo = RANGE_LO, hi = RANGE_HI;
+    const bool weights_on = BWEIGHTSON;
+    const float weight_threshold = ZTHRESHOLD;
+    if (use_table) gausslookup(0.0f, 0.0f);  // build the table before the parallel loop
+
+    const Array3<const float> z(Z, nLng, nLat, nLayer);
+    const Array3<float> work(WORK, nLng, nLat, nLayer);
+    const Array3<const float> zweight(ZWEIGHT, nLng, nLat, nLayer);
+    const int half = nLng / 2;
+    const int even = nLng % 2 == 0 ? 1 : 0;
+
+    // 6. Every cell from the unchanged Z into the work area; each (layer, row)
+    // writes only its own cells.
+#pragma omp parallel for collapse(2) schedule(static)
+    for (int L = 1; L <= nLayer; ++L) {
+        for (int i = 1; i <= nLat; ++i) {
+            const double rho = L - 1 + std::fabs(static_cast<double>(width3));
+            int KL = width > 0 ? whole(3.0 * sigma * rho, nLayer) : nLayer - 1;
+            if (width3 < 0) KL = 0;
+            const int q_lo = std::max(1, L - KL), q_hi = std::min(nLayer, L + KL);
+
+            const int g = width > 0 ? whole(3.0 * sigma / DLAT, 4 * nLat) : nLat - 1;
+            const int m_lo = std::max(1, i - g), m_hi = std::min(nLat, i + g);
+            const bool touches_pole = width > 0 && (m_lo == 1 || m_hi == nLat);
+
+            // Column half-window of this row; a pole row (cosine 0 or within
+            // rounding of it) takes the whole circle.
+            int U = half;
+            if (width > 0 && COSLAT[i - 1] != 0.0) {
+                const double limit = 3.0 * sigma / COSLAT[i - 1] / DLNG;
+                if (limit < U) U = whole(limit, half);
+            }
+            const bool whole_circle = U >= half;
+
+            for (int j = 1; j <= nLng; ++j) {
+                const float zc = z(j, i, L);
+                if (u == 0 && zc == bad) {
+                    work(j, i, L) = bad;
+                    continue;
+                }
+                if (u == 2 && zc != bad && !(weights_on && zweight(j, i, L) < weight_threshold)) {
+                    work(j, i, L) = zc;
+                    continue;
+                }
+
+                double T = 0.0, S = 0.0;
+                for (int Q = q_lo; Q <= q_hi; ++Q) {
+                    const double b = (L - Q) / (sigma * rho);
+                    for (int m = m_lo; m <= m_hi; ++m) {
+                        int Um = U;
+                        if (touches_pole && !whole_circle) {
+                            const int across = cell ? std::min(i + m - 1, 2 * nLat - i - m + 1)
+                                                    : std::min(i + m - 2, 2 * nLat - i - m);
+                            if (across < g) Um = half;
+                        }
+                        const double cc = COSLAT[i - 1] * COSLAT[m - 1];
+                        const double ss = SINLAT[i - 1] * SINLAT[m - 1];
+                        for (int c = j - Um + even; c <= j + Um; ++c) {
+                            const int k = ((c - 1) % nLng + nLng) % nLng + 1;
+                            double v = z(k, m, Q);
+                            if (v == bad) continue;
+                            const int d = std::abs(k - j);
+                            if (d > KW) continue;
+                            const double q = std::clamp(COSLNG[d] * cc + ss, -1.0, 1.0);
+                            const double a = std::acos(q) / sigma;
+                            const double w = use_table ? gausslookup(static_cast<float>(a), static_cast<float>(b))
+                                                       : std::exp(-a * a - b * b);
+                            if (periodic && T != 0.0) {
+                                const double mean = S / T;
+                                if (std::fabs(v - mean) > std::fabs(D) / 2) v += v < mean ? std::fabs(D) : -std::fabs(D);
+                            }
+                            T += w;
+                            S += w * v;
+                        }
+                    }
+                }
+                if (T > threshold) {
+                    // Fold the single-precision result, so that a mean that
+                    // only rounding puts beyond an end stays where it is.
+                    float r = static_cast<float>(S / T);
+                    if (periodic) {
+                        if (r <= lo)
+                            r = static_cast<float>(r + D);
+                        else if (r > hi)
+                            r = static_cast<float>(r - D);
+                    }
+                    work(j, i, L) = r;
+                } else {
+                    work(j, i, L) = bad;
+                }
+            }
+        }
+    }
+
+    // 7. Results into Z.
+    std::copy(WORK, WORK + total, Z);
+
+    // 8. Fill what is left of each layer; a layer without any valid cell has
+    // nothing to fill from and is left as it is.
+    if (fill_after) {
+        const std::ptrdiff_t layer = std::ptrdiff_t{nLng} * nLat;
+        auto* flags = reinterpret_cast<unsigned char*>(WORK);
+        for (int L = 1; L <= nLayer; ++L) {
+            float* zl = Z + (L - 1) * layer;
+            if (std::none_of(zl, zl + layer, [bad](float v) { return v != bad; })) continue;
+            float zmin, zmax;
+            GridFill(0, nLng, nLat, zl, flags, zmin, zmax);
+        }
+    }
+
+    // 9. The setters act on one smoothing only.
+    RANGE_LO = 0.0f;
+    RANGE_HI = 0.0f;
+    BWEIGHTSON = false;
+}
+
+float SphereWeight(float dlng, float lat1, float lat2, float width, int type, float cutoff, float& edge) {
+    static bool LTYPE = true;
+    if (LTYPE) {
+        switch (type) {
+            case 1: say("SphereWeight", "I", "Fnc", "Block function"); break;
+            case 2: say("SphereWeight", "I", "Fnc", "exp(-angle**2)/angle"); break;
+            case 3: say("SphereWeight", "I", "Fnc", "exp(-angle**2)"); break;
+            default: say("SphereWeight", "E", "Fnc", "No weighting function available"); break;
+        }
+    }
+    LTYPE = false;
+
+    // Coincident points may round the cosine just above 1: clamp it.
+    const float cosang = std::clamp(sind(lat1) * sind(lat2) + cosd(lat1) * cosd(lat2) * cosd(dlng), -1.0f, 1.0f);
+    const float x = acosd(cosang) / width;
+    switch (type) {
+        case 1:
+            edge = 1.0f;
+            return x <= cutoff && x <= 1.0f ? 1.0f : 0.0f;
+        case 2:
+            edge = 0.36787945f;
+            return x <= cutoff ? std::exp(-x * x) / std::max(0.001f, x) : 0.0f;
+        case 3:
+            edge = 0.36787945f;
+            return x <= cutoff ? std::exp(-x * x) : 0.0f;
+        default:
+            return 0.0f;
+    }
+}

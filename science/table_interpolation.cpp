@@ -1,0 +1,182 @@
+// table_interpolation.cpp - multilinear table interpolation and its mappers.
+#include "science/table_interpolation.hpp"
+
+#include "support/array_view.hpp"
+#include "support/bad_values.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr int kMaxUnitDims = 10;   // dimensions of size 1 allowed
+constexpr int kMaxActiveDims = 31; // dimensions of size above 1 that take part
+
+inline float bad_of(float) { return badr4(); }
+inline double bad_of(double) { return badr8(); }
+
+// Core of flint and flint8. Real is the table and index type; the offsets and
+// the weight factors are always held in single precision, the weights and the
+// sum in Real.
+template <typename Real>
+Real multilinear(int N, const int* ND, const Real* F, const Real* P, Real tol) {
+    const Real bad = bad_of(Real{});
+    const int n = N < 0 ? -N : N;
+
+    // Range check over every dimension of size above 1, in order.
+    for (int k = 0; k < n; ++k) {
+        if (ND[k] == 1) continue;
+        const Real p = P[k];
+        if (std::isnan(p) || p < Real(0) || p > static_cast<Real>(ND[k]) + Real(1)) return bad;
+    }
+
+    // Drop the unit dimensions, keeping the order of the others.
+    int size[kMaxActiveDims];
+    float w[kMaxActiveDims];
+    std::ptrdiff_t stride[kMaxActiveDims];
+    std::ptrdiff_t base = 0;
+    int units = 0, m = 0;
+    for (int k = 0; k < n; ++k) {
+        if (ND[k] == 1) {
+            ++units;
+            continue;
+        }
+        if (m < kMaxActiveDims) {
+            size[m] = ND[k];
+            // Lower corner and fractional offset within the cell.
+            const Real p = P[k];
+            const int lower = std::max(1, std::min(ND[k] - 1, static_cast<int>(p)));
+            float off = static_cast<float>(p - static_cast<Real>(lower));
+            if (std::fabs(static_cast<Real>(off)) < tol) off = 0.0f;
+            if (std::fabs(static_cast<Real>(off) - Real(1)) < tol) off = 1.0f;
+            w[m] = off;
+            stride[m] = m == 0 ? 1 : stride[m - 1] * size[m - 1];
+            base += stride[m] * (lower - 1);
+        }
+        ++m;
+    }
+    if (units > kMaxUnitDims) return bad;
+    if (units == n) return F[0];
+    if (m > kMaxActiveDims) return Real(0);
+
+    // Sum over the 2^m corners; dimension k (0-based) sits on bit m-1-k of c,
+    // so the last dimension is on the lowest bit.
+    Real sum = 0;
+    const std::uint64_t corners = std::uint64_t{1} << m;
+    for (std::uint64_t c = 0; c < corners; ++c) {
+        Real weight = 1;
+        std::ptrdiff_t at = base;
+        for (int k = 0; k < m; ++k) {
+            const bool upper = (c >> (m - 1 - k)) & 1u;
+            const float factor = upper ? w[k] : 1.0f - w[k];
+            weight *= static_cast<Real>(factor);
+            if (upper) at += stride[k];
+        }
+        if (weight == Real(0)) continue;
+        const Real value = F[at];
+        if (N < 0 && value == bad) return bad;
+        sum = sum + weight * value;
+    }
+    return sum;
+}
+
+// Fractional index of a time within the series T0 ... T1 of nT steps; the two
+// differences are formed in double precision and rounded to single.
+float time_index(double T, double T0, double T1, int nT) {
+    const float num = static_cast<float>(T - T0);
+    const float den = static_cast<float>(T1 - T0);
+    return num / den * static_cast<float>(nT - 1) + 1.0f;
+}
+
+// The step nearest to the fractional time index t (halves away from zero),
+// kept within 1 ... nT.
+int nearest_step(float t, int nT) {
+    if (std::isnan(t)) return 1;
+    const float clamped = std::min(static_cast<float>(nT), std::max(1.0f, t));
+    return static_cast<int>(std::lround(clamped));
+}
+
+// Longitude and latitude indices of a point in the window of step k.
+void map_indices(const Array2<const float>& xcbe, int k, int nLng, int nLat, float xc, float lat, float& x,
+                 float& y) {
+    const double xcb = xcbe(1, k), xce = xcbe(2, k);
+    x = static_cast<float>((xce - xc) / (xce - xcb) * (nLng - 1) + 1.0);
+    y = static_cast<float>((lat + 90.0) / 180.0 * (nLat - 1) + 1.0);
+}
+
+template <bool Trace>
+void series_matrices(int nS, const float* XCBE, double T0, double T1, float R0, float dR, int nLng, int nLat,
+                     int nRad, int nT, const float* F, int M, const double* T, const float* XC,
+                     const float* LAT, const float* R, float* OUT) {
+    if (M < 1) return;
+    const Array2<const float> xcbe(XCBE, 2, nT);
+    const std::ptrdiff_t series = static_cast<std::ptrdiff_t>(nLng) * nLat * nRad * nT;
+    const int nd[4] = {nLng, nLat, nRad, nT};
+    Array2<float> out(OUT, nS, M);
+    for (int s = 1; s <= nS; ++s) {
+        const float* table = F + (s - 1) * series;
+        for (int i = 1; i <= M; ++i) {
+            const float t = time_index(T[i - 1], T0, T1, nT);
+            const int k = nearest_step(t, nT);
+            float x, y;
+            map_indices(xcbe, k, nLng, nLat, XC[i - 1], LAT[i - 1], x, y);
+            const float r = (R[i - 1] - R0) / dR + 1.0f;
+            if constexpr (Trace) {
+                if (R[i - 1] < 0.07f) std::printf(" %.7g %.7g %.7g\n", x, y, r);
+            }
+            const float p[4] = {x, y, r, t};
+            out(s, i) = flint(-4, nd, table, p, 2.0e-5f);
+        }
+    }
+}
+
+}  // namespace
+
+float flint(int N, const int* ND, const float* F, const float* P, float tol) {
+    return multilinear<float>(N, ND, F, P, tol);
+}
+
+double flint8(int N, const int* ND, const double* F, const double* P, double tol) {
+    return multilinear<double>(N, ND, F, P, tol);
+}
+
+void get2dval(float XCbeg, float XCend, int nLng, int nLat, const float* MAP, int M, const float* XC,
+              const float* LAT, float* OUT) {
+    const int nd[2] = {nLng, nLat};
+    for (int i = 0; i < M; ++i) {
+        const float x = (XCend - XC[i]) / (XCend - XCbeg) * static_cast<float>(nLng - 1) + 1.0f;
+        const float y = (LAT[i] + 90.0f) / 180.0f * static_cast<float>(nLat - 1) + 1.0f;
+        const float p[2] = {x, y};
+        OUT[i] = flint(-2, nd, MAP, p, 2.0e-5f);
+    }
+}
+
+void get3dtval(const float* XCBE, double T0, double T1, int nLng, int nLat, int nT, const float* F, int M,
+               const float* XC, const float* LAT, const double* T, float* OUT) {
+    if (M < 1) return;
+    const Array2<const float> xcbe(XCBE, 2, nT);
+    const int nd[3] = {nLng, nLat, nT};
+    for (int i = 0; i < M; ++i) {
+        const float t = time_index(T[i], T0, T1, nT);
+        const int k = nearest_step(t, nT);
+        float x, y;
+        map_indices(xcbe, k, nLng, nLat, XC[i], LAT[i], x, y);
+        const float p[3] = {x, y, t};
+        OUT[i] = flint(-3, nd, F, p, 2.0e-5f);
+    }
+}
+
+void get4dval(int nS, const float* XCBE, double T0, double T1, float R0, float dR, int nLng, int nLat,
+              int nRad, int nT, const float* F, int M, const double* T, const float* XC, const float* LAT,
+              const float* R, float* OUT) {
+    series_matrices<false>(nS, XCBE, T0, T1, R0, dR, nLng, nLat, nRad, nT, F, M, T, XC, LAT, R, OUT);
+}
+
+void get4dvaltest(int nS, const float* XCBE, double T0, double T1, float R0, float dR, int nLng, int nLat,
+                  int nRad, int nT, const float* F, int M, const double* T, const float* XC,
+                  const float* LAT, const float* R, float* OUT) {
+    series_matrices<true>(nS, XCBE, T0, T1, R0, dR, nLng, nLat, nRad, nT, F, M, T, XC, LAT, R, OUT);
+}

@@ -1,0 +1,78 @@
+// table_interpolation.hpp - multilinear interpolation in tables of any rank, and
+// the mappers that put map and matrix coordinates onto table indices.
+//
+// Tables are stored first index fastest; points are given as fractional,
+// 1-based indices (1 at the first node of a dimension, ND at the last). An
+// index may lie up to one cell beyond either end (0 <= P <= ND + 1), where the
+// end cell's linear function is extended; further out the result is bad.
+// Dimensions of size 1 are dropped (their index is ignored).
+//
+// No routine here keeps state: each call works on its own copies of the size
+// and index vectors and writes only its result or output array, so calls may
+// run in parallel threads on different outputs.
+#pragma once
+
+// flint - multilinear interpolation in a table of 4-byte reals.
+//
+//   N    signed number of dimensions; N < 0: the result is badr4() as soon as a
+//        corner that carries a non-zero weight holds badr4(); N > 0: every
+//        table value counts as a number
+//   ND   the |N| dimension sizes
+//   F    the table, first index fastest
+//   P    the |N| fractional indices
+//   tol  a fractional offset within tol of 0 or 1 in its cell snaps to 0 or 1,
+//        so that a point on a node does not read the neighbouring nodes
+// Returns the interpolated value, or badr4() when an index of a dimension of
+// size above 1 lies outside [0, ND + 1] (a NaN index counts as outside), when
+// more than 10 dimensions have size 1, or (N < 0) for a weighted bad corner.
+// When every dimension has size 1 (also N = 0) F[0] is returned as it stands.
+// Weights and the sum are formed in single precision; corners whose weight is
+// exactly 0 are not read.
+float flint(int N, const int* ND, const float* F, const float* P, float tol);
+
+// flint8 - the same for a table of 8-byte reals with 8-byte indices and
+// tolerance. The sum is formed in double precision; each fractional offset and
+// each weight factor (w or 1 - w) is rounded to single precision first (the
+// tolerance test is made on the rounded offset). Bad value: badr8().
+double flint8(int N, const int* ND, const double* F, const double* P, double tol);
+
+// get2dval - bilinear interpolation of one longitude-latitude map.
+//
+//   XCbeg, XCend  Carrington window of the map: column nLng at XCbeg,
+//                 column 1 at XCend
+//   nLng, nLat    map size; latitude row 1 at -90, row nLat at +90 degrees
+//   MAP           the map (nLng x nLat)
+//   M             number of points (M < 1: nothing is done)
+//   XC, LAT       the points' Carrington variables and latitudes (degrees)
+//   OUT           OUT[i] receives the value at point i (badr4() for a bad
+//                 corner with weight or a point out of range)
+void get2dval(float XCbeg, float XCend, int nLng, int nLat, const float* MAP, int M, const float* XC,
+              const float* LAT, float* OUT);
+
+// get3dtval - interpolation in a time series of maps F(nLng, nLat, nT).
+//
+//   XCBE    XCBE(2, nT): begin and end of the Carrington window of each step
+//   T0, T1  times of the first and last step
+//   T       the points' times (same unit as T0 and T1)
+// The longitude index is taken in the window of the step nearest in time
+// (halfway takes the later step); the time index interpolates between steps
+// and is not clamped, so a point more than one step outside [T0, T1] is bad.
+void get3dtval(const float* XCBE, double T0, double T1, int nLng, int nLat, int nT, const float* F,
+               int M, const float* XC, const float* LAT, const double* T, float* OUT);
+
+// get4dval - interpolation in nS series of longitude x latitude x distance x
+// time matrices F(nLng, nLat, nRad, nT, nS) that share one grid.
+//
+//   R0, dR  distance of radial level 1 and the level spacing
+//   R       the points' distances
+//   OUT     OUT(nS, M): the nS values of point 1 first, then of point 2, ...
+// Time and longitude indices as in get3dtval.
+void get4dval(int nS, const float* XCBE, double T0, double T1, float R0, float dR, int nLng, int nLat,
+              int nRad, int nT, const float* F, int M, const double* T, const float* XC, const float* LAT,
+              const float* R, float* OUT);
+
+// get4dvaltest - get4dval that also writes the indices x, y, r of every point
+// closer than 0.07 to the Sun on standard output before interpolating it.
+void get4dvaltest(int nS, const float* XCBE, double T0, double T1, float R0, float dR, int nLng, int nLat,
+                  int nRad, int nT, const float* F, int M, const double* T, const float* XC,
+                  const float* LAT, const float* R, float* OUT);
