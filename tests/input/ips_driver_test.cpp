@@ -326,6 +326,37 @@ TEST(IpsDriver, SaveModeGoesOnWhereThePreviousCallStopped) {
     EXPECT_EQ(opens, 1u) << out;
 }
 
+TEST(IpsDriver, LineOfSightWindowTestCountsRejections) {
+    // Off unless switched on; with an empty window every source is rejected
+    // and the summary counts them.
+    readvipsloscheckn(500.0f, 501.0f, 4, 1, 0.25f);
+    std::string out;
+    const auto names = read_names(Window{}, kNagoya, &out);
+    readvipsloscheckn(0.0f, 0.0f, 0, 0, 0.0f);
+    EXPECT_TRUE(names.empty());
+    EXPECT_NE(out.find(" obs, 0 sources in 1986-2058  5 ; sources rejected\n"), std::string::npos) << out;
+    EXPECT_EQ(read_names(Window{}).size(), 5u);
+}
+
+TEST(IpsDriver, LineOfSightWindowFunction) {
+    Wide wide;
+    const SrcList& l = wide.s.list();
+    const int i = wide.at("1148-002");
+    const auto check = [&](float beg, float end, int nlos, int ninside) {
+        return bloschecklocn8(beg, end, nlos, ninside, 0.25f, l.IYRS(i), l.DOYS(i), l.XLL(i), l.XDL(i), l.XCE(i),
+                              l.XLS(i), l.DIST(i));
+    };
+    EXPECT_TRUE(check(500.0f, 501.0f, 0, 3));      // off
+    EXPECT_TRUE(check(500.0f, 501.0f, -2, 0));     // no points, none needed
+    EXPECT_FALSE(check(500.0f, 501.0f, -2, 1));
+    EXPECT_TRUE(check(0.0f, 100.0f, 4, 4));        // every point inside
+    EXPECT_FALSE(check(0.0f, 100.0f, 4, 5));
+    EXPECT_FALSE(check(500.0f, 501.0f, 4, 1));
+    EXPECT_EQ(check(0.0f, 100.0f, 4, 4),
+              bloschecklocn8_n(0.0f, 100.0f, 4, 4, 0.25f, l.IYRS(i), l.DOYS(i), l.XLL(i), l.XDL(i), l.XCE(i),
+                               l.XLS(i), l.DIST(i)));
+}
+
 // ---- Stops ----------------------------------------------------------------
 
 struct StopCase {
@@ -374,6 +405,23 @@ TEST(IpsDriverDeathTest, OnlyMatchesWithoutDigitsAreNoMatch) {
         },
         ::testing::ExitedWithCode(2), "");
     EXPECT_NE(capture.text().find("%ReadVIPSn-E-FILNOTFOUND"), std::string::npos) << capture.text();
+}
+
+TEST(IpsDriverDeathTest, InvalidDateOfARecordWithASpeedStopsTheRun) {
+    ScratchDir d;
+    std::string bad = lines2004()[0];
+    bad.replace(11, 2, "13");  // month 13
+    d.write("n.2004", join({bad}));
+    ExitCapture capture;
+    EXPECT_EXIT(
+        {
+            capture.redirect();
+            SrcListStorage s(5);
+            read_basic(ireadnagoyan8, iprocessnagoyan8, d.file("n.????"), s.list());
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_NE(capture.text().find(" STOP: "), std::string::npos) << capture.text();
+    EXPECT_EQ(capture.text().find("obs,"), std::string::npos) << capture.text();
 }
 
 }  // namespace
