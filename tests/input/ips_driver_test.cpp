@@ -359,6 +359,22 @@ TEST(IpsDriver, LineOfSightWindowFunction) {
 
 // ---- Stops ----------------------------------------------------------------
 
+// Reads a template in a child process that must end with `status`; returns
+// what the child wrote.
+std::string read_that_stops(const std::string& tmpl, int status, float XCbeg = 2.0f) {
+    ExitCapture capture;
+    EXPECT_EXIT(
+        {
+            capture.redirect();
+            SrcListStorage s(5);
+            Window w;
+            w.XCbeg = XCbeg;
+            read_basic(ireadnagoyan8, iprocessnagoyan8, tmpl, s.list(), w);
+        },
+        ::testing::ExitedWithCode(status), "");
+    return capture.text();
+}
+
 struct StopCase {
     const char* what;
     std::string tmpl;
@@ -379,32 +395,16 @@ TEST(IpsDriverDeathTest, SetUpErrorsEndTheRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ExitCapture capture;
-        EXPECT_EXIT(
-            {
-                capture.redirect();
-                SrcListStorage s(5);
-                Window w;
-                w.XCbeg = c.XCbeg;
-                read_basic(ireadnagoyan8, iprocessnagoyan8, c.tmpl, s.list(), w);
-            },
-            ::testing::ExitedWithCode(2), "");
-        EXPECT_NE(capture.text().find(c.message), std::string::npos) << capture.text();
+        const std::string out = read_that_stops(c.tmpl, 2, c.XCbeg);
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
     }
 }
 
 TEST(IpsDriverDeathTest, OnlyMatchesWithoutDigitsAreNoMatch) {
     ScratchDir d;
     d.write("n.--04", join(lines2004()));
-    ExitCapture capture;
-    EXPECT_EXIT(
-        {
-            capture.redirect();
-            SrcListStorage s(5);
-            read_basic(ireadnagoyan8, iprocessnagoyan8, d.file("n.????"), s.list());
-        },
-        ::testing::ExitedWithCode(2), "");
-    EXPECT_NE(capture.text().find("%ReadVIPSn-E-FILNOTFOUND"), std::string::npos) << capture.text();
+    const std::string out = read_that_stops(d.file("n.????"), 2);
+    EXPECT_NE(out.find("%ReadVIPSn-E-FILNOTFOUND"), std::string::npos) << out;
 }
 
 TEST(IpsDriverDeathTest, InvalidDateOfARecordWithASpeedStopsTheRun) {
@@ -412,16 +412,9 @@ TEST(IpsDriverDeathTest, InvalidDateOfARecordWithASpeedStopsTheRun) {
     std::string bad = lines2004()[0];
     bad.replace(11, 2, "13");  // month 13
     d.write("n.2004", join({bad}));
-    ExitCapture capture;
-    EXPECT_EXIT(
-        {
-            capture.redirect();
-            SrcListStorage s(5);
-            read_basic(ireadnagoyan8, iprocessnagoyan8, d.file("n.????"), s.list());
-        },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_NE(capture.text().find(" STOP: "), std::string::npos) << capture.text();
-    EXPECT_EQ(capture.text().find("obs,"), std::string::npos) << capture.text();
+    const std::string out = read_that_stops(d.file("n.????"), 0);
+    EXPECT_NE(out.find(" STOP: "), std::string::npos) << out;
+    EXPECT_EQ(out.find("obs,"), std::string::npos) << out;
 }
 
 }  // namespace
