@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ips_test_support.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace {
 
@@ -38,6 +39,22 @@ TEST(KelmRecords, SourcesWithTheirFields) {
     // The text keeps the file's form of the surface value.
     const std::string line = read_file(std::string(kDir) + "kelm/kelm.2004");
     EXPECT_EQ(text_of(l.CSRCVG, 1), line.substr(line.find('\n') + 1, 115));
+}
+
+TEST(KelmRecords, ZeroSpeedGivesNoSourceAndGoesOn) {
+    const std::string all = read_file(std::string(kDir) + "kelm/kelm.2004");
+    std::string line = all.substr(all.find('\n') + 1, 115);
+    std::string zero = line;
+    zero.replace(25, 9, "      0.0");
+    ScratchDir d;
+    d.write("k.2004", zero + "\n" + line + "\n");
+    SrcListStorage s(5);
+    testing::internal::CaptureStdout();
+    const int NL = read_basic(ireadkelmn8, iprocesskelmn8, d.file("k.????"), s.list());
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(NL, 1);
+    EXPECT_EQ(s.list().IREC(1), 2);
+    expect_fields(s.list(), 1, "kelm2004.1");
 }
 
 }  // namespace
