@@ -49,6 +49,30 @@ void extractpositionn8(std::int32_t iBody, std::int32_t iYr, double Doy8, float 
     ecliptic_heliographic8(0, iYr, Doy8, POS[0], POS[1]);
 }
 
+double pseudo_source_elongation(double R, double r, double bs, double XLL) {
+    // Longitude relative to Earth's into [-180, 180]; the side of the Sun.
+    double l = XLL;
+    if (l > 180.0) {
+        l -= 360.0;
+        if (l > 180.0) l = 360.0 - l;
+    }
+    if (l < -360.0) l += 360.0;
+    if (l < -180.0) l += 360.0;
+    const double side = l < 0.0 ? 1.0 : -1.0;
+
+    // The angle at Earth between the Sun and the body, from the body's
+    // projection on the ecliptic (gamma) and its latitude (b). A is the
+    // Earth-projection distance; rounding can push its square a little below
+    // zero, and cos(gamma) a little beyond +-1, when the projection lies on
+    // the Sun-Earth line. With the projection at Earth itself (A = 0) gamma
+    // is taken as 0 and the elongation is the angle b.
+    const double c = r * cosd(bs);
+    const double A = std::sqrt(std::max(R * R + c * c - 2.0 * R * c * cosd(l), 0.0));
+    const double cos_gamma = A > 0.0 ? (R * R - c * c + A * A) / (2.0 * A * R) : 1.0;
+    const double b = atan2d(-r * sind(bs), A);
+    return acosd(std::clamp(cos_gamma * cosd(b), -1.0, 1.0)) * side;
+}
+
 void get_scparams(std::int32_t iBody, std::int32_t I, std::int32_t iYr, double Doy8, float XCE, float RR,
                   float V, float* DIST, float* XLS, float* XLL, float* XDL, float* XCEo, float* XE,
                   float* XC, float* YL, float& RA, float& DEC) {
@@ -73,24 +97,7 @@ void get_scparams(std::int32_t iBody, std::int32_t I, std::int32_t iYr, double D
     if (hlng < 0.0f) hlng += 360.0f;
     XCEo[k] = xmap_obs_pos(XCE, hlng);
 
-    // Longitude relative to Earth's into [-180, 180]; the side of the Sun.
-    double l = XLL[k];
-    if (l > 180.0) {
-        l -= 360.0;
-        if (l > 180.0) l = 360.0 - l;
-    }
-    if (l < -360.0) l += 360.0;
-    if (l < -180.0) l += 360.0;
-    const double side = l < 0.0 ? 1.0 : -1.0;
-
-    // Elongation: the angle at Earth between the Sun and the spacecraft,
-    // from its projection on the ecliptic (gamma) and its latitude (b).
-    const double c = r * cosd(static_cast<double>(bs));
-    const double A = std::sqrt(R * R + c * c - 2.0 * R * c * cosd(l));
-    const double cos_gamma = A > 0.0 ? (R * R - c * c + A * A) / (2.0 * A * R) : 1.0;
-    const double b = atan2d(-r * sind(static_cast<double>(bs)), A);
-    const double cos_elo = std::clamp(cos_gamma * cosd(b), -1.0, 1.0);
-    XE[k] = static_cast<float>(acosd(cos_elo) * side);
+    XE[k] = static_cast<float>(pseudo_source_elongation(R, r, bs, XLL[k]));
 
     XC[k] = static_cast<float>(XCEo[k] + (RR - r) / V * kTraceback);
     YL[k] = pos[1];

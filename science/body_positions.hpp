@@ -48,6 +48,22 @@ void get_scparams(std::int32_t iBody, std::int32_t I, std::int32_t iYr, double D
                   float V, float* DIST, float* XLS, float* XLL, float* XDL, float* XCEo, float* XE,
                   float* XC, float* YL, float& RA, float& DEC);
 
+// pseudo_source_elongation - elongation from the Sun (degrees) of a body seen
+// from Earth, positive east of the Sun.
+//
+// Given:
+//   R    Sun-Earth distance (AU)
+//   r    Sun-body distance (AU)
+//   bs   the body's ecliptic latitude (degrees)
+//   XLL  the body's ecliptic longitude plus 180 minus the Sun's geocentric
+//        longitude (degrees, any turn)
+// Notes:
+//   XLL is folded into [-180, 180]: above 180 it loses 360 (and, if still
+//   above 180, becomes 360 minus itself); below -360 and then below -180 it
+//   gains 360. A folded value below 0 (a body east of the Sun) gives a
+//   positive elongation, any other a negative one.
+double pseudo_source_elongation(double R, double r, double bs, double XLL);
+
 // The same with the argument list of the source-list readers, which pass
 // the Carrington table (nCar, JDCar, NCoff) and the capacity NLmax of the
 // arrays as well; the table is not needed and NL is the index written.

@@ -177,3 +177,72 @@ TEST(GetScParams, ReaderArgumentListWritesTheSameEntry) {
     EXPECT_EQ(ra1, ra2);
     EXPECT_EQ(dec1, dec2);
 }
+
+TEST(GetScParams, ElongationFoldsTheRelativeLongitude) {
+    // A body at Earth's distance in the ecliptic: the triangle Sun-Earth-body
+    // is isosceles, so the elongation is (180 - |l|)/2 for the folded
+    // relative longitude l; positive (east of the Sun) when l < 0.
+    struct Fold {
+        double XLL;
+        double expected;
+    };
+    const Fold folds[] = {
+        {60.0, -60.0},    // west
+        {-60.0, 60.0},    // east
+        {300.0, 60.0},    // 300 - 360 = -60
+        {200.0, 10.0},    // -160
+        {-200.0, -10.0},  // +160
+        {-400.0, 70.0},   // -40
+        {600.0, -30.0},   // 600 - 360 = 240, still above 180: 360 - 240 = 120
+        {180.0, -0.0},    // opposite the Sun: elongation 0 seen through it
+    };
+    for (const auto& f : folds) {
+        SCOPED_TRACE("XLL " + std::to_string(f.XLL));
+        EXPECT_NEAR(pseudo_source_elongation(1.0, 1.0, 0.0, f.XLL), f.expected, 1e-9);
+    }
+    // Out of the ecliptic: Earth at 1 AU, the body at 2 AU at heliocentric
+    // latitude 30 on the far side of the Sun-Earth line's extension
+    // (l = 0): Earth-body vector (2 cos 30 - 1, 0, -2 sin 30) in the frame
+    // where the Sun lies at -x; the Sun is 180 degrees from +x.
+    const double x = 2.0 * std::cos(30.0 * kRad) - 1.0, z = -1.0;
+    const double elo = 180.0 - std::atan2(std::fabs(z), x) / kRad;
+    EXPECT_NEAR(pseudo_source_elongation(1.0, 2.0, 30.0, 0.0), -elo, 1e-9);
+}
+
+TEST(GetScParams, ElongationOnTheSunEarthLineStaysANumber) {
+    // With the body's ecliptic projection on the Sun-Earth line, rounding can
+    // take cos(gamma) beyond +-1 and the square of the Earth-projection
+    // distance below 0; with the projection at Earth itself that distance is
+    // 0. None of these may give NaN.
+    EXPECT_EQ(pseudo_source_elongation(1.0, 1.0, 0.0, 0.0), 0.0);
+    // Straight above (below) Earth: 90 degrees from the Sun.
+    EXPECT_NEAR(std::fabs(pseudo_source_elongation(1.0, std::sqrt(2.0), 45.0, 0.0)), 90.0, 1e-6);
+    EXPECT_NEAR(std::fabs(pseudo_source_elongation(1.0, std::sqrt(2.0), -45.0, 0.0)), 90.0, 1e-6);
+    for (const double R : {0.9833, 1.0, 1.0167}) {
+        // Between Sun and Earth the body is in front of the Sun (0), beyond
+        // Earth opposite to it (180). Near 0 and 180 the arc cosine turns a
+        // rounding of 1e-16 into a few 1e-7 degrees, and the law of cosines
+        // loses more as the body nears Earth.
+        for (int k = 1; k <= 300; ++k) {
+            const double r = 0.01 * k;
+            if (std::fabs(r - R) < 0.05) continue;
+            SCOPED_TRACE("R " + std::to_string(R) + " r " + std::to_string(r));
+            EXPECT_NEAR(std::fabs(pseudo_source_elongation(R, r, 0.0, 0.0)), r < R ? 0.0 : 180.0, 1e-4);
+            EXPECT_NEAR(std::fabs(pseudo_source_elongation(R, r, 0.0, 180.0)), 0.0, 1e-4);
+        }
+        // Within a few ulps of Earth the direction is undefined, but a number.
+        for (int k = -200; k <= 200; ++k) {
+            const double e = pseudo_source_elongation(R, R * (1.0 + k * 2.220446049250313e-16), 0.0, 0.0);
+            EXPECT_FALSE(std::isnan(e)) << k;
+            EXPECT_LE(std::fabs(e), 180.0);
+        }
+    }
+}
+
+TEST(StereoLongitudes, AreBodyPositionCallbacks) {
+    // They are passed where a body-position routine of double-precision day
+    // is expected.
+    const HLngFunc8 a = stereoa8;
+    const HLngFunc8 b = stereob8;
+    EXPECT_NE(a, b);
+}
