@@ -1,0 +1,24 @@
+// padded_text.hpp - two small helpers for blank-padded texts, shared by the
+// operating-system layer (units, file specs, environment, services, say).
+#pragma once
+
+#include "support/text.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+// The text without trailing blanks, NULs and tabs.
+inline std::string_view trimmed_text(std::string_view s) {
+    return s.substr(0, static_cast<std::size_t>(itrim(s)));
+}
+
+// Write text into out, cut at out's length and blank-padded; returns the
+// number of characters of text written.
+inline int put_padded(std::span<char> out, std::string_view text) {
+    const std::size_t n = std::min(text.size(), out.size());
+    if (n > 0) std::memcpy(out.data(), text.data(), n);
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), ' ');
+    return static_cast<int>(n);
+}

@@ -1,0 +1,445 @@
+#include "support/fixed_format.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Layouts
+// ---------------------------------------------------------------------------
+
+TEST(FixedFormatLayout, ExpandsRepeatsAndGroups) {
+    const RecordFormat f("(A9,3I2, f6.2,2(1x,E12.4),/,I5.3,D10.3E3,'it''s', A)");
+    ASSERT_TRUE(f.valid()) << f.error();
+    std::string kinds;
+    for (const auto& item : f.items()) kinds += item.letter;
+    EXPECT_EQ(kinds, "AIIIFXEXE/ID'A");
+    EXPECT_EQ(f.items()[4].width, 6);
+    EXPECT_EQ(f.items()[4].digits, 2);
+    EXPECT_EQ(f.items()[10].digits, 3);       // I5.3
+    EXPECT_EQ(f.items()[11].exp_digits, 3);   // D10.3E3
+    EXPECT_EQ(f.literal(f.items()[12]), "it's");
+    EXPECT_EQ(f.reversion(), 5u);             // the 2(1X,E12.4) group
+}
+
+TEST(FixedFormatLayout, OuterParenthesesAndBlanksAreOptional) {
+    const RecordFormat a("(A9,3I2,F6.2) ");
+    const RecordFormat b("A9, 3 I2, F6.2");
+    ASSERT_TRUE(a.valid());
+    ASSERT_TRUE(b.valid());
+    EXPECT_EQ(a.items().size(), 5u);
+    EXPECT_EQ(b.items().size(), 5u);
+    EXPECT_EQ(a.reversion(), 0u);
+}
+
+TEST(FixedFormatLayout, RejectsMalformedLayouts) {
+    for (const char* bad : {"", "()", "(I)", "(F5)", "(E8)", "(E8.0)", "(Q5)", "(I5", "(3(I2)", "(I5)x",
+                            "(0I5)", "(I3.4)", "('abc)", "(3'x')", "(F5.)"}) {
+        const RecordFormat f(bad);
+        EXPECT_FALSE(f.valid()) << bad;
+        EXPECT_FALSE(f.error().empty()) << bad;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reading single fields
+// ---------------------------------------------------------------------------
+
+struct IntCase {
+    const char* field;
+    bool ok;
+    long long value;
+};
+
+TEST(FixedFormatRead, IntegerFields) {
+    const IntCase cases[] = {
+        {"  123", true, 123}, {" 1 2 ", true, 12},  {"     ", true, 0},  {"", true, 0},
+        {"  -12", true, -12}, {"   +7", true, 7},   {"- 1 2", true, -12}, {"  1.0", false, 0},
+        {"  12a", false, 0},  {"  -  ", false, 0},  {" --1 ", false, 0}, {" 1-2 ", false, 0},
+        {"99999999999999999999", false, 0},
+    };
+    for (const auto& c : cases) {
+        long long v = -1;
+        EXPECT_EQ(read_int_field(c.field, v), c.ok) << '"' << c.field << '"';
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << '"' << c.field << '"';
+        }
+    }
+}
+
+struct RealCase {
+    const char* field;
+    int decimals;
+    bool ok;
+    double value;
+};
+
+TEST(FixedFormatRead, RealFields) {
+    const RealCase cases[] = {
+        {"   12345", 3, true, 12.345},     // implied decimals
+        {" 1 2 3 4", 3, true, 1.234},      // blanks ignored, then implied decimals
+        {"     1.5", 3, true, 1.5},        // a point overrides them
+        {"     -.5", 3, true, -0.5},
+        {"   1.5E3", 3, true, 1500.0},
+        {"   1.5D3", 3, true, 1500.0},
+        {"   1.5e3", 3, true, 1500.0},
+        {"  1.5E+3", 3, true, 1500.0},
+        {"  1.5e-2", 3, true, 0.015},
+        {"   1.5+3", 3, true, 1500.0},     // exponent sign without letter
+        {"   1.5-3", 3, true, 0.0015},
+        {"    15E3", 1, true, 15000.0},    // an exponent overrides the implied decimals
+        {"  -12345", 2, true, -123.45},
+        {"   0.001", 5, true, 0.001},
+        {"   00042", 0, true, 42.0},
+        {"        ", 3, true, 0.0},        // all blank reads 0
+        {"", 3, true, 0.0},
+        {"   1.2.3", 3, false, 0},
+        {"     abc", 3, false, 0},
+        {"    1.5E", 3, false, 0},
+        {"      E3", 3, false, 0},
+        {"       .", 3, false, 0},
+        {"       -", 3, false, 0},
+        {"   1E3.5", 3, false, 0},
+        {"  1.5E3E", 3, false, 0},
+    };
+    for (const auto& c : cases) {
+        double v = -1;
+        EXPECT_EQ(read_real_field(c.field, c.decimals, v), c.ok) << '"' << c.field << '"';
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << '"' << c.field << '"';
+        }
+        float f = -1;
+        EXPECT_EQ(read_real_field(c.field, c.decimals, f), c.ok) << '"' << c.field << '"';
+        if (c.ok) {
+            EXPECT_EQ(f, static_cast<float>(c.value)) << '"' << c.field << '"';
+        }
+    }
+}
+
+TEST(FixedFormatRead, RealFieldsKeepFullPrecision) {
+    double v = 0;
+    ASSERT_TRUE(read_real_field("0.1", 0, v));
+    EXPECT_EQ(v, 0.1);
+    ASSERT_TRUE(read_real_field("123456789012345678901234567890123456789012345.0", 0, v));
+    EXPECT_EQ(v, 1.2345678901234567890e44);
+    ASSERT_TRUE(read_real_field("1E-400", 0, v));  // below the smallest double: zero
+    EXPECT_EQ(v, 0.0);
+    EXPECT_FALSE(read_real_field("1E400", 0, v));  // too large for a double
+    float f = 0;
+    EXPECT_FALSE(read_real_field("1E50", 0, f));   // too large for a float
+}
+
+// ---------------------------------------------------------------------------
+// Reading records
+// ---------------------------------------------------------------------------
+
+// A 66-column observation record (the layout of the Nagoya files).
+const char* const kObservationLayout = "(A9,3I2,F6.2,F5.2,I4,I5,I4,3I5,I4,F8.5) ";
+
+TEST(FixedFormatRead, ObservationRecord) {
+    const RecordFormat f(kObservationLayout);
+    ASSERT_TRUE(f.valid()) << f.error();
+    //                  name     yy mm dd UT    dist  lat  lng   hlt  clng  rot  v    dv   g
+    const std::string line = std::string("3C48     ") + " 4" + " 1" + "15" + " 12.5 " + " 0.50" + " -10" +
+                             "   30" + "  -5" + "   90" + " 2056" + "  500" + "  20" + " 0.12345";
+    ASSERT_EQ(line.size(), 66u);
+    char name[9];
+    int yr = 0, mon = 0, day = 0, lat = 0, lng = 0, hlat = 0, clng = 0, rot = 0, v = 0, dv = 0;
+    float ut = 0, dist = 0, g = 0;
+    ASSERT_TRUE(read_record(f, line, {name, yr, mon, day, ut, dist, lat, lng, hlat, clng, rot, v, dv, g}));
+    EXPECT_EQ(std::string(name, 9), "3C48     ");
+    EXPECT_EQ(yr, 4);
+    EXPECT_EQ(mon, 1);
+    EXPECT_EQ(day, 15);
+    EXPECT_FLOAT_EQ(ut, 12.5f);
+    EXPECT_FLOAT_EQ(dist, 0.5f);
+    EXPECT_EQ(lat, -10);
+    EXPECT_EQ(lng, 30);
+    EXPECT_EQ(hlat, -5);
+    EXPECT_EQ(clng, 90);
+    EXPECT_EQ(rot, 2056);
+    EXPECT_EQ(v, 500);
+    EXPECT_EQ(dv, 20);
+    EXPECT_FLOAT_EQ(g, 0.12345f);
+
+    // Writing the fields back gives the line in normalised form.
+    char text[66];
+    const int n = write_record(f, text, {std::string_view(name, 9), yr, mon, day, ut, dist, lat, lng, hlat,
+                                         clng, rot, v, dv, g});
+    EXPECT_EQ(n, 66);
+    EXPECT_EQ(std::string(text, 66), std::string("3C48     ") + " 4" + " 1" + "15" + " 12.50" + " 0.50" + " -10" +
+                                         "   30" + "  -5" + "   90" + " 2056" + "  500" + "  20" + " 0.12345");
+}
+
+TEST(FixedFormatRead, ShortLineReadsAsBlanksAndBadLineFailsAsAWhole) {
+    const RecordFormat f("(I3,F6.2,I3)");
+    int a = -1, c = -1;
+    float b = -1;
+    ASSERT_TRUE(read_record(f, "  7   150", {a, b, c}));
+    EXPECT_EQ(a, 7);
+    EXPECT_FLOAT_EQ(b, 1.5f);
+    EXPECT_EQ(c, 0);  // past the end of the line: blank
+
+    a = -1, b = -1, c = -1;
+    EXPECT_FALSE(read_record(f, "  8   1x0  9", {a, b, c}));
+    EXPECT_EQ(a, 8);    // read before the faulty field
+    EXPECT_EQ(b, -1.f); // the faulty field and those after it are left alone
+    EXPECT_EQ(c, -1);
+
+    EXPECT_TRUE(read_record(f, "  1  2.00  3\r\n", {a, b, c}));  // line ends are not columns
+    EXPECT_EQ(c, 3);
+}
+
+TEST(FixedFormatRead, KindsMustSuitTheDescriptors) {
+    int i = 0;
+    float x = 0;
+    double d = 0;
+    char t[3];
+    EXPECT_FALSE(read_record(RecordFormat("(F5.1)"), "  1.5", {i}));  // a real into an integer
+    EXPECT_FALSE(read_record(RecordFormat("(A3)"), "abc", {x}));
+    EXPECT_FALSE(read_record(RecordFormat("(I3)"), "  1", {t}));
+    EXPECT_TRUE(read_record(RecordFormat("(I3,I3)"), " 12 34", {x, d}));  // integers into reals
+    EXPECT_EQ(x, 12.f);
+    EXPECT_EQ(d, 34.0);
+    EXPECT_FALSE(read_record(RecordFormat("(I12)"), " 99999999999", {i}));  // beyond int
+    EXPECT_FALSE(read_record(RecordFormat("(Q3)"), "  1", {i}));            // invalid layout
+}
+
+TEST(FixedFormatRead, TextFields) {
+    const RecordFormat f("(A2,1X,A6,A,2X,A3)");
+    char a[4], b[4], c[4];
+    std::string s;
+    ASSERT_TRUE(read_record(f, "ab-cdefghWXYZ--pq", {a, b, c, s}));
+    EXPECT_EQ(std::string(a, 4), "ab  ");  // narrower field: padded
+    EXPECT_EQ(std::string(b, 4), "efgh");  // wider field: its last characters
+    EXPECT_EQ(std::string(c, 4), "WXYZ");  // A alone: as wide as the variable
+    EXPECT_EQ(s, "pq ");                   // a string holds the field, padded past the line's end
+
+    std::string whole(5, '?');
+    ASSERT_TRUE(read_record(RecordFormat("(A)"), "hello world", {whole}));
+    EXPECT_EQ(whole, "hello");
+}
+
+TEST(FixedFormatRead, ArraysSkipsRecordsAndReversion) {
+    const RecordFormat f("(I2,2X,3F4.1)");
+    int n = 0;
+    float v[3] = {};
+    ASSERT_TRUE(read_record(f, " 3xx 1.5 2.5 -35", {n, std::span<float>(v)}));
+    EXPECT_EQ(n, 3);
+    EXPECT_FLOAT_EQ(v[0], 1.5f);
+    EXPECT_FLOAT_EQ(v[1], 2.5f);
+    EXPECT_FLOAT_EQ(v[2], -3.5f);
+
+    // "/" and reversion take further lines; a single line is not enough.
+    std::vector<std::string_view> rest = {"  2  3", "  4  5"};
+    std::size_t next = 0;
+    auto lines = [&](std::string_view& line) {
+        if (next == rest.size()) return false;
+        line = rest[next++];
+        return true;
+    };
+    int a[5] = {};
+    ASSERT_TRUE(read_records(RecordFormat("(I3/(2I3))"), "  1", lines, {std::span<int>(a)}));
+    EXPECT_EQ(std::vector<int>(a, a + 5), (std::vector<int>{1, 2, 3, 4, 5}));
+    next = 0;
+    EXPECT_FALSE(read_records(RecordFormat("(I3/(2I3))"), "  1", lines, {std::span<int>(a, 6)}));
+    EXPECT_FALSE(read_record(RecordFormat("(2I3)"), "  1  2", {std::span<int>(a, 3)}));
+}
+
+// ---------------------------------------------------------------------------
+// Writing single fields
+// ---------------------------------------------------------------------------
+
+struct WriteCase {
+    const char* layout;
+    double value;  // written as int when the layout is an I descriptor and is_int
+    bool is_int;
+    const char* expected;
+};
+
+std::string write_one(const RecordFormat& f, const WriteCase& c) {
+    std::string out;
+    if (c.is_int)
+        append_records(f, out, {static_cast<long long>(c.value)});
+    else
+        append_records(f, out, {c.value});
+    if (!out.empty()) out.pop_back();  // the record's '\n'
+    return out;
+}
+
+TEST(FixedFormatWrite, NumberFields) {
+    const WriteCase cases[] = {
+        {"I5", 42, true, "   42"},
+        {"I5", -42, true, "  -42"},
+        {"I5.3", 7, true, "  007"},
+        {"I5.3", -7, true, " -007"},
+        {"I5.0", 0, true, "     "},
+        {"I3", 1234, true, "***"},
+        {"I3", -99, true, "-99"},
+        {"I2", -10, true, "**"},
+        {"I5", 2.5, false, "    3"},  // reals are rounded, halves away from zero
+        {"I5", -2.5, false, "   -3"},
+        {"I5", 2.49, false, "    2"},
+        {"F8.3", 1.5, false, "   1.500"},
+        {"F8.3", -999.999, false, "-999.999"},
+        {"F8.3", 123456.0, false, "********"},
+        {"F5.2", 0.125, false, " 0.13"},  // an exact half goes away from zero
+        {"F5.2", -0.125, false, "-0.13"},
+        {"F4.1", 0.25, false, " 0.3"},
+        {"F4.1", 0.35, false, " 0.3"},    // 0.35 is stored as 0.34999999999999997...
+        {"F4.1", 0.45, false, " 0.5"},    // 0.45 is stored as 0.45000000000000001...
+        {"F3.0", 2.5, false, " 3."},
+        {"F4.0", -2.5, false, " -3."},
+        {"F4.2", 0.5, false, "0.50"},
+        {"F3.2", 0.5, false, ".50"},      // no room for the leading zero
+        {"F4.2", -0.5, false, "-.50"},
+        {"F5.2", -0.001, false, " 0.00"}, // no sign on a value written as zero
+        {"F6.1", 99.96, false, " 100.0"},
+        {"F5.1", 99.96, false, "100.0"},
+        {"F4.1", 99.96, false, "****"},
+        {"F12.1", -999999900.0, false, "-999999900.0"},
+        {"F10.3", 0.0, false, "     0.000"},
+        {"F12.1", 1e30, false, "************"},
+        {"E12.4", 1234.5, false, "  0.1235E+04"},  // exact half: away from zero
+        {"E12.4", -1234.5, false, " -0.1235E+04"},
+        {"E12.4", 1234.4, false, "  0.1234E+04"},
+        {"E10.3", 0.0, false, " 0.000E+00"},
+        {"E10.3", -1.5e-7, false, "-0.150E-06"},
+        {"E9.3", -1.5e-7, false, "-.150E-06"},
+        {"E8.3", -1.5e-7, false, "********"},
+        {"E10.3", 0.9996, false, " 0.100E+01"},
+        {"E10.3", 0.1, false, " 0.100E+00"},
+        {"E12.4", 1e100, false, "  0.1000+101"},
+        {"E12.4E3", 1e5, false, " 0.1000E+006"},
+        {"E10.2E1", 1e10, false, "**********"},
+        {"D12.4", 1234.5, false, "  0.1235D+04"},
+        {"E12.4", -3.0e38, false, " -0.3000E+39"},
+        {"E15.8", 8.5, false, " 0.85000000E+01"},
+        {"E8.1", 8.5, false, " 0.9E+01"},  // exact half at the only digit
+        {"E8.1", 95.0, false, " 0.1E+03"}, // exact half of an integer, with a carry
+        {"E8.1", 85.0, false, " 0.9E+02"},
+        {"E10.3", 0.03125, false, " 0.313E-01"},  // exact half below one
+        {"E10.3", 0.0625, false, " 0.625E-01"},
+    };
+    for (const auto& c : cases) {
+        const RecordFormat f(c.layout);
+        ASSERT_TRUE(f.valid()) << c.layout;
+        EXPECT_EQ(write_one(f, c), c.expected) << c.layout << " " << c.value;
+    }
+}
+
+TEST(FixedFormatWrite, SingleFieldHelpersReportOverflow) {
+    char field[4];
+    EXPECT_TRUE(write_int_field(field, 999));
+    EXPECT_FALSE(write_int_field(field, 10000));
+    EXPECT_EQ(std::string(field, 4), "****");
+    EXPECT_TRUE(write_fixed_field(field, 1.25, 1));
+    EXPECT_EQ(std::string(field, 4), " 1.3");
+    EXPECT_FALSE(write_exp_field(field, 1.0, 2));
+    char wide[12];
+    EXPECT_TRUE(write_fixed_field(wide, -9999.999f, 4));  // the single-precision flag value
+    EXPECT_EQ(std::string(wide, 12), "  -9999.9990");
+}
+
+TEST(FixedFormatWrite, TextFieldsAndSkips) {
+    std::string out;
+    EXPECT_TRUE(append_records(RecordFormat("(A5,'|',A2,'|',A,3X,A1)"), out, {"abc", "abc", "abc", "xyz"}));
+    EXPECT_EQ(out, "  abc|ab|abc   x\n");
+}
+
+TEST(FixedFormatWrite, RecordsRepeatsAndReversion) {
+    std::vector<float> row(25);
+    for (int i = 0; i < 25; ++i) row[i] = static_cast<float>(i + 1) / 4.0f;
+    std::string out;
+    ASSERT_TRUE(append_records(RecordFormat("(10F8.2)"), out, {std::span<const float>(row)}));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(out.substr(at, nl - at));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].size(), 80u);
+    EXPECT_EQ(lines[2], "    5.25    5.50    5.75    6.00    6.25");
+    EXPECT_EQ(lines[0].substr(0, 16), "    0.25    0.50");
+
+    out.clear();
+    ASSERT_TRUE(append_records(RecordFormat("(A,2(I2,F4.1))"), out, {"a", 1, 1.0, 2, 2.0, 3, 3.0}));
+    EXPECT_EQ(out, "a 1 1.0 2 2.0\n 3 3.0\n");  // reversion to the group
+
+    out.clear();
+    ASSERT_TRUE(append_records(RecordFormat("(I3/I3)"), out, {1, 2}));
+    EXPECT_EQ(out, "  1\n  2\n");
+
+    out.clear();
+    ASSERT_TRUE(append_records(RecordFormat("(A,/,2(A,I5))"), out, {"head", "x", 1, "y", 2}));
+    EXPECT_EQ(out, "head\nx    1y    2\n");
+}
+
+TEST(FixedFormatWrite, LiteralsSkipsAndRunningOutOfValues) {
+    std::string out;
+    ASSERT_TRUE(append_records(RecordFormat("('v=',F5.1,' km',I3,' end')"), out, {3.14}));
+    EXPECT_EQ(out, "v=  3.1 km\n");  // stops at the data descriptor without a value
+    out.clear();
+    ASSERT_TRUE(append_records(RecordFormat("(I2,3X)"), out, {5}));
+    EXPECT_EQ(out, " 5\n");          // trailing skips write nothing
+    out.clear();
+    ASSERT_TRUE(append_records(RecordFormat("(2X,'x')"), out, {}));
+    EXPECT_EQ(out, "  x\n");
+}
+
+TEST(FixedFormatWrite, MismatchesAndLeftoversFail) {
+    std::string out;
+    EXPECT_FALSE(append_records(RecordFormat("(I5,A3)"), out, {"x", 4}));
+    EXPECT_EQ(out, "********\n");
+    out.clear();
+    EXPECT_FALSE(append_records(RecordFormat("('only text')"), out, {4}));
+    out.clear();
+    EXPECT_FALSE(append_records(RecordFormat("(I)"), out, {4}));
+    EXPECT_EQ(out, "");
+}
+
+TEST(FixedFormatWrite, FixedLengthTextIsCutOrPadded) {
+    char text[8];
+    EXPECT_EQ(write_record(RecordFormat("(I3)"), text, {5}), 3);
+    EXPECT_EQ(std::string(text, 8), "  5     ");
+    EXPECT_EQ(write_record(RecordFormat("(3I4)"), text, {1, 2, 3}), 8);
+    EXPECT_EQ(std::string(text, 8), "   1   2");
+    EXPECT_EQ(write_record(RecordFormat("(I2/I2)"), text, {1, 2}), 5);
+    EXPECT_EQ(std::string(text, 8), " 1\n 2   ");
+}
+
+TEST(FixedFormatWrite, Stream) {
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(write_records(f, RecordFormat("(1X,A,I4)"), {"n=", 12}));
+    ASSERT_TRUE(write_records(f, RecordFormat("(F6.2)"), {-1.5f}));
+    std::rewind(f);
+    char buf[64] = {};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(buf, n), " n=  12\n -1.50\n");
+}
+
+TEST(FixedFormatWrite, WrittenValuesReadBack) {
+    const RecordFormat f("(I6,F10.4,E14.6,A4)");
+    const int ivals[] = {0, -1, 123456};
+    const double rvals[] = {0.0, -1.5, 1234.5678, 1e-3};
+    for (int i : ivals) {
+        for (double r : rvals) {
+            std::string out;
+            ASSERT_TRUE(append_records(f, out, {i, r, r * 3.0, "ab"}));
+            int i2 = 0;
+            double r2 = 0, e2 = 0;
+            std::string t(4, ' ');
+            ASSERT_TRUE(read_record(f, out, {i2, r2, e2, t})) << out;
+            EXPECT_EQ(i2, i);
+            EXPECT_NEAR(r2, r, 5e-5);
+            EXPECT_NEAR(e2, r * 3.0, std::fabs(r * 3.0) * 1e-6);
+            EXPECT_EQ(t, "  ab");
+        }
+    }
+}
+
+}  // namespace
