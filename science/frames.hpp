@@ -24,8 +24,8 @@
 //   Single-precision arguments, double-precision arithmetic. A latitude beyond
 //   +-90 is an error ("rotate", "E", "invalid", "latitude") that ends the run.
 //   A point that falls on the new pole (also when rounding carries the
-//   cosine of its colatitude past 1) gets latitude +-90 and the longitude
-//   lng - A - G.
+//   cosine of its colatitude past 1) gets latitude +-90, never NaN, and the
+//   longitude lng - A - G (for B = 180: 180 - (lng - A) - G).
 void rotate(float A, float B, float G, float& lng, float& lat);
 
 // rotated - the same in double precision (message facility "rotated").

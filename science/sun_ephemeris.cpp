@@ -16,7 +16,12 @@ struct PlanetTerm {
     int kv, km, kj, kg;
 };
 
-// Principal perturbations in longitude (arcseconds) ...
+// The principal periodic perturbations of the theory (those of an arcsecond
+// or more in longitude); with them the perturbed Sun keeps within a few
+// arcseconds of a modern ephemeris over 1900-2100. The latitude carries the
+// Moon's term only: the two planetary latitude terms are below a quarter of
+// an arcsecond and are left out.
+// Perturbations in longitude (arcseconds) ...
 constexpr PlanetTerm kLongitudeTerms[] = {
     {4.838, 299.102, 1, 0, 0, -1},  {5.526, 148.313, 2, 0, 0, -2}, {2.497, 315.943, 2, 0, 0, -3},
     {1.559, 345.253, 3, 0, 0, -4},  {1.024, 318.150, 3, 0, 0, -5}, {2.043, 343.888, 0, -2, 0, 2},

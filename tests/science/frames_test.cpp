@@ -13,7 +13,7 @@
 #include <string>
 
 #include "science/calendar.hpp"
-#include "sky_reference.hpp"
+#include "sky_test_support.hpp"
 
 namespace {
 
@@ -71,13 +71,12 @@ TEST(Rotate, PoleLongitudeIsPhiMinusG) {
 
 TEST(Rotate, InvalidLatitudeEndsTheRun) {
     auto run = [] {
-        std::freopen((testing::TempDir() + "rotate_out.txt").c_str(), "w", stdout);
+        redirect_stdout("rotate");
         float lng = 0, lat = 90.5f;
         rotate(0, 10, 0, lng, lat);
     };
     EXPECT_EXIT(run(), testing::ExitedWithCode(2), "");
-    std::ifstream in(testing::TempDir() + "rotate_out.txt");
-    const std::string out(std::istreambuf_iterator<char>(in), {});
+    const std::string out = exit_output("rotate");
     EXPECT_NE(out.find("rotate"), std::string::npos);
     EXPECT_NE(out.find("invalid"), std::string::npos);
     EXPECT_NE(out.find("latitude"), std::string::npos);
@@ -132,14 +131,12 @@ TEST(EclipticHeliographic, ForwardThenBackReturnsTheInput) {
 
 TEST(EclipticHeliographic, InvalidIdStops) {
     auto run = [] {
-        std::freopen((testing::TempDir() + "eh_out.txt").c_str(), "w", stdout);
+        redirect_stdout("eh");
         float lng = 0, lat = 0;
         ecliptic_heliographic8(2, 2000, 1.0, lng, lat);
     };
     EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
-    std::ifstream in(testing::TempDir() + "eh_out.txt");
-    const std::string out(std::istreambuf_iterator<char>(in), {});
-    EXPECT_NE(out.find("ECLIPTIC_HELIOGRAPHIC: invalid ID"), std::string::npos);
+    EXPECT_NE(exit_output("eh").find("ECLIPTIC_HELIOGRAPHIC: invalid ID"), std::string::npos);
 }
 
 TEST(SiderealTime, J2000Noon) { EXPECT_NEAR(t_gst(2000, 1, 43200.0f), 280.46, 0.005); }
@@ -158,13 +155,11 @@ TEST(SiderealTime, AgreesWithReference) {
 TEST(SiderealTime, YearOutsideRangeStops) {
     for (int year : {1900, 2100}) {
         auto run = [year] {
-            std::freopen((testing::TempDir() + "gst_out.txt").c_str(), "w", stdout);
+            redirect_stdout("gst");
             t_gst(year, 1, 0.0f);
         };
         EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
-        std::ifstream in(testing::TempDir() + "gst_out.txt");
-        const std::string out(std::istreambuf_iterator<char>(in), {});
-        EXPECT_NE(out.find("T_GST: Year must be in [1901,2099]"), std::string::npos);
+        EXPECT_NE(exit_output("gst").find("T_GST: Year must be in [1901,2099]"), std::string::npos);
     }
 }
 

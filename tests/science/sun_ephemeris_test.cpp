@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "science/calendar.hpp"
-#include "sky_reference.hpp"
+#include "sky_test_support.hpp"
 
 namespace {
 double arcsec_diff(double a, double b) { return std::remainder(a - b, 360.0) * 3600.0; }

@@ -1,9 +1,12 @@
 // make_sky_reference.mjs - reference values for the solar ephemeris, frame,
 // sidereal-time and Carrington tests, made with the "astronomy-engine" npm
-// package (VSOP87 Earth, IAU 2006 precession, IAU 2000B nutation).
+// package, version 2.1.19 (VSOP87 Earth, IAU 2006 precession, IAU 2000B
+// nutation). Carrington rotation starts are found by bisection on Earth's
+// heliographic longitude and checked against the rotation-start formula of
+// Meeus, Astronomical Algorithms, chapter 29.
 //
 // Run once, from this directory:
-//   npm install --prefix /tmp/ae astronomy-engine
+//   npm install --prefix /tmp/ae astronomy-engine@2.1.19
 //   NODE_PATH=/tmp/ae/node_modules node make_sky_reference.mjs
 // It writes the *.txt files beside it. Times are given as year and day of
 // year, day 1.0 being January 1, 0h; the ephemeris argument is taken as
@@ -147,7 +150,7 @@ const f = (x, d) => x.toFixed(d);
 {
   const out = ['# rotation  julian_date_of_start'];
   let worst = 0;
-  for (let c = 1755; c <= 2362; c++) {
+  for (let c = 1755; c <= 2400; c++) {
     const m = (281.96 + 26.882476 * c) * D2R;
     const jdm = 2398140.2270 + 27.2752316 * c + 0.1454 * Math.sin(m) - 0.0085 * Math.sin(2 * m) - 0.0141 * Math.cos(2 * m);
     // The longitude falls to 0 just before the start and is near 360 just after it.
