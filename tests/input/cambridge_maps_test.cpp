@@ -18,6 +18,7 @@
 #include "science/carrington.hpp"
 #include "support/bad_values.hpp"
 #include "support/units.hpp"
+#include "tests/input/cambridge_test_support.hpp"
 #include "tests/science/exit_capture.hpp"
 #include "tests/support/scratch_dir.hpp"
 
@@ -26,15 +27,7 @@ namespace {
 constexpr int kMJD = 48268;
 constexpr double kTrace = 68.2134744988644;
 
-// Rotation starts from late 1990 into 1991.
-const double* table() {
-    static std::vector<double> jd = [] {
-        std::vector<double> t(10);
-        map_tzero(earth, 1990, 300.0f, 0.01f, 10, t.data());
-        return t;
-    }();
-    return jd.data();
-}
+const double* table() { return cambridge_table(); }
 
 std::string fixture_dir() { return std::string(HT_TEST_DIR) + "/fixtures/cambridge"; }
 
@@ -84,20 +77,6 @@ void read_day(Day& d, std::string_view dir, int edited, float R, float V, float 
     ReadG(dir, ncar, jd, mjd, edited, R, V, power, d.status, d.xcmin, d.xcmax, d.T, d.text, true);
     std::fflush(stdout);
     d.console = testing::internal::GetCapturedStdout();
-}
-
-// Console output with the 80-character records of long messages joined.
-std::string unwrap(const std::string& out) {
-    std::string joined;
-    std::size_t start = 0;
-    while (start < out.size()) {
-        std::size_t end = out.find('\n', start);
-        if (end == std::string::npos) end = out.size();
-        joined.append(out, start, end - start);
-        if (end - start != 80) joined += '\n';
-        start = end + 1;
-    }
-    return joined;
 }
 
 int cells_with_data(const GDayTables& T) {
