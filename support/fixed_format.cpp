@@ -175,7 +175,7 @@ private:
                         item.digits = d;
                     } else {
                         item.kind = Item::Exp;
-                        if (d <= 0) {
+                        if (d < 0) {
                             fail(std::string("digits missing after ") + c);
                             return false;
                         }
@@ -447,7 +447,7 @@ bool read_engine(const RecordFormat& format, std::string_view first, const LineS
             // Advance to the next data descriptor.
             for (;;) {
                 if (idx == items.size()) {
-                    if (!format.has_data() || !in.next_record()) return false;
+                    if (!format.repeats_data() || !in.next_record()) return false;
                     idx = format.reversion();
                     continue;
                 }
@@ -583,7 +583,7 @@ bool write_engine(const RecordFormat& format, std::span<const WriteValue> values
     for (;;) {
         if (idx == items.size()) {
             if (vi == values.size()) break;
-            if (!format.has_data()) return false;
+            if (!format.repeats_data()) return false;
             sink.new_record();
             idx = format.reversion();
             continue;
@@ -617,8 +617,10 @@ RecordFormat::RecordFormat(std::string_view layout) {
     if (error_.empty() && items_.empty()) error_ = "empty layout";
     if (!error_.empty()) {
         items_.clear();
+        reversion_ = 0;
         has_data_ = false;
     }
+    repeats_data_ = std::any_of(items_.begin() + static_cast<std::ptrdiff_t>(reversion_), items_.end(), is_data);
 }
 
 long long WriteValue::int_at(std::size_t i) const {

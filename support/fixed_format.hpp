@@ -19,8 +19,12 @@
 // Writing: numbers are right-justified in their fields, rounded to the nearest
 // with halves away from zero; a number too wide for its field fills the field with
 // asterisks, as does a value whose kind does not suit its descriptor. Ew.d writes
-// 0.ddddE+ee. Texts of Aw wider than the text are right-justified, longer texts
-// give their leading w characters.
+// 0.ddddE+ee (an exponent beyond 99 as +eee without the letter; E w.0, which
+// reads, has no digits to write and gives asterisks). The "0" before
+// the point is left out when the field has no room for it, and a value written
+// as zero has no sign. Texts of Aw wider than the text are right-justified,
+// longer texts give their leading w characters. nX at the end of a record
+// writes nothing.
 //
 // When more values than data descriptors are given, the record ends and the layout
 // starts again at its last top-level parenthesised group (with that group's repeat
@@ -82,6 +86,9 @@ public:
                                                   static_cast<std::size_t>(item.width));
     }
     bool has_data() const { return has_data_; }
+    // Whether the part of the layout that repeats (from reversion() on) holds a
+    // data descriptor; if not, values left over at the end cannot be written.
+    bool repeats_data() const { return repeats_data_; }
 
 private:
     std::vector<Item> items_;
@@ -89,6 +96,7 @@ private:
     std::string error_;
     std::size_t reversion_ = 0;
     bool has_data_ = false;
+    bool repeats_data_ = false;
 };
 
 // A destination of a read: a number, a fixed-length text, or an array of either

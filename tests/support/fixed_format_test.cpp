@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,7 @@ TEST(FixedFormatLayout, OuterParenthesesAndBlanksAreOptional) {
 }
 
 TEST(FixedFormatLayout, RejectsMalformedLayouts) {
-    for (const char* bad : {"", "()", "(I)", "(F5)", "(E8)", "(E8.0)", "(Q5)", "(I5", "(3(I2)", "(I5)x",
+    for (const char* bad : {"", "()", "(I)", "(F5)", "(E8)", "(Q5)", "(I5", "(3(I2)", "(I5)x",
                             "(0I5)", "(I3.4)", "('abc)", "(3'x')", "(F5.)"}) {
         const RecordFormat f(bad);
         EXPECT_FALSE(f.valid()) << bad;
@@ -92,6 +94,7 @@ TEST(FixedFormatRead, RealFields) {
         {"   1.5+3", 3, true, 1500.0},     // exponent sign without letter
         {"   1.5-3", 3, true, 0.0015},
         {"    15E3", 1, true, 15000.0},    // an exponent overrides the implied decimals
+        {"1e5", 0, true, 100000.0},
         {"  -12345", 2, true, -123.45},
         {"   0.001", 5, true, 0.001},
         {"   00042", 0, true, 42.0},
@@ -205,6 +208,9 @@ TEST(FixedFormatRead, KindsMustSuitTheDescriptors) {
     EXPECT_TRUE(read_record(RecordFormat("(I3,I3)"), " 12 34", {x, d}));  // integers into reals
     EXPECT_EQ(x, 12.f);
     EXPECT_EQ(d, 34.0);
+    EXPECT_TRUE(read_record(RecordFormat("(D6.1,E3.0)"), "2.5D-31e5", {d, x}));
+    EXPECT_DOUBLE_EQ(d, 0.0025);
+    EXPECT_EQ(x, 1e5f);
     EXPECT_FALSE(read_record(RecordFormat("(I12)"), " 99999999999", {i}));  // beyond int
     EXPECT_FALSE(read_record(RecordFormat("(Q3)"), "  1", {i}));            // invalid layout
 }
@@ -322,6 +328,7 @@ TEST(FixedFormatWrite, NumberFields) {
         {"E8.1", 8.5, false, " 0.9E+01"},  // exact half at the only digit
         {"E8.1", 95.0, false, " 0.1E+03"}, // exact half of an integer, with a carry
         {"E8.1", 85.0, false, " 0.9E+02"},
+        {"E8.0", 85.0, false, "********"},  // no digits to write (E w.0 serves for reading)
         {"E10.3", 0.03125, false, " 0.313E-01"},  // exact half below one
         {"E10.3", 0.0625, false, " 0.625E-01"},
     };
@@ -330,6 +337,25 @@ TEST(FixedFormatWrite, NumberFields) {
         ASSERT_TRUE(f.valid()) << c.layout;
         EXPECT_EQ(write_one(f, c), c.expected) << c.layout << " " << c.value;
     }
+}
+
+// Fields computed with exact decimal arithmetic by fixtures/fixed_format/make_reference.py.
+TEST(FixedFormatWrite, AgreesWithExactDecimalReference) {
+    std::ifstream in("fixtures/fixed_format/reference.txt");
+    ASSERT_TRUE(in) << "reference table missing";
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        const auto a = line.find('|'), b = line.find('|', a + 1);
+        const std::string layout = line.substr(0, a);
+        const double value = std::strtod(line.substr(a + 1, b - a - 1).c_str(), nullptr);
+        const std::string expected = line.substr(b + 1, line.size() - b - 2);
+        std::string out;
+        append_records(RecordFormat(layout), out, {value});
+        EXPECT_EQ(out, expected + "\n") << layout << " " << line.substr(a + 1, b - a - 1);
+        ++n;
+    }
+    EXPECT_GT(n, 500);
 }
 
 TEST(FixedFormatWrite, SingleFieldHelpersReportOverflow) {
@@ -395,6 +421,11 @@ TEST(FixedFormatWrite, MismatchesAndLeftoversFail) {
     EXPECT_EQ(out, "********\n");
     out.clear();
     EXPECT_FALSE(append_records(RecordFormat("('only text')"), out, {4}));
+    out.clear();
+    EXPECT_FALSE(append_records(RecordFormat("(I3,(' x'))"), out, {1, 2}));  // the repeated part has no field
+    EXPECT_EQ(out, "  1 x\n");
+    int a = 0, b = 0;
+    EXPECT_FALSE(read_record(RecordFormat("(I3,(' x'))"), "  1  2", {a, b}));
     out.clear();
     EXPECT_FALSE(append_records(RecordFormat("(I)"), out, {4}));
     EXPECT_EQ(out, "");
