@@ -23,7 +23,9 @@ constexpr int kNameLength = 80;
 GDayTables tables;
 int NS = 0;                             // entries of the save list
 std::int32_t MJDSAV = 0;                // latest day read by the last call
-char CSTR[kGDayTextLength];             // day text of the last ReadG call
+// Day text of the last ReadG call, extended by the notes of this routine; room
+// beyond the day text's 120 characters keeps the notes of long names whole.
+char CSTR[2 * kGDayTextLength + 16];
 constexpr const char* CSAY = "ReadGIPS";
 
 // The 15 fields of a Cambridge entry, from list a entry i to list b entry k.
@@ -65,14 +67,12 @@ void put_cell(int step, int beam, std::int32_t MJD, const SrcList& b, int k) {
     b.GOBS(k) = tables.XG_T[c];
 }
 
-std::string_view day_text() { return trimmed_text(std::string_view(CSTR, kGDayTextLength)); }
-
-// The day text followed by a note, as a line of its own.
+// Appends a note to the day text and prints the whole as a line of its own.
 void say_day(std::string_view note) {
-    static std::string line;
-    line.assign(day_text());
-    line.append(note);
-    say("", "", "", line);
+    const std::string_view text(CSTR, sizeof CSTR);
+    const std::size_t n = static_cast<std::size_t>(itrim(text));
+    put_padded(std::span<char>(CSTR + n, sizeof CSTR - n), note);
+    say("", "", "", trimmed_text(text));
 }
 
 // "; MJD upward adjusted: " I5 " --> " I5

@@ -185,7 +185,8 @@ TEST_F(CambridgeWalk, FirstDaySteppedBackToTheWindowEnd) {
     const std::string c = unwrap(r.console);
     EXPECT_TRUE(has(c, day_line(maps, 48270, "; MJD downward adjusted: 48272 --> 48270"))) << c;
     EXPECT_FALSE(has(c, "upward"));
-    EXPECT_TRUE(has(c, day_line(maps, 48270, ";    1 used"))) << c;
+    // The note stays with the day text of the day it was made on.
+    EXPECT_TRUE(has(c, day_line(maps, 48270, "; MJD downward adjusted: 48272 --> 48270;    1 used"))) << c;
     for (int d : {48269, 48268, 48267, 48266}) EXPECT_TRUE(has(c, day_line(maps, d, ";    2 used"))) << d;
     EXPECT_TRUE(has(c, day_line(maps, 48265, ";    1 used"))) << c;
     EXPECT_TRUE(has(c, "%ReadGIPS-I-nobs, 10 source observations\n")) << c;
@@ -198,6 +199,7 @@ TEST_F(CambridgeWalk, FirstDayBeforeTheWindowEndIsSteppedForwardThenBack) {
     const std::string c = unwrap(r.console);
     EXPECT_TRUE(has(c, day_line(maps, 48271, "; MJD upward adjusted: 48267 --> 48271"))) << c;
     EXPECT_TRUE(has(c, day_line(maps, 48270, "; MJD downward adjusted: 48271 --> 48270"))) << c;
+    EXPECT_TRUE(has(c, day_line(maps, 48270, "; MJD downward adjusted: 48271 --> 48270;    1 used"))) << c;
 }
 
 TEST_F(CambridgeWalk, ForecastModeStartsAtTheLatestDay) {
@@ -297,6 +299,35 @@ TEST_F(CambridgeWalk, SideElongationAndRightAscensionSelection) {
     EXPECT_LT(cells.size(), 10u);
     expect_entries(maps, store.list(), r.NL, cells);
     for (int i = 1; i <= r.NL; ++i) EXPECT_EQ(store.list().IXPG(i), 72);
+}
+
+TEST_F(CambridgeWalk, SaveModeServesALaterWindowFromTheSaveList) {
+    auto run = [&](bool save_mode, float b, float e, double mjdmax, SrcList& list, SrcList& saved) {
+        int NL = -1;
+        testing::internal::CaptureStdout();
+        readgips8(maps.dir().path(), 10, table(), 1, save_mode, false, b, e, 0, mjdmax, kFirstDay, kLastDay, 1.0f,
+                  0.0f, 0.0f, 0.0f, 180.0f, 0, 180.0f, 100, NL, list, 100, saved);
+        testing::internal::GetCapturedStdout();
+        return NL;
+    };
+    SrcListStorage saved(100, true), second(100, true);
+    // First window: as in the other tests; day 48270's step-72 cell lies
+    // beyond its end and is only saved.
+    const int n1 = run(true, s.XCbeg, s.XCend, 48270.5, store.list(), saved.list());
+    expect_entries(maps, store.list(), n1, expected(maps, s, 48270, 48264));
+    // Second window, from day 48268's step-1 cell on: the saved cells inside
+    // it come first, then the days after the latest day read before.
+    Settings later = s;
+    later.XCbeg = xc(maps, 48268, 1);
+    later.XCend = 1e6f;
+    const int n2 = run(true, later.XCbeg, later.XCend, 48272.5, second.list(), saved.list());
+    std::vector<Cell> cells = expected(maps, later, 48270, 48264);
+    for (const Cell& c : expected(maps, later, 48272, 48271)) cells.push_back(c);
+    // Saved cells keep the order in which they were read: 48270 step 72 comes first.
+    ASSERT_EQ(cells.front().day, 48270);
+    expect_entries(maps, second.list(), n2, cells);
+    // A window beyond every saved cell empties the save list again.
+    run(false, 1e6f, 2e6f, 48272.5, second.list(), saved.list());
 }
 
 // ---- SetGipsy ----
