@@ -359,6 +359,44 @@ TEST(IpsDriver, LineOfSightWindowFunction) {
 
 // ---- Stops ----------------------------------------------------------------
 
+// Two save-mode readings of the whole window with the given capacities;
+// returns both counts and what they wrote.
+struct TwoCalls {
+    int NL = 0, again = 0;
+    std::string out;
+};
+TwoCalls two_save_calls(int NLmax, int NSmax) {
+    SrcListStorage s(NLmax), save(NSmax);
+    Window w;
+    w.bSave = true;
+    TwoCalls r;
+    testing::internal::CaptureStdout();
+    r.NL = read_basic(ireadnagoyan8, iprocessnagoyan8, kNagoya, s.list(), w, save.list());
+    r.again = read_basic(ireadnagoyan8, iprocessnagoyan8, kNagoya, s.list(), w, save.list());
+    r.out = testing::internal::GetCapturedStdout();
+    return r;
+}
+
+TEST(IpsDriver, SaveListOverrunIsDiscarded) {
+    const auto [NL, again, out] = two_save_calls(20, 2);
+    EXPECT_EQ(NL, 5);
+    EXPECT_NE(out.find("%ReadVIPSn-W-NSmax, Save arrays overrun: contents discarded\n"), std::string::npos) << out;
+    // Nothing saved survives and no file is left open (the missing year ended
+    // the reading): the second call reads the files afresh.
+    EXPECT_EQ(again, 5);
+}
+
+TEST(IpsDriver, SavedSourcesNeverOverrunASmallerList) {
+    // A save list larger than the list: the saved sources served by a later
+    // call stop at the list's capacity, with the "NLmax" message.
+    const auto [NL, again, out] = two_save_calls(2, 10);
+    EXPECT_EQ(NL, 2);
+    EXPECT_EQ(again, 2);
+    std::size_t full = 0;
+    for (auto at = out.find("-I-NLmax, "); at != std::string::npos; at = out.find("-I-NLmax, ", at + 1)) ++full;
+    EXPECT_EQ(full, 2u) << out;
+}
+
 // Reads a template in a child process that must end with `status`; returns
 // what the child wrote.
 std::string read_that_stops(const std::string& tmpl, int status, float XCbeg = 2.0f) {
