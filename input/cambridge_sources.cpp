@@ -188,9 +188,11 @@ void readgips8(std::string_view name, int nCar, const double* JDCar, std::int32_
         lower = MJDSAV + 1;
     }
 
-    std::int32_t MJD = static_cast<std::int32_t>(std::floor(MJDmax));
-    if (MJD > lastMJD) MJD = lastMJD;
-    if (MJD < lower) return;
+    const double whole = std::floor(MJDmax);
+    if (!(whole >= lower)) return;
+    const std::int32_t MJD0 = whole > lastMJD ? lastMJD : static_cast<std::int32_t>(whole);
+    if (MJD0 < lower) return;
+    std::int32_t MJD = MJD0;
 
     Walk w{name, nCar, JDCar, iEdited, R, V, power};
     w.read(MJD, true);
