@@ -228,6 +228,9 @@ TEST(CambridgeHeaderDeathTest, FaultsEndTheRun) {
     const std::vector<HeaderStop> cases = {
         {"UTSTART: 12-JAN-1991 00:00:00\nMAP:\n", kMJD + 1, "-E-ERRJD, # : inconsistent file date"},
         {"UTSTART: 12 01 91\nMAP:\n", kMJD - 1, "-E-ERRJD, # : inconsistent file date"},
+        // no month to check the date against, or too few numbers for a date
+        {"UTSTART: 12-XYZ-1991 00:00:00\nMAP:\n", kMJD, "-E-ERRJD, # : inconsistent file date"},
+        {"UTSTART: 12 01\nMAP:\n", kMJD, "-E-ERRJD, # : inconsistent file date"},
         // (the message facility starts a new line at every "#" of a text)
         {"NDEC: 13\n" + std::string(kDecList) + "MAP:\n", kMJD, "-E-ERRDECL, # : funny \n-ReadGHD-E-ERRDECL,  declinations"},
         {"NDEC: 14\nNTIME: 72\nMAP:\n", kMJD, "-E-ERRDECL, # : NDEC record not followed by DEC_LIST record"},
