@@ -97,6 +97,18 @@ TEST_F(ProxyMaps, MissingFileReadsAsZero) {
     EXPECT_FALSE(exists("d2000.250"));
 }
 
+TEST_F(ProxyMaps, UnknownKindReadsAndWritesNothing) {
+    std::vector<float> map(kLng * kLat, 1.0f);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ireadproxymapn(4, 1904.5f, kLng, kLat, map.data()), 0);
+    EXPECT_EQ(iwriteproxymapn(0, 1904.5f, kLng, kLat, map.data()), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("%ireadproxymapn-W-INVID, invalid proxy map kind: must be 1, 2 or 3"), std::string::npos) << out;
+    EXPECT_NE(out.find("%iwriteproxymapn-W-INVID"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::is_empty(home.file("dat/proxy")));
+    EXPECT_EQ(map[0], 1.0f);
+}
+
 TEST(ProxyMapsCombine, AddsItsArguments) { EXPECT_EQ(fncwz(1.5f, 2.25f), 3.75f); }
 
 }  // namespace
