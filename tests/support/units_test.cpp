@@ -1,10 +1,13 @@
 #include "support/units.hpp"
 
+#include "scratch_dir.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -13,16 +16,8 @@ namespace {
 
 class Units : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ifreealllun();
-        char templ[] = "/tmp/ht_units_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override {
-        ifreealllun();
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { ifreealllun(); }
+    void TearDown() override { ifreealllun(); }
     // A unit with a freshly written file of that name attached.
     int open_file(const std::string& leaf) {
         const std::string path = dir_ + "/" + leaf;
@@ -33,7 +28,8 @@ protected:
         EXPECT_TRUE(lun_attach(unit, f, path));
         return unit;
     }
-    std::string dir_;
+    ScratchDir scratch_;
+    std::string dir_ = scratch_.path();
 };
 
 std::string padded(const std::string& s) { return s + std::string(256 - s.size(), ' '); }
@@ -150,11 +146,7 @@ TEST_F(Units, OpenForWritingReplacesOrAppendsOwnerOnly) {
         std::fputs(append ? "more\n" : "fresh\n", f);
         ifreelun(unit);
     }
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    char buf[64] = {};
-    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    EXPECT_EQ(std::string(buf, n), "fresh\n");
+    EXPECT_EQ(ScratchDir::read_file(path), "fresh\n");
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
     // Never through a symbolic link, and only on an assigned unit.
@@ -180,13 +172,13 @@ TEST(UnitsListing, ShowsUsedAndReleasedNamedUnits) {
     // the child finds the output file through the environment.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string dir;
+    std::optional<ScratchDir> scratch;  // made by the parent only
     if (const char* inherited = std::getenv("HT_UNITS_LISTING_DIR")) {
         dir = inherited;
     } else {
-        char templ[] = "/tmp/ht_units_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-        setenv("HT_UNITS_LISTING_DIR", templ, 1);
+        scratch.emplace();
+        dir = scratch->path();
+        setenv("HT_UNITS_LISTING_DIR", dir.c_str(), 1);
     }
     const std::string file = dir + "/listing.txt";
     EXPECT_EXIT(
@@ -202,11 +194,6 @@ TEST(UnitsListing, ShowsUsedAndReleasedNamedUnits) {
         },
         ::testing::ExitedWithCode(9), "");
     unsetenv("HT_UNITS_LISTING_DIR");
-    std::FILE* f = std::fopen(file.c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    char buf[512] = {};
-    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    fs::remove_all(dir);
-    EXPECT_EQ(std::string(buf, n), " # open units:  2 / 11\n 1   alpha\n 0   beta\n 1   gamma\n");
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(ScratchDir::read_file(file), " # open units:  2 / 11\n 1   alpha\n 0   beta\n 1   gamma\n");
 }
