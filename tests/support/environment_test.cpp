@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,17 +59,10 @@ TEST(Environment, WalkKeepsAtMostOneHundredNames) {
     // started child (the threadsafe style re-executes the program), with 120
     // more directory-valued names in its environment.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string dir;
-    std::optional<ScratchDir> scratch;  // made by the parent only
-    if (const char* inherited = std::getenv("HT_ENV_WALK_DIR")) {
-        dir = inherited;
-    } else {
-        scratch.emplace();
-        dir = scratch->path();
-        setenv("HT_ENV_WALK_DIR", dir.c_str(), 1);
+    const SharedScratchDir dir("HT_ENV_WALK_DIR");
+    if (dir.made_here())
         for (int i = 0; i < 120; ++i) setenv(("HT_ENV_MANY" + std::to_string(1000 + i)).c_str(), "/many", 1);
-    }
-    const std::string file = dir + "/walk.txt";
+    const std::string file = dir.path() + "/walk.txt";
     const auto walk = [&file] {
         if (std::freopen(file.c_str(), "w", stdout) == nullptr) std::exit(99);
         char name[64];
@@ -82,7 +74,6 @@ TEST(Environment, WalkKeepsAtMostOneHundredNames) {
     };
     EXPECT_EXIT(walk(), ::testing::ExitedWithCode(100), "");
     for (int i = 0; i < 120; ++i) unsetenv(("HT_ENV_MANY" + std::to_string(1000 + i)).c_str());
-    unsetenv("HT_ENV_WALK_DIR");
     ASSERT_TRUE(std::filesystem::exists(file));
     const std::string out = ScratchDir::read_file(file);
     // Every directory-valued name past the hundredth is dropped with a line.

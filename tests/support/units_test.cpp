@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -171,16 +170,8 @@ TEST(UnitsListing, ShowsUsedAndReleasedNamedUnits) {
     // freshly started child (the threadsafe style re-executes the program);
     // the child finds the output file through the environment.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string dir;
-    std::optional<ScratchDir> scratch;  // made by the parent only
-    if (const char* inherited = std::getenv("HT_UNITS_LISTING_DIR")) {
-        dir = inherited;
-    } else {
-        scratch.emplace();
-        dir = scratch->path();
-        setenv("HT_UNITS_LISTING_DIR", dir.c_str(), 1);
-    }
-    const std::string file = dir + "/listing.txt";
+    const SharedScratchDir dir("HT_UNITS_LISTING_DIR");
+    const std::string file = dir.path() + "/listing.txt";
     EXPECT_EXIT(
         {
             iGetLun("alpha");
@@ -193,7 +184,6 @@ TEST(UnitsListing, ShowsUsedAndReleasedNamedUnits) {
             std::exit(free_units);
         },
         ::testing::ExitedWithCode(9), "");
-    unsetenv("HT_UNITS_LISTING_DIR");
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(ScratchDir::read_file(file), " # open units:  2 / 11\n 1   alpha\n 0   beta\n 1   gamma\n");
 }
