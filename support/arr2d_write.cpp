@@ -176,13 +176,14 @@ void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file_in, s
     }
 
     std::FILE* f = lun_file(unit);
-    if (f != nullptr) {
-        std::fwrite(out.data(), 1, out.size(), f);
-        std::fflush(f);
-        // A replaced file ends after the last record written.
-        if (fresh) (void)ftruncate(fileno(f), std::ftell(f));
-    }
+    const bool written =
+        f != nullptr && std::fwrite(out.data(), 1, out.size(), f) == out.size() && std::fflush(f) == 0;
+    // A replaced file ends after the last record written.
+    if (written && fresh) (void)ftruncate(fileno(f), std::ftell(f));
     ifreelun(unit);
+    // Records that did not reach the file (full disk, read-only file) would be
+    // lost without a word: such a write ends the run like a failed open.
+    if (!written) say("Wr2DArr", "E", file, "write failed");
     for (int i = 0; i < n; ++i)
         if (array[i] == flag) array[i] = bad;
 }

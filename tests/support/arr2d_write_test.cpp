@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -108,4 +109,18 @@ TEST(Arr2DWrite, MissingFileToAppendStops) {
         },
         testing::ExitedWithCode(2), "");
     EXPECT_NE(d.read("log.txt").find("StopPlay, Exit"), std::string::npos) << d.read("log.txt");
+}
+
+TEST(Arr2DWrite, FailedWriteStops) {
+    if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ScratchDir d;
+    const std::string out = d.file("log.txt");
+    EXPECT_EXIT(
+        {
+            if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::abort();
+            std::vector<float> a = {1.0f};
+            Wr2DArr(3, 1, 1, a.data(), "/dev/full", "(F8.3)", false, 0, {});
+        },
+        testing::ExitedWithCode(2), "");
+    EXPECT_NE(d.read("log.txt").find("%Wr2DArr-E-/dev/full, write failed"), std::string::npos) << d.read("log.txt");
 }
