@@ -202,7 +202,7 @@ int iFltArr(std::string_view file_in, int type, float wold, float wnew, float (*
     inform("Reading", std::string(kTypeNames[dtype]) + " array from " + file);
     if (nx == 0) nx = transposed ? nrec : R;
     if (ny == 0) ny = transposed ? R : nrec;
-    if (nx * ny == 0) {
+    if (nx <= 0 || ny <= 0) {  // a negative dimension cannot be read either
         warn("NoDim", "unable to determine array dimensions");
         ifreelun(unit);
         return 0;
@@ -224,7 +224,9 @@ int iFltArr(std::string_view file_in, int type, float wold, float wnew, float (*
 
     // 6. The data block inside the pads, in the stored (unflipped) orientation.
     flipflop(flip, nx, ny, array);
-    int p1 = pads[0], p2 = pads[1], p3 = pads[2], p4 = pads[3];
+    // Pads below -1 mean nothing: they count as no pad (the block never
+    // reaches outside the array).
+    int p1 = std::max(pads[0], 0), p2 = std::max(pads[1], 0), p3 = std::max(pads[2], 0), p4 = std::max(pads[3], 0);
     if (flip == 1 || flip == 3) std::swap(p1, p2);
     if (flip == 2 || flip == 3) std::swap(p3, p4);
     const float bad = badr4();

@@ -95,22 +95,27 @@ void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file_in, s
 
     const Layout l = analyse(format, transpose ? ny : nx);
     const std::string ftext = flag_text(l);
-    const float bad = l.letter == 'I' ? static_cast<float>(badi4()) : badr4();
+    const bool integer = l.letter == 'I';
+    // The bad value of the descriptor: badi4 taken as a real for I, else badr4.
+    // The array's own bad cells (badr4) count as bad under an I descriptor too:
+    // they are written as the flag and left as they are.
+    const float bad = integer ? static_cast<float>(badi4()) : badr4();
     const float flag = ftext.empty() ? bad : std::strtof(ftext.c_str(), nullptr);
+    auto is_bad = [&](float v) { return v == bad || v == badr4(); };
 
     if (flag != bad) {
         // Values outside [flag, -flag] cannot be told from the flag: flag them bad.
         float vmin = 0, vmax = 0;
         bool any = false;
         for (int i = 0; i < n; ++i) {
-            if (array[i] == bad) continue;
+            if (is_bad(array[i])) continue;
             vmin = any ? std::min(vmin, array[i]) : array[i];
             vmax = any ? std::max(vmax, array[i]) : array[i];
             any = true;
         }
         if (any && (vmin < flag || vmax > -flag)) {
             for (int i = 0; i < n; ++i)
-                if (array[i] != bad && (array[i] < flag || array[i] > -flag)) array[i] = bad;
+                if (!is_bad(array[i]) && (array[i] < flag || array[i] > -flag)) array[i] = bad;
             if (vmin < flag)
                 say("Wr2DArr", "W", file,
                     "Input modified ! Small values not fitting format flagged as bad#Smallest value is " +
@@ -138,8 +143,8 @@ void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file_in, s
         const std::string stamp = ctime2system("YYYY/MN/DD hh:mm:ss").substr(0, 19);
         out = "; " + std::string(trimmed_text(name)) + " created on " + stamp + "\n";
         const RecordFormat flag_format(l.flag_line);
-        if (l.letter == 'I')
-            append_records(flag_format, out, {std::string_view("; Bad value flag: "), static_cast<long long>(std::lround(flag))});
+        if (integer)  // the flag as the integer it reads as (-9999; badi4 for wide fields)
+            append_records(flag_format, out, {std::string_view("; Bad value flag: "), std::stoll(ftext)});
         else
             append_records(flag_format, out, {std::string_view("; Bad value flag: "), static_cast<double>(flag)});
     }
@@ -152,25 +157,33 @@ void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file_in, s
 
     const RecordFormat data(l.data);
     const Array2<float> a(array, std::max(nx, 0), std::max(ny, 0));
-    if (!transpose) {
+    const int nrec = transpose ? nx : ny, len = transpose ? ny : nx;
+    if (!transpose && !integer) {
         for (int j = 1; j <= ny; ++j)
             append_records(data, out, {std::span<const float>(&a(1, j), static_cast<std::size_t>(nx))});
     } else {
-        std::vector<float> column(static_cast<std::size_t>(std::max(ny, 0)));
-        for (int i = 1; i <= nx; ++i) {
-            for (int j = 1; j <= ny; ++j) column[static_cast<std::size_t>(j - 1)] = a(i, j);
-            append_records(data, out, {std::span<const float>(column)});
+        // One row or column at a time; with an I descriptor in double, so that
+        // bad cells come out as the integer flag itself.
+        const double iflag = integer && !ftext.empty() ? static_cast<double>(std::stoll(ftext)) : flag;
+        std::vector<double> line(static_cast<std::size_t>(std::max(len, 0)));
+        for (int r = 1; r <= nrec; ++r) {
+            for (int k = 1; k <= len; ++k) {
+                const float v = transpose ? a(r, k) : a(k, r);
+                line[static_cast<std::size_t>(k - 1)] = integer && (v == flag || is_bad(v)) ? iflag : v;
+            }
+            append_records(data, out, {std::span<const double>(line)});
         }
     }
 
     std::FILE* f = lun_file(unit);
-    if (f != nullptr) {
-        std::fwrite(out.data(), 1, out.size(), f);
-        std::fflush(f);
-        // A replaced file ends after the last record written.
-        if (fresh) (void)ftruncate(fileno(f), std::ftell(f));
-    }
+    const bool written =
+        f != nullptr && std::fwrite(out.data(), 1, out.size(), f) == out.size() && std::fflush(f) == 0;
+    // A replaced file ends after the last record written.
+    if (written && fresh) (void)ftruncate(fileno(f), std::ftell(f));
     ifreelun(unit);
+    // Records that did not reach the file (full disk, read-only file) would be
+    // lost without a word: such a write ends the run like a failed open.
+    if (!written) say("Wr2DArr", "E", file, "write failed");
     for (int i = 0; i < n; ++i)
         if (array[i] == flag) array[i] = bad;
 }

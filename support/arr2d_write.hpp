@@ -29,6 +29,7 @@
 //              count and one F, I or E descriptor
 //   transpose  write columns instead of rows
 //   ncomment   number of comment lines used from comments
-// A file that cannot be opened stops the run.
+// A file that cannot be opened, or whose records cannot all be written
+// ("write failed"), stops the run.
 void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file, std::string_view format,
              bool transpose, int ncomment, std::span<const std::string> comments);

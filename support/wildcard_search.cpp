@@ -251,7 +251,7 @@ bool list_and_read(int action, std::string_view path, int kind, std::string& nam
     const bool all = action >= 2 || pattern == "*.*";
     start_listing(dir, pattern, all, kind);
     const bool found = read_listing(name);
-    if (!all && !has_wildcard(pattern)) close_listing();  // a plain name matches once at most
+    if (!has_wildcard(pattern)) close_listing();  // a plain name matches once at most
     return found;
 }
 

@@ -30,7 +30,9 @@ int iSearch(int action, std::string_view in, std::span<char> out);
 // (up to its last "/") for the pattern after it (action >= 2, or the pattern
 // "*.*": every entry not beginning with "."); 0 reads the next entry. kind 1
 // lists directories, 0 everything else. name receives the entry (no directory).
-// Returns true with an entry, false (name blank) when there is none.
+// Returns true with an entry, false (name blank) when there is none. A pattern
+// without "*" and "?" gives one entry at most: its listing ends after the
+// first read.
 bool bosfind(int action, std::string_view path, int kind, std::span<char> name);
 // Drops the current listing; returns true.
 bool bosfindclose();

@@ -149,6 +149,15 @@ TEST(Arr2DRead, PadsFlipsAndDerivedPads) {
     EXPECT_EQ(r.a[5], cell(1, 1));
     EXPECT_TRUE(has(r.out, "Stored, 55x10 file in 60x10 array")) << r.out;
 
+    // A pad below -1 counts as no pad; it is returned as given.
+    r = read(d.file("v.txt"), 0, 55, 10, {-3, 0, 0, -2});
+    EXPECT_EQ(r.pads, (std::array<int, 4>{-3, 0, 0, -2}));
+    EXPECT_EQ(r.a[0], cell(1, 1));
+    EXPECT_EQ(r.a[549], cell(55, 10));
+    r = read(d.file("v.txt"), 0, -55, -10);  // negative dimensions: nothing read
+    EXPECT_EQ(r.result, 0);
+    EXPECT_TRUE(has(r.out, "%iFltArr-W-NoDim, unable to determine array dimensions")) << r.out;
+
     r = read(d.file("v.txt"), 10, 55, 10);  // left-right flip
     EXPECT_EQ(r.a[54], cell(1, 1));
     EXPECT_EQ(r.a[0], cell(55, 1));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -49,14 +50,15 @@ TEST(Arr2DWrite, FilesByteForByte) {
         {2, 2, {1.5f, B, 2.25f, 3.0f}, "(F8.3)", false, "rows_f8.3.txt"},
         {2, 2, {1.5f, B, 2.25f, 3.0f}, "(f8.3)", true, "columns_f8.3.txt"},
         {5, 2, {1, 2, 3, 4, 5, -1, -2, -3, -4, -5}, "(2F8.3)", false, "rows_2f8.3.txt"},
-        {2, 1, {2.5f, -2.5f}, "(I5)", false, "rows_i5.txt"},
+        {3, 1, {2.5f, -2.5f, B}, "(I5)", false, "rows_i5.txt"},
+        {2, 1, {7.0f, B}, "(I12)", false, "rows_i12.txt"},
         {2, 1, {1.5f, B}, "(E12.4)", false, "rows_e12.4.txt"},
         {2, 1, {B, 1234.5f}, "(F10.4)", false, "rows_f10.4.txt"},
     };
     for (const auto& c : cases) {
         ScratchDir d;
         std::vector<float> a = c.values;
-        write(d, 3, c.nx, c.ny, a, c.format, c.transpose);
+        EXPECT_EQ(write(d, 3, c.nx, c.ny, a, c.format, c.transpose), "") << c.expected;  // silent, no warning
         EXPECT_EQ(masked(d, "out.txt"), expected(c.expected)) << c.expected;
         EXPECT_EQ(a, c.values) << c.expected;  // fitting values and bad cells come back unchanged
     }
@@ -107,4 +109,18 @@ TEST(Arr2DWrite, MissingFileToAppendStops) {
         },
         testing::ExitedWithCode(2), "");
     EXPECT_NE(d.read("log.txt").find("StopPlay, Exit"), std::string::npos) << d.read("log.txt");
+}
+
+TEST(Arr2DWrite, FailedWriteStops) {
+    if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ScratchDir d;
+    const std::string out = d.file("log.txt");
+    EXPECT_EXIT(
+        {
+            if (std::freopen(out.c_str(), "w", stdout) == nullptr) std::abort();
+            std::vector<float> a = {1.0f};
+            Wr2DArr(3, 1, 1, a.data(), "/dev/full", "(F8.3)", false, 0, {});
+        },
+        testing::ExitedWithCode(2), "");
+    EXPECT_NE(d.read("log.txt").find("%Wr2DArr-E-/dev/full, write failed"), std::string::npos) << d.read("log.txt");
 }

@@ -1,5 +1,7 @@
 #include "support/environment.hpp"
 
+#include "scratch_dir.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,11 +26,6 @@ const bool environment_ready = [] {
 }();
 
 std::string text(const char* buf, int n) { return std::string(buf, static_cast<std::size_t>(n)); }
-
-std::string trimmed(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
 
 }  // namespace
 
@@ -62,17 +59,10 @@ TEST(Environment, WalkKeepsAtMostOneHundredNames) {
     // started child (the threadsafe style re-executes the program), with 120
     // more directory-valued names in its environment.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string dir;
-    if (const char* inherited = std::getenv("HT_ENV_WALK_DIR")) {
-        dir = inherited;
-    } else {
-        char templ[] = "/tmp/ht_env_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-        setenv("HT_ENV_WALK_DIR", templ, 1);
+    const SharedScratchDir dir("HT_ENV_WALK_DIR");
+    if (dir.made_here())
         for (int i = 0; i < 120; ++i) setenv(("HT_ENV_MANY" + std::to_string(1000 + i)).c_str(), "/many", 1);
-    }
-    const std::string file = dir + "/walk.txt";
+    const std::string file = dir.path() + "/walk.txt";
     const auto walk = [&file] {
         if (std::freopen(file.c_str(), "w", stdout) == nullptr) std::exit(99);
         char name[64];
@@ -84,14 +74,8 @@ TEST(Environment, WalkKeepsAtMostOneHundredNames) {
     };
     EXPECT_EXIT(walk(), ::testing::ExitedWithCode(100), "");
     for (int i = 0; i < 120; ++i) unsetenv(("HT_ENV_MANY" + std::to_string(1000 + i)).c_str());
-    unsetenv("HT_ENV_WALK_DIR");
-    std::FILE* f = std::fopen(file.c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    std::string out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, f) != nullptr) out += buf;
-    std::fclose(f);
-    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::string out = ScratchDir::read_file(file);
     // Every directory-valued name past the hundredth is dropped with a line.
     const std::string line = " iGetLogical, not all env vars processed\n";
     std::size_t dropped = 0;
@@ -106,10 +90,10 @@ TEST(Environment, WalkHandsOutDirectoryNamesOnceThenZero) {
     for (int guard = 0; guard < 200; ++guard) {
         const int n = iGetLogical("#next_name#", value, name);
         if (n == 0) break;
-        EXPECT_EQ(n, static_cast<int>(trimmed(std::string(value, 256)).size()));
+        EXPECT_EQ(n, static_cast<int>(trim_text(std::string(value, 256)).size()));
         EXPECT_EQ(value[0], '/');
         EXPECT_EQ(name[0], '$');
-        names.push_back(trimmed(std::string(name, 64)));
+        names.push_back(trim_text(std::string(name, 64)));
     }
     EXPECT_EQ(std::string(name, 64), std::string(64, ' '));
     EXPECT_EQ(std::string(value, 256), std::string(256, ' '));
@@ -120,7 +104,7 @@ TEST(Environment, WalkHandsOutDirectoryNamesOnceThenZero) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "$HT_ENV_PLAIN"), 0);
     // The next walk starts again from the first entry.
     iGetLogical("#next_name#", value, name);
-    EXPECT_EQ(trimmed(std::string(name, 64)), names.front());
+    EXPECT_EQ(trim_text(std::string(name, 64)), names.front());
     while (iGetLogical("#next_name#", value, name) != 0) {
     }
 }
@@ -141,10 +125,10 @@ TEST(Environment, DisplayFormOfPaths) {
         char display[64];
         const int n = ihidelogical(c.path, display);
         EXPECT_EQ(text(display, n), c.display) << c.path;
-        EXPECT_EQ(trimmed(std::string(display, 64)), c.display) << c.path;
+        EXPECT_EQ(trim_text(std::string(display, 64)), c.display) << c.path;
         const std::string shown = chidelogical(c.path);
         EXPECT_EQ(shown.size(), 256u);
-        EXPECT_EQ(trimmed(shown), c.display);
+        EXPECT_EQ(trim_text(shown), c.display);
     }
 }
 
@@ -176,11 +160,7 @@ TEST(Environment, FilePaths) {
 }
 
 TEST(Environment, TemporaryDirectoryFallsBackToTmpdirThenTmp) {
-    const char* temp = std::getenv("TEMP");
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::string saved_temp = temp ? temp : "", saved_tmpdir = tmpdir ? tmpdir : "";
-    setenv("TEMP", "/from/temp", 1);
-    setenv("TMPDIR", "/from/tmpdir", 1);
+    const EnvVar temp("TEMP", "/from/temp"), tmpdir("TMPDIR", "/from/tmpdir");  // restored at the end
     EXPECT_EQ(temporary_directory(), "/from/temp");
     unsetenv("TEMP");
     EXPECT_EQ(temporary_directory(), "/from/tmpdir");
@@ -188,8 +168,6 @@ TEST(Environment, TemporaryDirectoryFallsBackToTmpdirThenTmp) {
     EXPECT_EQ(temporary_directory(), "/from/tmpdir");
     unsetenv("TMPDIR");
     EXPECT_EQ(temporary_directory(), "/tmp");
-    if (temp) setenv("TEMP", saved_temp.c_str(), 1); else unsetenv("TEMP");
-    if (tmpdir) setenv("TMPDIR", saved_tmpdir.c_str(), 1); else unsetenv("TMPDIR");
 }
 
 TEST(Environment, SymbolsAndLogicalsAreEmptyOperations) {

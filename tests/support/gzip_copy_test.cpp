@@ -4,13 +4,14 @@
 #include "support/file_spec.hpp"
 #include "support/units.hpp"
 
+#include "scratch_dir.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -22,38 +23,9 @@ namespace {
 const std::string kFixture = "fixtures/os_services/x.dat.gz";
 const std::string kContent = "first line of x.dat\nsecond line\n";
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string trimmed(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
 // Every test runs with TEMP naming a fresh directory of its own.
 class GzipCopy : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* temp = std::getenv("TEMP");
-        had_temp_ = temp != nullptr;
-        if (had_temp_) saved_temp_ = temp;
-        char templ[] = "/tmp/ht_gz_test_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        temp_ = templ;
-        setenv("TEMP", templ, 1);
-        char work[] = "/tmp/ht_gz_work_XXXXXX";
-        ASSERT_NE(mkdtemp(work), nullptr);
-        work_ = work;
-    }
-    void TearDown() override {
-        if (had_temp_) setenv("TEMP", saved_temp_.c_str(), 1); else unsetenv("TEMP");
-        fs::remove_all(temp_);
-        fs::remove_all(work_);
-    }
     // Decompress name; the copy's name, or "" on failure.
     static std::string gunzip(const std::string& name) {
         std::string copy(256, ' ');
@@ -61,7 +33,7 @@ protected:
             EXPECT_EQ(copy, std::string(256, ' '));  // left unchanged
             return {};
         }
-        return trimmed(copy);
+        return trim_text(copy);
     }
     // Number of regular files anywhere below TEMP.
     int files_below_temp() const {
@@ -70,8 +42,9 @@ protected:
             if (e.is_regular_file()) ++n;
         return n;
     }
-    std::string temp_, work_, saved_temp_;
-    bool had_temp_ = false;
+    ScratchDir temp_dir_, work_dir_;
+    EnvVar temp_env_{"TEMP", temp_dir_.path().c_str()};
+    std::string temp_ = temp_dir_.path(), work_ = work_dir_.path();
 };
 
 }  // namespace
@@ -121,7 +94,7 @@ TEST_F(GzipCopy, ShellSyntaxInNameCreatesNothing) {
         const std::string copy = gunzip(source);
         ASSERT_FALSE(copy.empty()) << leaf;
         EXPECT_EQ(fs::path(copy).filename(), "_tmp_" + leaf.substr(0, leaf.size() - 3));
-        EXPECT_EQ(slurp(copy), kContent);
+        EXPECT_EQ(ScratchDir::read_file(copy), kContent);
         fs::remove(copy);
     }
     for (const char* touched : {"HT_PWNED", "HT_PWNED2", "HT_PWNED3", "HT_PWNED4"}) {
@@ -133,7 +106,7 @@ TEST_F(GzipCopy, ShellSyntaxInNameCreatesNothing) {
 }
 
 TEST_F(GzipCopy, DataThatCannotBeDecompressedIsAFailureWithWarning) {
-    const std::string good = slurp(kFixture);
+    const std::string good = ScratchDir::read_file(kFixture);
     struct Case {
         const char* leaf;
         std::string bytes;
@@ -151,7 +124,7 @@ TEST_F(GzipCopy, DataThatCannotBeDecompressedIsAFailureWithWarning) {
         const std::string copy = gunzip(source);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(copy.empty()) << c.leaf;
-        EXPECT_EQ(out, "%iosgunzip-W-" + trimmed(chidelogical(source)) + ", cannot be decompressed\n") << c.leaf;
+        EXPECT_EQ(out, "%iosgunzip-W-" + trim_text(chidelogical(source)) + ", cannot be decompressed\n") << c.leaf;
     }
     testing::internal::CaptureStdout();
     EXPECT_TRUE(gunzip(work_ + "/missing.dat.gz").empty());
@@ -166,8 +139,8 @@ TEST_F(GzipCopy, SameNameTwiceGivesTwoCopies) {
     ASSERT_FALSE(second.empty());
     EXPECT_NE(first, second);
     EXPECT_EQ(fs::path(second).filename(), "_tmp_x.dat");
-    EXPECT_EQ(slurp(first), kContent);
-    EXPECT_EQ(slurp(second), kContent);
+    EXPECT_EQ(ScratchDir::read_file(first), kContent);
+    EXPECT_EQ(ScratchDir::read_file(second), kContent);
     fs::remove(first);
     fs::remove(second);
 }
@@ -180,14 +153,14 @@ TEST_F(GzipCopy, TwoProcessesDoNotShareCopies) {
         {
             std::string copy(256, ' ');
             if (iosgunzip(kFixture, copy) != 1) std::exit(1);
-            std::ofstream(report) << trimmed(copy);
+            std::ofstream(report) << trim_text(copy);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    const std::string theirs = slurp(report);
+    const std::string theirs = ScratchDir::read_file(report);
     ASSERT_FALSE(theirs.empty());
     EXPECT_NE(fs::path(theirs).parent_path(), fs::path(mine).parent_path());
     EXPECT_FALSE(fs::exists(theirs));  // the other process cleaned up when it ended
-    EXPECT_EQ(slurp(mine), kContent);  // and left this one alone
+    EXPECT_EQ(ScratchDir::read_file(mine), kContent);  // and left this one alone
     fs::remove(mine);
 }

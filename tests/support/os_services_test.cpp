@@ -1,5 +1,7 @@
 #include "support/os_services.hpp"
 
+#include "scratch_dir.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -18,21 +19,9 @@ namespace {
 
 class OsServices : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char templ[] = "/tmp/ht_os_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string dir_;
+    ScratchDir scratch_;
+    std::string dir_ = scratch_.path();
 };
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 }  // namespace
 
@@ -87,7 +76,7 @@ TEST_F(OsServices, ExitCommandFileAndStatus) {
             OSExitCmd("echo done   ", 3);
         },
         ::testing::ExitedWithCode(3), "");
-    EXPECT_EQ(slurp(file), "echo done\n");
+    EXPECT_EQ(ScratchDir::read_file(file), "echo done\n");
 }
 
 TEST_F(OsServices, CheckDirectoryDoesNotMove) {

@@ -70,10 +70,26 @@ TEST(Prompts, TextFlagsFileAndDir) {
     EXPECT_EQ(trim_text(answer), d.file("data.txt"));
     EXPECT_NE(out.find("< nosuch.txt >"), std::string::npos) << out;
     EXPECT_NE(out.find("< " + d.file("data.txt") + " >"), std::string::npos) << out;
-    // $DIR: the resolved directory with its "/".
+    // $DIR: a missing directory is asked again; then the resolved directory with its "/".
     answer.assign(256, ' ');
-    out = with_input("sub\n", [&] { askchar("Directory$dir", answer); });
+    out = with_input("missing\nsub\n", [&] { askchar("Directory$dir", answer); });
     EXPECT_EQ(trim_text(answer), d.file("sub") + "/");
+    EXPECT_NE(out.find("< missing >"), std::string::npos) << out;
+    // $PARSE: the default is shown as it stands; an unparsable answer is asked
+    // again; a parsable one becomes the search's result, found or not.
+    answer.assign(256, ' ');
+    answer.replace(0, 5, "x.dat");
+    out = with_input("bad#name\nsub/*.txt\n", [&] { askchar("Pattern$parse", answer); });
+    EXPECT_EQ(trim_text(answer), d.file("sub") + "/*.txt");
+    const std::string first = text_line("Pattern", "x.dat", 25, 24);
+    EXPECT_EQ(out.substr(0, first.size()), first);
+    EXPECT_NE(out.find("< bad#name >"), std::string::npos) << out;
+    // The exit letter is shown and matched upper-cased, and taken without a
+    // check; a blank default of $DIR shows the current directory.
+    EXPECT_EQ(ask_text("Directory$DIR$exit=q", "", 64, "q\n", out), "q");
+    const int b = static_cast<int>(d.path().size()) + 1;  // 18-character question
+    const int lead = 18 + 20 < 61 - b ? 20 : std::max((61 - b - 18) / 2, 1);
+    EXPECT_EQ(out, text_line("Directory (Q=Exit)", d.path() + "/", lead, std::max(61 - b - 18 - lead, 1))) << out;
 }
 
 TEST(Prompts, NumberRanges) {
@@ -150,6 +166,14 @@ TEST(Prompts, Choices) {
         int n = 1;
         with_input(c.input, [&] { askwhat(q, n); });
         EXPECT_EQ(n, c.result) << c.input;
+    }
+    {
+        // The prompt line: the text before "$", the default entry's text as
+        // it stands in the upper-cased list.
+        int n = 1;
+        const std::string out = with_input("\n", [&] { askwhat(q, n); });
+        EXPECT_EQ(out, text_line("Direction: North, South, South-west", "SOUTH", 11, 10));
+        EXPECT_EQ(out.size(), 66u);
     }
     int n = 3;
     const std::string out = with_input("x\nb\n", [&] { askwhat("Pick: a, b, c$5", n); });

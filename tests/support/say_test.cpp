@@ -3,15 +3,15 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 
+#include "scratch_dir.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -36,23 +36,10 @@ std::string said_too_small(std::string_view name, int value) {
     return testing::internal::GetCapturedStdout();
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class SayStops : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char templ[] = "/tmp/ht_say_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir_ = templ;
-        out_ = dir_ + "/stdout.txt";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string dir_, out_;
+    ScratchDir scratch_;
+    std::string dir_ = scratch_.path(), out_ = scratch_.file("stdout.txt");
 };
 
 // Runs a message in a child process with standard output in out_; expects
@@ -174,7 +161,7 @@ TEST_F(SayStops, ExitStatusesTable) {
     };
     for (const auto& c : cases) {
         EXPECT_SAY_EXIT(c.status, say("fac", c.severity, c.ident, "text"));
-        EXPECT_EQ(slurp(out_), c.out) << c.severity << " " << c.ident;
+        EXPECT_EQ(ScratchDir::read_file(out_), c.out) << c.severity << " " << c.ident;
     }
 }
 
@@ -191,7 +178,7 @@ TEST_F(SayStops, OtherMessagesDoNotStop) {
 
 TEST_F(SayStops, BlankTextStillStops) {
     EXPECT_SAY_EXIT(2, say("fac", "E", "Ident", "   "));
-    EXPECT_EQ(slurp(out_), "");
+    EXPECT_EQ(ScratchDir::read_file(out_), "");
 }
 
 TEST_F(SayStops, StopClosesEveryUnitAndDeletesScratchFiles) {
@@ -204,14 +191,14 @@ TEST_F(SayStops, StopClosesEveryUnitAndDeletesScratchFiles) {
         lun_attach(b, std::fopen(scratch.c_str(), "w"), scratch);
         say("fac", "F", "Fatal", "closing down");
     });
-    EXPECT_EQ(slurp(out_), "%fac-F-Fatal, closing down\n");
-    EXPECT_EQ(slurp(kept), "buffered line\n");
+    EXPECT_EQ(ScratchDir::read_file(out_), "%fac-F-Fatal, closing down\n");
+    EXPECT_EQ(ScratchDir::read_file(kept), "buffered line\n");
     EXPECT_FALSE(fs::exists(scratch));
 }
 
 TEST_F(SayStops, TooSmall) {
     EXPECT_SAY_EXIT(2, saytoosmall("fac", "E", "NMAX  ", 55));
-    EXPECT_EQ(slurp(out_), "%fac-E-NMAX=55, parameter too small\n");
+    EXPECT_EQ(ScratchDir::read_file(out_), "%fac-E-NMAX=55, parameter too small\n");
     testing::internal::CaptureStdout();
     saytoosmall("fac", "W", "NMAX", -3);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "%fac-W-NMAX=-3, parameter too small\n");
@@ -241,6 +228,6 @@ TEST_F(SayStops, StopHereClosesNoUnits) {
         lun_attach(unit, std::fopen(scratch.c_str(), "w"), scratch);
         stop_here("end of loop  ");
     });
-    EXPECT_EQ(slurp(out_), " STOP: end of loop  \n");
+    EXPECT_EQ(ScratchDir::read_file(out_), " STOP: end of loop  \n");
     EXPECT_TRUE(fs::exists(scratch));  // a released scratch unit would have deleted it
 }

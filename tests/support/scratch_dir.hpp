@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -46,6 +47,35 @@ public:
 
 private:
     std::string root_, path_;
+};
+
+// For death tests in the threadsafe style, whose child process runs the test
+// again from its start: a scratch directory made by the parent and handed to
+// the child through the environment variable `name`. In the child, path() is
+// the parent's directory and made_here() is false.
+class SharedScratchDir {
+public:
+    explicit SharedScratchDir(const char* name) : name_(name) {
+        if (const char* inherited = std::getenv(name)) {
+            path_ = inherited;
+            return;
+        }
+        own_.emplace();
+        path_ = own_->path();
+        setenv(name, path_.c_str(), 1);
+    }
+    ~SharedScratchDir() {
+        if (own_) unsetenv(name_.c_str());
+    }
+    SharedScratchDir(const SharedScratchDir&) = delete;
+    SharedScratchDir& operator=(const SharedScratchDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    bool made_here() const { return own_.has_value(); }
+
+private:
+    std::string name_, path_;
+    std::optional<ScratchDir> own_;
 };
 
 // Runs in a given working directory for its lifetime.

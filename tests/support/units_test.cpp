@@ -1,5 +1,7 @@
 #include "support/units.hpp"
 
+#include "scratch_dir.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,16 +15,8 @@ namespace {
 
 class Units : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ifreealllun();
-        char templ[] = "/tmp/ht_units_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override {
-        ifreealllun();
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { ifreealllun(); }
+    void TearDown() override { ifreealllun(); }
     // A unit with a freshly written file of that name attached.
     int open_file(const std::string& leaf) {
         const std::string path = dir_ + "/" + leaf;
@@ -33,7 +27,8 @@ protected:
         EXPECT_TRUE(lun_attach(unit, f, path));
         return unit;
     }
-    std::string dir_;
+    ScratchDir scratch_;
+    std::string dir_ = scratch_.path();
 };
 
 std::string padded(const std::string& s) { return s + std::string(256 - s.size(), ' '); }
@@ -150,11 +145,7 @@ TEST_F(Units, OpenForWritingReplacesOrAppendsOwnerOnly) {
         std::fputs(append ? "more\n" : "fresh\n", f);
         ifreelun(unit);
     }
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    char buf[64] = {};
-    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    EXPECT_EQ(std::string(buf, n), "fresh\n");
+    EXPECT_EQ(ScratchDir::read_file(path), "fresh\n");
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
     // Never through a symbolic link, and only on an assigned unit.
@@ -179,16 +170,8 @@ TEST(UnitsListing, ShowsUsedAndReleasedNamedUnits) {
     // freshly started child (the threadsafe style re-executes the program);
     // the child finds the output file through the environment.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string dir;
-    if (const char* inherited = std::getenv("HT_UNITS_LISTING_DIR")) {
-        dir = inherited;
-    } else {
-        char templ[] = "/tmp/ht_units_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-        setenv("HT_UNITS_LISTING_DIR", templ, 1);
-    }
-    const std::string file = dir + "/listing.txt";
+    const SharedScratchDir dir("HT_UNITS_LISTING_DIR");
+    const std::string file = dir.path() + "/listing.txt";
     EXPECT_EXIT(
         {
             iGetLun("alpha");
@@ -201,12 +184,6 @@ TEST(UnitsListing, ShowsUsedAndReleasedNamedUnits) {
             std::exit(free_units);
         },
         ::testing::ExitedWithCode(9), "");
-    unsetenv("HT_UNITS_LISTING_DIR");
-    std::FILE* f = std::fopen(file.c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    char buf[512] = {};
-    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    fs::remove_all(dir);
-    EXPECT_EQ(std::string(buf, n), " # open units:  2 / 11\n 1   alpha\n 0   beta\n 1   gamma\n");
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(ScratchDir::read_file(file), " # open units:  2 / 11\n 1   alpha\n 0   beta\n 1   gamma\n");
 }

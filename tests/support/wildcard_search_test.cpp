@@ -199,9 +199,15 @@ TEST(WildcardSearch, BosfindKindsAndFullListing) {
     make_fixture(d);
     std::string name(64, ' ');
     std::vector<std::string> got;
-    for (bool ok = bosfind(2, d.file("ignored"), 1, name); ok; ok = bosfind(0, "", 1, name))
+    for (bool ok = bosfind(2, d.file("*"), 1, name); ok; ok = bosfind(0, "", 1, name))
         got.push_back(trim_text(name));
     EXPECT_EQ(got, (std::vector<std::string>{"p", "q"}));
+    got.clear();
+    // A full listing (action 2) ignores the pattern, but a pattern without
+    // wildcards still ends the listing after its first entry.
+    for (bool ok = bosfind(2, d.file("ignored"), 0, name); ok; ok = bosfind(0, "", 0, name))
+        got.push_back(trim_text(name));
+    EXPECT_EQ(got, (std::vector<std::string>{"-l"}));
 }
 
 TEST(WildcardSearch, ComponentValidation) {
