@@ -13,6 +13,7 @@
 #include "science/frames.hpp"
 #include "support/bad_values.hpp"
 #include "support/fixed_format.hpp"
+#include "support/padded_text.hpp"
 #include "support/say.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -149,17 +150,17 @@ int iprocessgen8_n(int& iRec, int nCar, const double* JDCar, int NCoff, float XC
     GenRecord& r = g_rec;
     if (r.line == 0 || !r.usable) return 0;
 
-    copy_record_text(cSrcVG, {r.text, sizeof r.text});
-    copy_record_text(cSrc, {r.name, sizeof r.name});
+    put_padded(cSrcVG, {r.text, sizeof r.text});
+    put_padded(cSrc, {r.name, sizeof r.name});
     iYrS = r.year;
     DoyS = day_of_year(iYrS, r.month, r.day) + static_cast<double>(r.UT) / 24.0;
 
     XCE = xmap_sc_pos8(earth8, iYrS, DoyS, -nCar, JDCar);
     if (XCE == badr4()) return 0;
-    if (XCE > XCend) {
-        r.line = 0;
-        return 2;
-    }
+    // Past the window: the driver keeps this record pending. It stays as it
+    // is (not emptied), so that a save-mode call that goes on in the open file
+    // offers it again, and the lines after it keep their numbers.
+    if (XCE > XCend) return 2;
     iRec = r.line;
 
     radec_source(iYrS, DoyS, XCE, ra_hms_degrees(r.ra), dec_dms_degrees(r.dec), RRS, static_cast<float>(r.speed),

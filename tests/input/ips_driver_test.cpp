@@ -19,18 +19,6 @@ using namespace ips_test;
 
 const std::string kNagoya = std::string(kDir) + "nagoya/nagoya.????";
 
-// The lines of a fixture file.
-std::vector<std::string> lines_of(const std::string& path) {
-    std::vector<std::string> out;
-    const std::string all = read_file(path);
-    std::size_t at = 0;
-    while (at < all.size()) {
-        const auto nl = all.find('\n', at);
-        out.push_back(all.substr(at, nl - at));
-        at = nl + 1;
-    }
-    return out;
-}
 const std::vector<std::string>& lines2003() {
     static const auto l = lines_of(std::string(kDir) + "nagoya/nagoya.2003");
     return l;
@@ -324,6 +312,66 @@ TEST(IpsDriver, SaveModeGoesOnWhereThePreviousCallStopped) {
     for (auto at = out.find("nagoya.2003, OLD"); at != std::string::npos; at = out.find("nagoya.2003, OLD", at + 1))
         ++opens;
     EXPECT_EQ(opens, 1u) << out;
+}
+
+TEST(IpsDriver, SavedSourcesServedLaterKeepTheListsOtherFields) {
+    // The Nagoya driver stores no speed error, g-level error, frequency or
+    // size: a saved source served by a later call leaves the list's presets
+    // of these fields alone.
+    Wide wide;
+    const SrcList& l = wide.s.list();
+    SrcListStorage s(20), save(20);
+    const SrcList& out = s.list();
+    for (int i = 1; i <= 20; ++i) {
+        out.DVOBS(i) = -1.0f;
+        out.DGOBS(i) = -2.0f;
+        out.FREQ(i) = 327.0f;
+        out.SIZE(i) = 0.1f;
+    }
+    Window w;
+    w.bSave = true;
+    w.XCend = 0.5f * (l.XCE(wide.at("1148-001")) + l.XCE(wide.at("1148-002")));
+    testing::internal::CaptureStdout();
+    read_basic(ireadnagoyan8, iprocessnagoyan8, kNagoya, out, w, save.list());
+    w.XCbeg = l.XC(wide.at("1148-001"));
+    w.XCend = 74.0f;
+    const int NL = read_basic(ireadnagoyan8, iprocessnagoyan8, kNagoya, out, w, save.list());
+    w.bSave = false;
+    read_basic(ireadnagoyan8, iprocessnagoyan8, kNagoya, s.list(), w);  // closes the file
+    testing::internal::GetCapturedStdout();
+
+    ASSERT_EQ(NL, 3);
+    // Entry 1 is the saved source, with its fields and the current file name.
+    EXPECT_EQ(text_of(out.CSRC, 1), "1148-001");
+    EXPECT_EQ(text_of(out.CFILES, 1), "nagoya.2004");
+    EXPECT_EQ(out.XC(1), l.XC(wide.at("1148-001")));
+    EXPECT_EQ(out.IREC(1), 1);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(out.DVOBS(i), -1.0f);
+        EXPECT_EQ(out.DGOBS(i), -2.0f);
+        EXPECT_EQ(out.FREQ(i), 327.0f);
+        EXPECT_EQ(out.SIZE(i), 0.1f);
+    }
+}
+
+TEST(IpsDriver, NewTemplateDoesNotReadOnInTheOldFile) {
+    // A save-mode call leaves the 2004 file open with a pending record; a call
+    // with another template reads that template's files only.
+    Wide wide;
+    const SrcList& l = wide.s.list();
+    SrcListStorage s(20), save(20);
+    Window w;
+    w.bSave = true;
+    w.XCend = 0.5f * (l.XCE(wide.at("1148-001")) + l.XCE(wide.at("1148-002")));
+    testing::internal::CaptureStdout();
+    read_basic(ireadnagoyan8, iprocessnagoyan8, kNagoya, s.list(), w, save.list());
+    testing::internal::GetCapturedStdout();
+
+    ScratchDir d;
+    std::string other = lines2004()[0];
+    other.replace(0, 9, "OTHER    ");
+    d.write("o.2004", join({other}));
+    EXPECT_EQ(read_names(Window{}, d.file("o.????")), (std::set<std::string>{"OTHER"}));
 }
 
 TEST(IpsDriver, LineOfSightWindowTestCountsRejections) {
