@@ -4,11 +4,14 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "input/kelm_records.hpp"
 #include "input/nagoya_records.hpp"
+#include "input/ooty_records.hpp"
 #include "ips_test_support.hpp"
 #include "tests/science/exit_capture.hpp"
 #include "tests/support/scratch_dir.hpp"
@@ -19,10 +22,6 @@ using namespace ips_test;
 
 const std::string kNagoya = std::string(kDir) + "nagoya/nagoya.????";
 
-const std::vector<std::string>& lines2003() {
-    static const auto l = lines_of(std::string(kDir) + "nagoya/nagoya.2003");
-    return l;
-}
 const std::vector<std::string>& lines2004() {
     static const auto l = lines_of(std::string(kDir) + "nagoya/nagoya.2004");
     return l;
@@ -97,14 +96,32 @@ TEST(IpsDriver, StopsWhenEarthPassesTheWindow) {
     EXPECT_NE(out.find(" obs, 0 sources in"), std::string::npos) << out;
 }
 
-TEST(IpsDriver, ALineThatDoesNotReadEndsItsFile) {
-    ScratchDir d;
-    std::string bad = lines2003()[0];
-    bad[51] = 'x';  // inside the speed field
-    d.write("n.2003", join({lines2003()[0], bad, lines2003()[1]}));
-    d.write("n.2004", join(lines2004()));
-    const auto names = read_names(Window{}, d.file("n.????"));
-    EXPECT_EQ(names, (std::set<std::string>{"3C001", "1148-001", "1148-002", "1148-003"}));
+TEST(IpsDriver, ALineThatDoesNotReadEndsItsFileInEveryFormat) {
+    // Year 2004: a good line, a copy with a letter in its speed field, a line
+    // named AFTER; year 2005: the good line renamed NEXTYR. AFTER is never read.
+    struct Case {
+        const char* file;
+        IpsReadFn read;
+        IpsProcessFn process;
+        std::size_t good, speed_at, name_at, name_width, year_at;
+        const char *year2005, *name;
+    };
+    const Case cases[] = {
+        {"nagoya/nagoya.2004", ireadnagoyan8, iprocessnagoyan8, 0, 51, 0, 9, 9, "05", "1148-001"},
+        {"ooty/ooty.2004", ireadootyn8, iprocessootyn8, 1, 82, 18, 8, 2, "05", "WEST20"},
+        {"kelm/kelm.2004", ireadkelmn8, iprocesskelmn8, 1, 30, 13, 9, 0, " 105", "Q21"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto lines = lines_of(std::string(kDir) + c.file);
+        std::string bad = lines[c.good], after = lines[c.good], next = lines[c.good];
+        bad[c.speed_at] = 'x';
+        after.replace(c.name_at, c.name_width, std::string("AFTER").append(c.name_width - 5, ' '));
+        next.replace(c.name_at, c.name_width, std::string("NEXTYR").append(c.name_width - 6, ' '));
+        next.replace(c.year_at, std::strlen(c.year2005), c.year2005);
+        EXPECT_EQ(names_from_two_years(c.read, c.process, {lines[c.good], bad, after}, {next}),
+                  (std::vector<std::string>{c.name, "NEXTYR"}));
+    }
 }
 
 TEST(IpsDriver, SideAndElongationLimitsAreInclusive) {

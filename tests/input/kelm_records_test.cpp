@@ -57,15 +57,4 @@ TEST(KelmRecords, ZeroSpeedGivesNoSourceAndGoesOn) {
     expect_fields(s.list(), 1, "kelm2004.1");
 }
 
-TEST(KelmRecords, ALineThatDoesNotReadEndsItsFileAndTheNextYearIsRead) {
-    const auto lines = lines_of(std::string(kDir) + "kelm/kelm.2004");
-    std::string bad = lines[1], after = lines[2], next = lines[1];
-    bad[30] = 'x';  // inside the speed field
-    after.replace(13, 9, "AFTER    ");
-    next.replace(0, 4, " 105");
-    next.replace(13, 9, "NEXTYR   ");
-    EXPECT_EQ(names_from_two_years(ireadkelmn8, iprocesskelmn8, {lines[1], bad, after}, {next}),
-              (std::vector<std::string>{"Q21", "NEXTYR"}));
-}
-
 }  // namespace

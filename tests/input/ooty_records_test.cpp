@@ -57,15 +57,4 @@ TEST(OotyRecords, YearsAreCountedFrom2000) {
     EXPECT_EQ(r.iYrS, 2007);
 }
 
-TEST(OotyRecords, ALineThatDoesNotReadEndsItsFileAndTheNextYearIsRead) {
-    const auto lines = lines_of(std::string(kDir) + "ooty/ooty.2004");
-    std::string bad = lines[1], after = lines[0], next = lines[1];
-    bad[82] = 'x';  // inside the speed field
-    after.replace(18, 8, "AFTER   ");
-    next.replace(2, 2, "05");
-    next.replace(18, 8, "NEXTYR  ");
-    EXPECT_EQ(names_from_two_years(ireadootyn8, iprocessootyn8, {lines[1], bad, after}, {next}),
-              (std::vector<std::string>{"WEST20", "NEXTYR"}));
-}
-
 }  // namespace
