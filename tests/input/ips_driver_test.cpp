@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "input/general_format.hpp"
 #include "input/kelm_records.hpp"
 #include "input/nagoya_records.hpp"
 #include "input/ooty_records.hpp"
@@ -493,13 +494,65 @@ TEST(IpsDriverDeathTest, SetUpErrorsEndTheRun) {
          "%ReadVIPSn-E-FILNOTFOUND, no files matching wildcard found :"},
         {"start before the table", kNagoya, 1.5f,
          "%ReadVIPSn-E-InvXCtest1, start value outside range covered by JDCar"},
-        {"template too long", std::string(60, 'a') + "/" + std::string(16, 'b') + ".????", 2.0f,
-         "%ReadVIPSn-E-LONGTMPLTE, wildcard template longer than 80 characters: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string out = read_that_stops(c.tmpl, 2, c.XCbeg);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+}
+
+TEST(IpsDriverDeathTest, TemplatesFillTheirFileNameRoomAndNoMore) {
+    // 80 characters for ReadVIPSn8, 100 for readvipsn8_n: a template of that
+    // length reads, one a character longer ends the run.
+    struct Case {
+        std::size_t room;
+        const char* fixture;
+        const char* name;
+        const char* facility;
+    };
+    const Case cases[] = {{80, "nagoya/nagoya.2004", "n.????", "%ReadVIPSn-E-LONGTMPLTE"},
+                          {100, "gen/ooty_2004.dat", "g_????.dat", "%ReadVIPSn8-E-LONGTMPLTE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        ScratchDir d;
+        const std::string name = c.name;
+        const std::size_t dir_length = c.room - d.path().size() - 2 - name.size();
+        std::string tmpl[2];
+        for (std::size_t extra : {0u, 1u}) {
+            const std::string dir = d.path() + "/" + std::string(dir_length + extra, 'd');
+            std::filesystem::create_directories(dir);
+            std::string file = name;
+            file.replace(file.find("????"), 4, "2004");
+            std::filesystem::copy_file(std::string(kDir) + c.fixture, dir + "/" + file);
+            tmpl[extra] = dir + "/" + name;
+        }
+        ASSERT_EQ(tmpl[0].size(), c.room);
+        const auto read = [&](const std::string& t) {
+            SrcListStorage s(20);
+            int NL = 0;
+            if (c.room == 80) {
+                NL = read_basic(ireadnagoyan8, iprocessnagoyan8, t, s.list());
+            } else {
+                read_general(3, ireadgen8_n, iprocessgen8_n, t, s.list(), NL);
+            }
+            return NL;
+        };
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(read(tmpl[0]), c.room == 80 ? 3 : 1);
+        testing::internal::GetCapturedStdout();
+
+        ExitCapture capture;
+        EXPECT_EXIT(
+            {
+                capture.redirect();
+                read(tmpl[1]);
+            },
+            ::testing::ExitedWithCode(2), "");
+        EXPECT_NE(capture.text().find(std::string(c.facility) + ", wildcard template longer than " +
+                                      std::to_string(c.room) + " characters: "),
+                  std::string::npos)
+            << capture.text();
     }
 }
 
