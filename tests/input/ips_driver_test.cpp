@@ -494,6 +494,8 @@ TEST(IpsDriverDeathTest, SetUpErrorsEndTheRun) {
          "%ReadVIPSn-E-FILNOTFOUND, no files matching wildcard found :"},
         {"start before the table", kNagoya, 1.5f,
          "%ReadVIPSn-E-InvXCtest1, start value outside range covered by JDCar"},
+        {"start past the table", kNagoya, static_cast<float>(table().nCar()) + 1.0f,
+         "%ReadVIPSn-E-InvXCtest1, start value outside range covered by JDCar"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
