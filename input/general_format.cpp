@@ -13,7 +13,6 @@
 #include "science/frames.hpp"
 #include "support/bad_values.hpp"
 #include "support/fixed_format.hpp"
-#include "support/padded_text.hpp"
 #include "support/say.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -150,8 +149,8 @@ int iprocessgen8_n(int& iRec, int nCar, const double* JDCar, int NCoff, float XC
     GenRecord& r = g_rec;
     if (r.line == 0 || !r.usable) return 0;
 
-    put_padded(cSrcVG, {r.text, sizeof r.text});
-    put_padded(cSrc, {r.name, sizeof r.name});
+    copy_record_text(cSrcVG, {r.text, sizeof r.text});
+    copy_record_text(cSrc, {r.name, sizeof r.name});
     iYrS = r.year;
     DoyS = day_of_year(iYrS, r.month, r.day) + static_cast<double>(r.UT) / 24.0;
 

@@ -14,7 +14,6 @@
 #include "support/bad_values.hpp"
 #include "support/degree_trig.hpp"
 #include "support/fixed_format.hpp"
-#include "support/padded_text.hpp"
 #include "support/units.hpp"
 
 namespace {
@@ -68,8 +67,8 @@ int iprocesskelmn8(int& iRec, int nCar, const double* JDCar, int NCoff, float XC
     if (r.quality < 21) return 0;
 
     iRec = r.line;
-    put_padded(cSrcVG, {r.text, sizeof r.text});
-    put_padded(cSrc, {r.name, sizeof r.name});
+    copy_record_text(cSrcVG, {r.text, sizeof r.text});
+    copy_record_text(cSrc, {r.name, sizeof r.name});
     iYrS = r.year + 1900;
     DoyS = static_cast<double>(r.day) +
            (static_cast<double>(r.hour) + static_cast<double>(r.minute) / 60.0) / 24.0;

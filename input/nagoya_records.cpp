@@ -12,7 +12,6 @@
 #include "science/sun_ephemeris.hpp"
 #include "support/bad_values.hpp"
 #include "support/fixed_format.hpp"
-#include "support/padded_text.hpp"
 #include "support/units.hpp"
 
 namespace {
@@ -61,8 +60,8 @@ int iprocessnagoyan8(int& iRec, int nCar, const double* JDCar, int NCoff, float 
     if (r.speed == 0) return 0;
 
     iRec = r.line;
-    put_padded(cSrcVG, {r.text, sizeof r.text});
-    put_padded(cSrc, {r.name, sizeof r.name});
+    copy_record_text(cSrcVG, {r.text, sizeof r.text});
+    copy_record_text(cSrc, {r.name, sizeof r.name});
 
     iYrS = r.year + 1900;
     DoyS = day_of_year(iYrS, r.month, r.day) + static_cast<double>(r.UT) / 24.0;

@@ -8,7 +8,6 @@
 #include "science/carrington.hpp"
 #include "support/bad_values.hpp"
 #include "support/fixed_format.hpp"
-#include "support/padded_text.hpp"
 #include "support/units.hpp"
 
 namespace {
@@ -57,8 +56,8 @@ int iprocessootyn8(int& iRec, int nCar, const double* JDCar, int NCoff, float XC
     const OotyRecord& r = g_rec;
     if (r.speed <= 0) return 0;
 
-    put_padded(cSrcVG, {r.text, sizeof r.text});
-    put_padded(cSrc, {r.name, sizeof r.name});
+    copy_record_text(cSrcVG, {r.text, sizeof r.text});
+    copy_record_text(cSrc, {r.name, sizeof r.name});
     iYrS = r.year + 2000;
     DoyS = day_of_year(iYrS, r.month, r.day) + static_cast<double>(r.UT) / 24.0;
 
