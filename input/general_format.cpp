@@ -156,10 +156,10 @@ int iprocessgen8_n(int& iRec, int nCar, const double* JDCar, int NCoff, float XC
 
     XCE = xmap_sc_pos8(earth8, iYrS, DoyS, -nCar, JDCar);
     if (XCE == badr4()) return 0;
-    if (XCE > XCend) {
-        r.line = 0;
-        return 2;
-    }
+    // Past the window: the driver keeps this record pending. It stays as it
+    // is (not emptied), so that a save-mode call that goes on in the open file
+    // offers it again, and the lines after it keep their numbers.
+    if (XCE > XCend) return 2;
     iRec = r.line;
 
     radec_source(iYrS, DoyS, XCE, ra_hms_degrees(r.ra), dec_dms_degrees(r.dec), RRS, static_cast<float>(r.speed),

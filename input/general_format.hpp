@@ -41,8 +41,8 @@
 int ireadgen8_n(int iSys, int iU, int first);
 
 // iprocessgen8_n - the source fields of the current record. Answers 0 for an
-// empty record or a time outside the JDCar table, 2 past XCend (the record is
-// emptied), else 1. A speed of 0 gives an infinite XC (never in a window).
+// empty record or a time outside the JDCar table, 2 past XCend (the record
+// stays, to be offered again by a save-mode call), else 1. A speed of 0 gives an infinite XC (never in a window).
 int iprocessgen8_n(int& iRec, int nCar, const double* JDCar, int NCoff, float XCend, float RRS,
                    std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
                    float& XC, float& YL, float& V, float& dV, float& G, float& dG, float& Freq, float& Size,

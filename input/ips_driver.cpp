@@ -20,6 +20,7 @@
 #include "support/file_spec.hpp"
 #include "support/number_format.hpp"
 #include "support/number_parse.hpp"
+#include "support/padded_text.hpp"
 #include "support/say.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -90,52 +91,69 @@ struct DriverArgs {
     float XRLIM;
 };
 
-std::string_view trimmed(std::string_view s) { return s.substr(0, static_cast<std::size_t>(itrim(s))); }
-
-void put_text(std::span<char> out, std::string_view in) {
-    const std::size_t n = std::min(out.size(), in.size());
-    std::copy_n(in.data(), n, out.data());
-    std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), ' ');
-}
-
 // Name and type of a path: the text after its last "/".
 void name_and_type(std::string_view path, std::span<char> out) {
-    const auto t = trimmed(path);
+    const auto t = trimmed_text(path);
     const auto slash = t.rfind('/');
-    put_text(out, slash == std::string_view::npos ? t : t.substr(slash + 1));
+    put_padded(out, slash == std::string_view::npos ? t : t.substr(slash + 1));
 }
+
+// The numeric fields the driver stores, as (list array, record field) pairs:
+// those of every driver, then the four only the general driver stores.
+struct RealField {
+    Array1<float> SrcList::*list;
+    float Fields::*field;
+};
+constexpr RealField kRealFields[] = {
+    {&SrcList::DIST, &Fields::DIST}, {&SrcList::XLS, &Fields::XLS}, {&SrcList::XLL, &Fields::XLL},
+    {&SrcList::XDL, &Fields::XDL},   {&SrcList::XCE, &Fields::XCE}, {&SrcList::XE, &Fields::XE},
+    {&SrcList::XC, &Fields::XC},     {&SrcList::YL, &Fields::YL},   {&SrcList::VOBS, &Fields::V},
+    {&SrcList::GOBS, &Fields::G}};
+constexpr RealField kGeneralFields[] = {{&SrcList::DVOBS, &Fields::DV},
+                                        {&SrcList::DGOBS, &Fields::DG},
+                                        {&SrcList::FREQ, &Fields::FREQ},
+                                        {&SrcList::SIZE, &Fields::SIZE}};
+constexpr Array1<std::int32_t> SrcList::*kIntFields[] = {&SrcList::IYRF, &SrcList::IREC, &SrcList::IYRS};
 
 template <typename T>
 void set_if(const Array1<T>& a, int i, T value) {
     if (a.data() != nullptr) a(i) = value;
 }
+template <typename T>
+void copy_if(const Array1<T>& from, int i, const Array1<T>& to, int j) {
+    if (from.data() != nullptr && to.data() != nullptr) to(j) = from(i);
+}
+void text_if(const Array2<char>& texts, int i, std::string_view text) {
+    if (texts.data() != nullptr) put_padded(srclist_text(texts, i), text);
+}
 
 // Entry i of a list (or of the save list) from the current record.
 void store_entry(const DriverState& st, const SrcList& l, int i, bool with_file) {
     const Fields& f = st.f;
-    if (with_file && l.CFILES.data() != nullptr) put_text(srclist_text(l.CFILES, i), {st.CFILES, sizeof st.CFILES});
-    if (l.CSRCVG.data() != nullptr) put_text(srclist_text(l.CSRCVG, i), {st.CSRCVG, sizeof st.CSRCVG});
-    if (l.CSRC.data() != nullptr) put_text(srclist_text(l.CSRC, i), {st.CSRC, sizeof st.CSRC});
+    if (with_file) text_if(l.CFILES, i, {st.CFILES, sizeof st.CFILES});
+    text_if(l.CSRCVG, i, {st.CSRCVG, sizeof st.CSRCVG});
+    text_if(l.CSRC, i, {st.CSRC, sizeof st.CSRC});
     set_if(l.IYRF, i, static_cast<std::int32_t>(st.IYR));
     set_if(l.IREC, i, static_cast<std::int32_t>(f.iRec));
     set_if(l.IYRS, i, f.IYRS);
     set_if(l.DOYS, i, f.DOYS);
-    set_if(l.DIST, i, f.DIST);
-    set_if(l.XLS, i, f.XLS);
-    set_if(l.XLL, i, f.XLL);
-    set_if(l.XDL, i, f.XDL);
-    set_if(l.XCE, i, f.XCE);
-    set_if(l.XE, i, f.XE);
-    set_if(l.XC, i, f.XC);
-    set_if(l.YL, i, f.YL);
-    set_if(l.VOBS, i, f.V);
-    set_if(l.GOBS, i, f.G);
-    if (st.general) {
-        set_if(l.DVOBS, i, f.DV);
-        set_if(l.DGOBS, i, f.DG);
-        set_if(l.FREQ, i, f.FREQ);
-        set_if(l.SIZE, i, f.SIZE);
-    }
+    for (const auto& r : kRealFields) set_if(l.*r.list, i, f.*r.field);
+    if (st.general)
+        for (const auto& r : kGeneralFields) set_if(l.*r.list, i, f.*r.field);
+}
+
+// Entry `to` of the list from entry `from` of the save list: the fields the
+// driver saved (nothing else of the list entry is touched), with the name of
+// the file most recently opened.
+void serve_saved(const DriverState& st, const SrcList& save, int from, const SrcList& l, int to) {
+    text_if(l.CFILES, to, {st.CFILES, sizeof st.CFILES});
+    if (save.CSRCVG.data() != nullptr) text_if(l.CSRCVG, to, srclist_view(save.CSRCVG, from));
+    if (save.CSRC.data() != nullptr) text_if(l.CSRC, to, srclist_view(save.CSRC, from));
+    for (const auto m : kIntFields) copy_if(save.*m, from, l.*m, to);
+    copy_if(save.DOYS, from, l.DOYS, to);
+    for (const auto& r : kRealFields) copy_if(save.*r.list, from, l.*r.list, to);
+    if (st.general)
+        for (const auto& r : kGeneralFields) copy_if(save.*r.list, from, l.*r.list, to);
 }
 
 // The line-of-sight window test: how many of the NLOS points along the line
@@ -216,14 +234,14 @@ void summary(const DriverState& st, int NL, float XCbeg, float XCend, int NCoff,
 template <typename Read, typename Process>
 void run_driver(DriverState& st, const DriverArgs& a, Read read, Process process, int& NL, const SrcList& list,
                 const SrcList& save) {
-    const std::string_view tmpl = trimmed(a.cWild);
+    const std::string_view tmpl = trimmed_text(a.cWild);
     if (static_cast<int>(tmpl.size()) > st.cfile_length)
         say(st.facility, "E", "LONGTMPLTE",
             std::string("wildcard template longer than ") + std::to_string(st.cfile_length) +
                 " characters: " + std::string(tmpl));
 
-    if (tmpl != trimmed({st.CWILDVIPSO, sizeof st.CWILDVIPSO})) {
-        put_text(st.CWILDVIPSO, tmpl);
+    if (tmpl != trimmed_text({st.CWILDVIPSO, sizeof st.CWILDVIPSO})) {
+        put_padded(st.CWILDVIPSO, tmpl);
         st.bSetUp = false;
         st.IFRSTYR = 0;
         st.NS = 0;
@@ -256,8 +274,7 @@ void run_driver(DriverState& st, const DriverArgs& a, Read read, Process process
                 break;
             }
             ++NL;
-            srclist_copy_entry(save, i, list, NL);
-            if (list.CFILES.data() != nullptr) put_text(srclist_text(list.CFILES, NL), {st.CFILES, sizeof st.CFILES});
+            serve_saved(st, save, i, list, NL);
         }
     }
 
@@ -282,7 +299,7 @@ void run_driver(DriverState& st, const DriverArgs& a, Read read, Process process
             st.first = 1;
             ++st.IYR;
             const std::span<char> cfile(st.CFILE, static_cast<std::size_t>(st.cfile_length));
-            put_text(cfile, tmpl);
+            put_padded(cfile, tmpl);
             int2str(st.IYR, cfile.subspan(static_cast<std::size_t>(st.IFILE), kYearWildcard.size()));
             int flags = kOpenFlags, recl = 0;
             st.BOPEN = bOpenFile(flags, st.IU, cfile, recl);
@@ -291,7 +308,7 @@ void run_driver(DriverState& st, const DriverArgs& a, Read read, Process process
         }
         if (st.BGETRECORD) {
             if (!said_reading) {
-                say(st.facility, "I", "Reading", trimmed({st.CFILE, static_cast<std::size_t>(st.cfile_length)}));
+                say(st.facility, "I", "Reading", trimmed_text({st.CFILE, static_cast<std::size_t>(st.cfile_length)}));
                 said_reading = true;
             }
             if (read(st.IU, st.first) != 0) {

@@ -46,7 +46,8 @@
 // false) every call starts afresh from the start year and closes its file
 // before returning. In save mode the file, its position, the pending record
 // and the save list survive, so calls with windows moving forward in time go
-// on where the previous one stopped.
+// on where the previous one stopped. A call with another template sets the
+// new one up, empties the save list and closes a file the old one left open.
 #pragma once
 
 #include <cstdint>
@@ -88,7 +89,8 @@ using IpsProcessGenFn = int (*)(int& iRec, int nCar, const double* JDCar, int NC
 //                    XLL, XDL, XCE, XE, XC, YL, VOBS (speed), GOBS (g-level)
 //   save             the save list (save mode only; its NLmax is NSmax); its
 //                    CFILES is not used. Saved sources served to a later call
-//                    count against the list's capacity like any other.
+//                    count against the list's capacity like any other, and
+//                    set only the fields listed above.
 void ReadVIPSn8(IpsReadFn iRead, IpsProcessFn iProcess, std::string_view cWild, int nCar, const double* JDCar,
                 bool bSave, float XCbeg, float XCend, int NCoff, double MJDmax, float RRS, float ELOmin,
                 float ELOmax, int IEORW, float XRLIM, int& NL, const SrcList& list, const SrcList& save);

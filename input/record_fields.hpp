@@ -5,8 +5,10 @@
 #include <span>
 #include <string_view>
 
+#include "support/padded_text.hpp"
+
 // Copies a record's text into an output text, cut or blank-padded.
-void copy_record_text(std::span<char> out, std::string_view text);
+inline void copy_record_text(std::span<char> out, std::string_view text) { put_padded(out, text); }
 
 // Day of year of a numeric month and day (the calendar routine is given a
 // blank month name, so only the numbers count). An invalid date stops the run

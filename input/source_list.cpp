@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "support/padded_text.hpp"
+
 namespace {
 
 template <typename T>
@@ -12,11 +14,7 @@ void copy_value(const Array1<T>& src, int from, const Array1<T>& dst, int to) {
 
 void copy_text(const Array2<char>& src, int from, const Array2<char>& dst, int to) {
     if (src.data() == nullptr || dst.data() == nullptr) return;
-    const auto in = srclist_view(src, from);
-    const auto out = srclist_text(dst, to);
-    const std::size_t n = std::min(in.size(), out.size());
-    std::copy_n(in.data(), n, out.data());
-    std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), ' ');
+    put_padded(srclist_text(dst, to), srclist_view(src, from));
 }
 
 }  // namespace

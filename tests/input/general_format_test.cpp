@@ -191,4 +191,38 @@ TEST(GeneralFormatDeathTest, StelabOnAnotherFrequencyStopsTheRun) {
     EXPECT_EQ(out.find("obs,"), std::string::npos);
 }
 
+TEST(GeneralFormat, SaveModeGoesOnWithTheRecordThatStoppedTheCall) {
+    SrcListStorage wide(20);
+    int all = 0;
+    testing::internal::CaptureStdout();
+    read_general(3, ireadgen8_n, iprocessgen8_n, gen_template("multi"), wide.list(), all);
+    ASSERT_EQ(all, 6);
+    const float split = 0.5f * (wide.list().XCE(1) + wide.list().XCE(2));
+
+    SrcListStorage s(20), save(20);
+    const SrcList& l = s.list();
+    const auto read = [&](bool bSave, float XCend) {
+        int NL = 0;
+        readvipsn8_n(3, ireadgen8_n, iprocessgen8_n, gen_template("multi"), table().nCar(), table().JDCar.data(),
+                     bSave, 2.0f, XCend, table().NCoff, 0.0, kRRS, 0.0f, 180.0f, 0, 180.0f, NL, l, save.list());
+        return NL;
+    };
+    const int first = read(true, split);
+    const int second = read(true, 74.0f);
+    read(false, 74.0f);  // closes the file
+    testing::internal::GetCapturedStdout();
+
+    // The first call stops at the second line; the second call serves the
+    // saved first line, then the line that stopped the first call and the
+    // rest, numbered as in their files.
+    EXPECT_EQ(first, 1);
+    ASSERT_EQ(second, 6);
+    const int lines[] = {1, 2, 3, 1, 2, 3};
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_EQ(text_of(l.CSRC, i), text_of(wide.list().CSRC, i));
+        EXPECT_EQ(l.IREC(i), lines[i - 1]);
+        EXPECT_EQ(l.XC(i), wide.list().XC(i));
+    }
+}
+
 }  // namespace

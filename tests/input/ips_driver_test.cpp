@@ -4,11 +4,15 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "input/general_format.hpp"
+#include "input/kelm_records.hpp"
 #include "input/nagoya_records.hpp"
+#include "input/ooty_records.hpp"
 #include "ips_test_support.hpp"
 #include "tests/science/exit_capture.hpp"
 #include "tests/support/scratch_dir.hpp"
@@ -19,22 +23,6 @@ using namespace ips_test;
 
 const std::string kNagoya = std::string(kDir) + "nagoya/nagoya.????";
 
-// The lines of a fixture file.
-std::vector<std::string> lines_of(const std::string& path) {
-    std::vector<std::string> out;
-    const std::string all = read_file(path);
-    std::size_t at = 0;
-    while (at < all.size()) {
-        const auto nl = all.find('\n', at);
-        out.push_back(all.substr(at, nl - at));
-        at = nl + 1;
-    }
-    return out;
-}
-const std::vector<std::string>& lines2003() {
-    static const auto l = lines_of(std::string(kDir) + "nagoya/nagoya.2003");
-    return l;
-}
 const std::vector<std::string>& lines2004() {
     static const auto l = lines_of(std::string(kDir) + "nagoya/nagoya.2004");
     return l;
@@ -109,14 +97,32 @@ TEST(IpsDriver, StopsWhenEarthPassesTheWindow) {
     EXPECT_NE(out.find(" obs, 0 sources in"), std::string::npos) << out;
 }
 
-TEST(IpsDriver, ALineThatDoesNotReadEndsItsFile) {
-    ScratchDir d;
-    std::string bad = lines2003()[0];
-    bad[51] = 'x';  // inside the speed field
-    d.write("n.2003", join({lines2003()[0], bad, lines2003()[1]}));
-    d.write("n.2004", join(lines2004()));
-    const auto names = read_names(Window{}, d.file("n.????"));
-    EXPECT_EQ(names, (std::set<std::string>{"3C001", "1148-001", "1148-002", "1148-003"}));
+TEST(IpsDriver, ALineThatDoesNotReadEndsItsFileInEveryFormat) {
+    // Year 2004: a good line, a copy with a letter in its speed field, a line
+    // named AFTER; year 2005: the good line renamed NEXTYR. AFTER is never read.
+    struct Case {
+        const char* file;
+        IpsReadFn read;
+        IpsProcessFn process;
+        std::size_t good, speed_at, name_at, name_width, year_at;
+        const char *year2005, *name;
+    };
+    const Case cases[] = {
+        {"nagoya/nagoya.2004", ireadnagoyan8, iprocessnagoyan8, 0, 51, 0, 9, 9, "05", "1148-001"},
+        {"ooty/ooty.2004", ireadootyn8, iprocessootyn8, 1, 82, 18, 8, 2, "05", "WEST20"},
+        {"kelm/kelm.2004", ireadkelmn8, iprocesskelmn8, 1, 30, 13, 9, 0, " 105", "Q21"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto lines = lines_of(std::string(kDir) + c.file);
+        std::string bad = lines[c.good], after = lines[c.good], next = lines[c.good];
+        bad[c.speed_at] = 'x';
+        after.replace(c.name_at, c.name_width, std::string("AFTER").append(c.name_width - 5, ' '));
+        next.replace(c.name_at, c.name_width, std::string("NEXTYR").append(c.name_width - 6, ' '));
+        next.replace(c.year_at, std::strlen(c.year2005), c.year2005);
+        EXPECT_EQ(names_from_two_years(c.read, c.process, {lines[c.good], bad, after}, {next}),
+                  (std::vector<std::string>{c.name, "NEXTYR"}));
+    }
 }
 
 TEST(IpsDriver, SideAndElongationLimitsAreInclusive) {
@@ -326,6 +332,66 @@ TEST(IpsDriver, SaveModeGoesOnWhereThePreviousCallStopped) {
     EXPECT_EQ(opens, 1u) << out;
 }
 
+TEST(IpsDriver, SavedSourcesServedLaterKeepTheListsOtherFields) {
+    // The Nagoya driver stores no speed error, g-level error, frequency or
+    // size: a saved source served by a later call leaves the list's presets
+    // of these fields alone.
+    Wide wide;
+    const SrcList& l = wide.s.list();
+    SrcListStorage s(20), save(20);
+    const SrcList& out = s.list();
+    for (int i = 1; i <= 20; ++i) {
+        out.DVOBS(i) = -1.0f;
+        out.DGOBS(i) = -2.0f;
+        out.FREQ(i) = 327.0f;
+        out.SIZE(i) = 0.1f;
+    }
+    Window w;
+    w.bSave = true;
+    w.XCend = 0.5f * (l.XCE(wide.at("1148-001")) + l.XCE(wide.at("1148-002")));
+    testing::internal::CaptureStdout();
+    read_basic(ireadnagoyan8, iprocessnagoyan8, kNagoya, out, w, save.list());
+    w.XCbeg = l.XC(wide.at("1148-001"));
+    w.XCend = 74.0f;
+    const int NL = read_basic(ireadnagoyan8, iprocessnagoyan8, kNagoya, out, w, save.list());
+    w.bSave = false;
+    read_basic(ireadnagoyan8, iprocessnagoyan8, kNagoya, s.list(), w);  // closes the file
+    testing::internal::GetCapturedStdout();
+
+    ASSERT_EQ(NL, 3);
+    // Entry 1 is the saved source, with its fields and the current file name.
+    EXPECT_EQ(text_of(out.CSRC, 1), "1148-001");
+    EXPECT_EQ(text_of(out.CFILES, 1), "nagoya.2004");
+    EXPECT_EQ(out.XC(1), l.XC(wide.at("1148-001")));
+    EXPECT_EQ(out.IREC(1), 1);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(out.DVOBS(i), -1.0f);
+        EXPECT_EQ(out.DGOBS(i), -2.0f);
+        EXPECT_EQ(out.FREQ(i), 327.0f);
+        EXPECT_EQ(out.SIZE(i), 0.1f);
+    }
+}
+
+TEST(IpsDriver, NewTemplateDoesNotReadOnInTheOldFile) {
+    // A save-mode call leaves the 2004 file open with a pending record; a call
+    // with another template reads that template's files only.
+    Wide wide;
+    const SrcList& l = wide.s.list();
+    SrcListStorage s(20), save(20);
+    Window w;
+    w.bSave = true;
+    w.XCend = 0.5f * (l.XCE(wide.at("1148-001")) + l.XCE(wide.at("1148-002")));
+    testing::internal::CaptureStdout();
+    read_basic(ireadnagoyan8, iprocessnagoyan8, kNagoya, s.list(), w, save.list());
+    testing::internal::GetCapturedStdout();
+
+    ScratchDir d;
+    std::string other = lines2004()[0];
+    other.replace(0, 9, "OTHER    ");
+    d.write("o.2004", join({other}));
+    EXPECT_EQ(read_names(Window{}, d.file("o.????")), (std::set<std::string>{"OTHER"}));
+}
+
 TEST(IpsDriver, LineOfSightWindowTestCountsRejections) {
     // Off unless switched on; with an empty window every source is rejected
     // and the summary counts them.
@@ -428,13 +494,67 @@ TEST(IpsDriverDeathTest, SetUpErrorsEndTheRun) {
          "%ReadVIPSn-E-FILNOTFOUND, no files matching wildcard found :"},
         {"start before the table", kNagoya, 1.5f,
          "%ReadVIPSn-E-InvXCtest1, start value outside range covered by JDCar"},
-        {"template too long", std::string(60, 'a') + "/" + std::string(16, 'b') + ".????", 2.0f,
-         "%ReadVIPSn-E-LONGTMPLTE, wildcard template longer than 80 characters: "},
+        {"start past the table", kNagoya, static_cast<float>(table().nCar()) + 1.0f,
+         "%ReadVIPSn-E-InvXCtest1, start value outside range covered by JDCar"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string out = read_that_stops(c.tmpl, 2, c.XCbeg);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+}
+
+TEST(IpsDriverDeathTest, TemplatesFillTheirFileNameRoomAndNoMore) {
+    // 80 characters for ReadVIPSn8, 100 for readvipsn8_n: a template of that
+    // length reads, one a character longer ends the run.
+    struct Case {
+        std::size_t room;
+        const char* fixture;
+        const char* name;
+        const char* facility;
+    };
+    const Case cases[] = {{80, "nagoya/nagoya.2004", "n.????", "%ReadVIPSn-E-LONGTMPLTE"},
+                          {100, "gen/ooty_2004.dat", "g_????.dat", "%ReadVIPSn8-E-LONGTMPLTE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        ScratchDir d;
+        const std::string name = c.name;
+        const std::size_t dir_length = c.room - d.path().size() - 2 - name.size();
+        std::string tmpl[2];
+        for (std::size_t extra : {0u, 1u}) {
+            const std::string dir = d.path() + "/" + std::string(dir_length + extra, 'd');
+            std::filesystem::create_directories(dir);
+            std::string file = name;
+            file.replace(file.find("????"), 4, "2004");
+            std::filesystem::copy_file(std::string(kDir) + c.fixture, dir + "/" + file);
+            tmpl[extra] = dir + "/" + name;
+        }
+        ASSERT_EQ(tmpl[0].size(), c.room);
+        const auto read = [&](const std::string& t) {
+            SrcListStorage s(20);
+            int NL = 0;
+            if (c.room == 80) {
+                NL = read_basic(ireadnagoyan8, iprocessnagoyan8, t, s.list());
+            } else {
+                read_general(3, ireadgen8_n, iprocessgen8_n, t, s.list(), NL);
+            }
+            return NL;
+        };
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(read(tmpl[0]), c.room == 80 ? 3 : 1);
+        testing::internal::GetCapturedStdout();
+
+        ExitCapture capture;
+        EXPECT_EXIT(
+            {
+                capture.redirect();
+                read(tmpl[1]);
+            },
+            ::testing::ExitedWithCode(2), "");
+        EXPECT_NE(capture.text().find(std::string(c.facility) + ", wildcard template longer than " +
+                                      std::to_string(c.room) + " characters: "),
+                  std::string::npos)
+            << capture.text();
     }
 }
 

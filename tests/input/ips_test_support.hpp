@@ -19,6 +19,7 @@
 #include "input/ips_driver.hpp"
 #include "input/source_list.hpp"
 #include "support/units.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace ips_test {
 
@@ -114,6 +115,20 @@ inline std::string read_file(const std::string& path) {
     return s.str();
 }
 
+// The lines of a text file.
+inline std::vector<std::string> lines_of(const std::string& path) {
+    std::vector<std::string> out;
+    const std::string all = read_file(path);
+    std::size_t at = 0;
+    while (at < all.size()) {
+        const auto nl = all.find('\n', at);
+        out.push_back(all.substr(at, nl - at));
+        if (nl == std::string::npos) break;
+        at = nl + 1;
+    }
+    return out;
+}
+
 // Selection settings of a reading (wide open by default).
 struct Window {
     float XCbeg = 2.0f, XCend = 74.0f;
@@ -136,6 +151,26 @@ inline int read_basic(IpsReadFn r, IpsProcessFn p, const std::string& tmpl, cons
     ReadVIPSn8(r, p, tmpl, table().nCar(), table().JDCar.data(), w.bSave, w.XCbeg, w.XCend, table().NCoff,
                w.MJDmax, kRRS, w.ELOmin, w.ELOmax, w.IEORW, w.XRLIM, NL, l, save);
     return NL;
+}
+
+// The source names, in list order, that ReadVIPSn8 reads through a pair from
+// scratch yearly files "y.2004" and "y.2005" holding the given lines.
+inline std::vector<std::string> names_from_two_years(IpsReadFn r, IpsProcessFn p,
+                                                     const std::vector<std::string>& y2004,
+                                                     const std::vector<std::string>& y2005) {
+    ScratchDir d;
+    std::string a, b;
+    for (const auto& l : y2004) a += l + "\n";
+    for (const auto& l : y2005) b += l + "\n";
+    d.write("y.2004", a);
+    d.write("y.2005", b);
+    SrcListStorage s(20);
+    testing::internal::CaptureStdout();
+    const int NL = read_basic(r, p, d.file("y.????"), s.list());
+    testing::internal::GetCapturedStdout();
+    std::vector<std::string> names;
+    for (int i = 1; i <= NL; ++i) names.push_back(text_of(s.list().CSRC, i));
+    return names;
 }
 
 // readvipsn8_n over the fixture table; NL in and out.

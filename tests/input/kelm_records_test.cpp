@@ -57,4 +57,35 @@ TEST(KelmRecords, ZeroSpeedGivesNoSourceAndGoesOn) {
     expect_fields(s.list(), 1, "kelm2004.1");
 }
 
+TEST(KelmRecords, TracebackFromTheSolarSurfaceAndTwoDigitYears) {
+    // Surface value 189523.4 (rotation 1895.234), NCoff 1757, RRS 0.1, speed
+    // 400: XC = 138.234 + (0.1 - 0.004652406) / 400 x 68.2134744988644 =
+    // 138.25026. Year field 98 is 1998 (before the table: no source).
+    const auto lines = lines_of(std::string(kDir) + "kelm/kelm.2004");
+    std::string line = lines[1], old = lines[1];
+    line.replace(83, 9, " 189523.4");
+    old.replace(0, 4, "  98");
+    ScratchDir d;
+    d.write("k.txt", line + "\n" + old + "\n");
+    UnitFile f(d.file("k.txt"));
+    const auto process = [] {
+        Processed r;
+        r.answer = iprocesskelmn8(r.iRec, table().nCar(), table().JDCar.data(), 1757, 74.0f, 0.1f,
+                                  std::span<char>(r.text), std::span<char>(r.name), r.iYrS, r.DoyS, r.XCE, r.XC,
+                                  r.YL, r.V, r.G, r.dRA, r.XLS, r.Dist, r.XLL, r.XDL, r.XE);
+        return r;
+    };
+    ASSERT_EQ(ireadkelmn8(f.unit(), 1), 0);
+    const Processed r = process();
+    EXPECT_EQ(r.answer, 1);
+    EXPECT_NEAR(r.XC, 1895.234 - 1757 + (0.1 - 0.004652406) / 400 * 68.2134744988644, 1e-4);
+    EXPECT_NEAR(r.XC, 138.2503, 1e-4);
+    EXPECT_EQ(r.text_string().substr(83, 9), " 189523.4");
+
+    ASSERT_EQ(ireadkelmn8(f.unit(), 0), 0);
+    const Processed o = process();
+    EXPECT_EQ(o.answer, 0);
+    EXPECT_EQ(o.iYrS, 1998);
+}
+
 }  // namespace
