@@ -56,6 +56,19 @@ std::string pad(std::string s, std::size_t n) {
     return s;
 }
 
+// The Sun's apparent longitude (degrees) and distance (AU) by the low-precision
+// formula of the Astronomical Almanac (good to 0.01 degrees), an independent
+// check of the ephemeris values the readers store. JD of (year, doys) from
+// January 0.0 of 2010 (JD 2455196.5) and 2011 (2455561.5).
+void almanac_sun(int year, double doys, double& lng, double& dist) {
+    const double jd = (year == 2010 ? 2455196.5 : 2455561.5) + doys;
+    const double n = jd - 2451545.0;
+    const double L = 280.460 + 0.9856474 * n;
+    const double g = (357.528 + 0.9856003 * n) * M_PI / 180.0;
+    lng = std::fmod(L + 1.915 * std::sin(g) + 0.020 * std::sin(2 * g), 360.0);
+    dist = 1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2 * g);
+}
+
 // The window line as the reader prints it.
 std::string window_line(const std::string& name, const char* what, int k) {
     std::int32_t year = 0;
@@ -231,6 +244,10 @@ TEST_P(InsituReaders, WindowAcrossTheYearBoundary) {
         sunnewcomb8(0, x.year, doys, lng, lat, dist);
         EXPECT_EQ(l.DIST(k), static_cast<float>(dist));
         EXPECT_EQ(l.XLS(k), static_cast<float>(lng));
+        double almanac_lng = 0, almanac_dist = 0;
+        almanac_sun(x.year, doys, almanac_lng, almanac_dist);
+        EXPECT_NEAR(l.XLS(k), almanac_lng, 0.02);  // near 280 degrees at the turn of the year
+        EXPECT_NEAR(l.DIST(k), almanac_dist, 1e-4);  // near perihelion, 0.9833 AU
         const float q = (kRRS - static_cast<float>(dist)) / static_cast<float>(x.trace_speed);
         EXPECT_EQ(l.XC(k), static_cast<float>(xce + static_cast<double>(q) * kTrace));
         EXPECT_LT(l.XC(k), l.XCE(k));  // traced back toward the Sun
@@ -323,6 +340,24 @@ TEST(InsituWalk, MissingSecondYearReturnsWithoutCountLine) {
     EXPECT_EQ(r.N, 2);
     EXPECT_EQ(count_of(r.console, "w2011.dat"), 1);
     EXPECT_EQ(count_of(r.console, "Number of"), 0);
+}
+
+TEST(InsituWalk, DroppedSpeedsAreReportedAlsoWhenTheSecondYearIsMissing) {
+    ScratchDir dir;
+    dir.write("w2010.dat", wind_line(2010, 365, 21, 317.0, 4.3) + wind_line(2010, 365, 22, -9999.9, 4.1));
+    SrcListStorage store(10);
+    int N = -7;
+    table();
+    testing::internal::CaptureStdout();
+    readWind8_d(dir.file("w????.dat"), kNCar, table(), 3.0f, 3.99f, 100.0f, 0.1f, 0, kRRS, 10, 10, 0, N,
+                store.list());
+    std::fflush(stdout);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(N, 1);
+    EXPECT_EQ(store.list().GOBS(1), 4.3f);
+    EXPECT_EQ(count_of(console, " In readWind8_d. Samples not used for a missing or non-positive speed: 1\n"), 1)
+        << console;
+    EXPECT_EQ(count_of(console, "Number of"), 0);
 }
 
 TEST(InsituWalk, TemplateWithoutYearIsReadOnce) {
