@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "science/calendar.hpp"
 #include "science/carrington.hpp"
 #include "science/sun_ephemeris.hpp"
+#include "support/units.hpp"
 #include "tests/science/exit_capture.hpp"
 #include "tests/support/scratch_dir.hpp"
 
@@ -358,6 +360,33 @@ TEST(InsituWalk, DroppedSpeedsAreReportedAlsoWhenTheSecondYearIsMissing) {
     EXPECT_EQ(count_of(console, " In readWind8_d. Samples not used for a missing or non-positive speed: 1\n"), 1)
         << console;
     EXPECT_EQ(count_of(console, "Number of"), 0);
+}
+
+// Open descriptors of the process.
+int open_files() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+TEST(InsituWalk, FilesOpenOutsideTheUnitTableAndAreClosedOnReturn) {
+    ScratchDir dir;
+    dir.write("w2010.dat", wind_line(2010, 365, 21, 317.0, 4.3));
+    dir.write("w2011.dat", wind_line(2011, 1, 2, 280.0, 3.8));
+    table();
+    // Every unit of the program's table in use: the readers do not need one.
+    std::vector<int> units;
+    for (int u = iGetLun("busy"); u != 0; u = iGetLun("busy")) units.push_back(u);
+    ASSERT_EQ(units.size(), 11u);
+    const int before = open_files();
+    const WalkResult both = walk(dir, "w????.dat", 3.0f, 3.99f);
+    EXPECT_EQ(both.N, 2);
+    EXPECT_EQ(open_files(), before);
+    std::filesystem::remove(dir.file("w2011.dat"));  // the early return after the first year
+    const WalkResult first = walk(dir, "w????.dat", 3.0f, 3.99f);
+    EXPECT_EQ(first.N, 1);
+    EXPECT_EQ(open_files(), before);
+    for (int u : units) ifreelun(u);
 }
 
 TEST(InsituWalk, TemplateWithoutYearIsReadOnce) {
