@@ -170,6 +170,14 @@ void readgips8(std::string_view name, int nCar, const double* JDCar, std::int32_
                bool bForecast, float XCbeg, float XCend, std::int32_t, double MJDmax, std::int32_t firstMJD,
                std::int32_t lastMJD, float R, float V, float power, float ELOmin, float ELOmax, std::int32_t IEORW,
                float XRLIM, int NLmax, int& NL, SrcList& list, int NSmax, SrcList& save) {
+    readgips8(name, nCar, JDCar, iEdited, bSave, bForecast, XCbeg, XCend, MJDmax, firstMJD, lastMJD, R, V, power,
+              ELOmin, ELOmax, IEORW, XRLIM, NLmax, NL, list, NSmax, save);
+}
+
+void readgips8(std::string_view name, int nCar, const double* JDCar, std::int32_t iEdited, bool bSave,
+               bool bForecast, float XCbeg, float XCend, double MJDmax, std::int32_t firstMJD, std::int32_t lastMJD,
+               float R, float V, float power, float ELOmin, float ELOmax, std::int32_t IEORW, float XRLIM, int NLmax,
+               int& NL, SrcList& list, int NSmax, SrcList& save) {
     const float bad = badr4();
 
     // Saved sources first.

@@ -37,7 +37,6 @@ void SetGipsy(std::string_view name, std::int32_t spare, std::int32_t& iEdited, 
 //                   does not open then ends the run
 //   bForecast       the first day is MJDmax's (or lastMJD), not adjusted
 //   XCbeg, XCend    the window
-//   NCoff           not used
 //   MJDmax          MJD of the window's end; its whole part is the latest day
 //   firstMJD, lastMJD  the data range (SetGipsy)
 //   R, V, power     traceback distance and speed (V = 0: none), power of r(P)
@@ -55,6 +54,13 @@ void SetGipsy(std::string_view name, std::int32_t spare, std::int32_t& iEdited, 
 // down to 1 and within a step from beam 1 to 14. A cell is taken when its XC
 // is not bad, f = |XE| (IEORW 0) or XE x IEORW lies in [ELOmin, ELOmax],
 // |XR| <= XRLIM and XCbeg <= XC <= XCend.
+void readgips8(std::string_view name, int nCar, const double* JDCar, std::int32_t iEdited, bool bSave,
+               bool bForecast, float XCbeg, float XCend, double MJDmax, std::int32_t firstMJD, std::int32_t lastMJD,
+               float R, float V, float power, float ELOmin, float ELOmax, std::int32_t IEORW, float XRLIM, int NLmax,
+               int& NL, SrcList& list, int NSmax, SrcList& save);
+
+// The same with the rotation offset NCoff of the Carrington table after the
+// window, as the main program passes it; NCoff is not used.
 void readgips8(std::string_view name, int nCar, const double* JDCar, std::int32_t iEdited, bool bSave,
                bool bForecast, float XCbeg, float XCend, std::int32_t NCoff, double MJDmax, std::int32_t firstMJD,
                std::int32_t lastMJD, float R, float V, float power, float ELOmin, float ELOmax, std::int32_t IEORW,

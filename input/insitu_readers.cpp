@@ -56,6 +56,11 @@ void put_window_line(const Member& m, const char* what, float doy, int year) {
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
+// The samples dropped for their speed, when there were any.
+void put_dropped(const Member& m, int n) {
+    if (n > 0) std::printf(" In %s. Samples not used for a missing or non-positive speed: %d\n", m.name, n);
+}
+
 void put_count(const Member& m, int n) {
     std::printf(" %s %d\n", m.count_text, n);
     if (m.blank_after_count) put_line(" ");
@@ -246,7 +251,10 @@ void read_insitu(const Member& m, std::string_view templ, int nCar, const double
             if (name_first) put_items(n);
             std::FILE* f = open_name(name);
             if (f == nullptr) {
-                if (iy == 1) return;  // the second year: no count line
+                if (iy == 1) {  // the second year: no count line
+                    put_dropped(m, c.without_speed);
+                    return;
+                }
                 continue;
             }
             if (!name_first) put_items(n);
@@ -255,9 +263,7 @@ void read_insitu(const Member& m, std::string_view templ, int nCar, const double
             N = c.count;
         }
     }
-    if (c.without_speed > 0)
-        std::printf(" In %s. Samples not used for a missing or non-positive speed: %d\n", m.name,
-                    c.without_speed);
+    put_dropped(m, c.without_speed);
     put_count(m, N);
 }
 

@@ -50,7 +50,8 @@
 // once without the count line.
 //
 // Samples are not appended when their speed rounds to 0 or below or is beyond
-// the integer range (no finite traceback); their number is reported when not 0.
+// the integer range (no finite traceback); their number is reported when not 0
+// (also on the return after a missing second-year file).
 // A full list stops the reading with a console line.
 //
 // The file is opened on its own (outside the program unit table, no

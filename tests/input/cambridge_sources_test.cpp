@@ -93,7 +93,8 @@ WalkRun walk(const Maps& m, const Settings& s, SrcList& list, const std::string&
     SrcListStorage save(1, true);
     WalkRun r;
     r.console = with_input(answers, [&] {
-        readgips8(m.dir().path(), 10, table(), 1, false, s.forecast, s.XCbeg, s.XCend, 0, s.MJDmax, s.first, s.last,
+        // (the form without the rotation offset; the save-mode test below uses the other)
+        readgips8(m.dir().path(), 10, table(), 1, false, s.forecast, s.XCbeg, s.XCend, s.MJDmax, s.first, s.last,
                   1.0f, 0.0f, 0.0f, s.ELOmin, s.ELOmax, s.IEORW, s.XRLIM, s.NLmax, r.NL, list, 1, save.list());
         std::fflush(stdout);
     });

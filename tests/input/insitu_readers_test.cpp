@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "science/calendar.hpp"
 #include "science/carrington.hpp"
 #include "science/sun_ephemeris.hpp"
+#include "support/units.hpp"
 #include "tests/science/exit_capture.hpp"
 #include "tests/support/scratch_dir.hpp"
 
@@ -54,6 +56,19 @@ std::string text_of(const Array2<char>& texts, int i) {
 std::string pad(std::string s, std::size_t n) {
     s.resize(n, ' ');
     return s;
+}
+
+// The Sun's apparent longitude (degrees) and distance (AU) by the low-precision
+// formula of the Astronomical Almanac (good to 0.01 degrees), an independent
+// check of the ephemeris values the readers store. JD of (year, doys) from
+// January 0.0 of 2010 (JD 2455196.5) and 2011 (2455561.5).
+void almanac_sun(int year, double doys, double& lng, double& dist) {
+    const double jd = (year == 2010 ? 2455196.5 : 2455561.5) + doys;
+    const double n = jd - 2451545.0;
+    const double L = 280.460 + 0.9856474 * n;
+    const double g = (357.528 + 0.9856003 * n) * M_PI / 180.0;
+    lng = std::fmod(L + 1.915 * std::sin(g) + 0.020 * std::sin(2 * g), 360.0);
+    dist = 1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2 * g);
 }
 
 // The window line as the reader prints it.
@@ -231,6 +246,10 @@ TEST_P(InsituReaders, WindowAcrossTheYearBoundary) {
         sunnewcomb8(0, x.year, doys, lng, lat, dist);
         EXPECT_EQ(l.DIST(k), static_cast<float>(dist));
         EXPECT_EQ(l.XLS(k), static_cast<float>(lng));
+        double almanac_lng = 0, almanac_dist = 0;
+        almanac_sun(x.year, doys, almanac_lng, almanac_dist);
+        EXPECT_NEAR(l.XLS(k), almanac_lng, 0.02);  // near 280 degrees at the turn of the year
+        EXPECT_NEAR(l.DIST(k), almanac_dist, 1e-4);  // near perihelion, 0.9833 AU
         const float q = (kRRS - static_cast<float>(dist)) / static_cast<float>(x.trace_speed);
         EXPECT_EQ(l.XC(k), static_cast<float>(xce + static_cast<double>(q) * kTrace));
         EXPECT_LT(l.XC(k), l.XCE(k));  // traced back toward the Sun
@@ -323,6 +342,51 @@ TEST(InsituWalk, MissingSecondYearReturnsWithoutCountLine) {
     EXPECT_EQ(r.N, 2);
     EXPECT_EQ(count_of(r.console, "w2011.dat"), 1);
     EXPECT_EQ(count_of(r.console, "Number of"), 0);
+}
+
+TEST(InsituWalk, DroppedSpeedsAreReportedAlsoWhenTheSecondYearIsMissing) {
+    ScratchDir dir;
+    dir.write("w2010.dat", wind_line(2010, 365, 21, 317.0, 4.3) + wind_line(2010, 365, 22, -9999.9, 4.1));
+    SrcListStorage store(10);
+    int N = -7;
+    table();
+    testing::internal::CaptureStdout();
+    readWind8_d(dir.file("w????.dat"), kNCar, table(), 3.0f, 3.99f, 100.0f, 0.1f, 0, kRRS, 10, 10, 0, N,
+                store.list());
+    std::fflush(stdout);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(N, 1);
+    EXPECT_EQ(store.list().GOBS(1), 4.3f);
+    EXPECT_EQ(count_of(console, " In readWind8_d. Samples not used for a missing or non-positive speed: 1\n"), 1)
+        << console;
+    EXPECT_EQ(count_of(console, "Number of"), 0);
+}
+
+// Open descriptors of the process.
+int open_files() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+TEST(InsituWalk, FilesOpenOutsideTheUnitTableAndAreClosedOnReturn) {
+    ScratchDir dir;
+    dir.write("w2010.dat", wind_line(2010, 365, 21, 317.0, 4.3));
+    dir.write("w2011.dat", wind_line(2011, 1, 2, 280.0, 3.8));
+    table();
+    // Every unit of the program's table in use: the readers do not need one.
+    std::vector<int> units;
+    for (int u = iGetLun("busy"); u != 0; u = iGetLun("busy")) units.push_back(u);
+    ASSERT_EQ(units.size(), 11u);
+    const int before = open_files();
+    const WalkResult both = walk(dir, "w????.dat", 3.0f, 3.99f);
+    EXPECT_EQ(both.N, 2);
+    EXPECT_EQ(open_files(), before);
+    std::filesystem::remove(dir.file("w2011.dat"));  // the early return after the first year
+    const WalkResult first = walk(dir, "w????.dat", 3.0f, 3.99f);
+    EXPECT_EQ(first.N, 1);
+    EXPECT_EQ(open_files(), before);
+    for (int u : units) ifreelun(u);
 }
 
 TEST(InsituWalk, TemplateWithoutYearIsReadOnce) {

@@ -89,6 +89,16 @@ TEST_F(ProxyMaps, OnlyTheExactFillValueBecomesBad) {
     EXPECT_EQ(back[7], 450.0f);
 }
 
+TEST_F(ProxyMaps, RotationTooLargeForItsFieldGivesAsterisks) {
+    std::vector<float> map(kLng * kLat, 450.0f);
+    testing::internal::CaptureStdout();
+    iwriteproxymapn(1, 10000.0f, kLng, kLat, map.data());
+    iwriteproxymapn(3, 10000.0f, kLng, kLat, map.data());
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(exists("v********"));
+    EXPECT_TRUE(exists("g****.map"));
+}
+
 TEST_F(ProxyMaps, MissingFileReadsAsZero) {
     std::vector<float> back(kLng * kLat);
     testing::internal::CaptureStdout();
