@@ -98,7 +98,9 @@ TEST_P(CambridgeDay, GLevelsTimesAndSkyPositions) {
     const std::string name = fixture_dir() + (edited ? "/e48268.dat" : "/g48268.");
     const std::string text = name + "  12-JAN-1991     6 pnts";
     EXPECT_EQ(std::string(d.text, kGDayTextLength), text + std::string(kGDayTextLength - text.size(), ' '));
-    EXPECT_NE(unwrap(d.console).find("\n" + text + "\n"), std::string::npos) << d.console;
+    // The day text is a message line of its own, written in records of at
+    // most 80 characters (so the check holds for any checkout path length).
+    EXPECT_NE(("\n" + d.console).find(as_records("\n" + text + "\n")), std::string::npos) << d.console;
     EXPECT_EQ(cells_with_data(d.T), 6);
 
     const auto ref = reference();
@@ -253,7 +255,7 @@ TEST(CambridgeHeaderDeathTest, FaultsEndTheRun) {
                 read_header(dir, c.content, c.mjd);
             },
             testing::ExitedWithCode(2), "");
-        EXPECT_NE(unwrap(out.text()).find("%ReadGHD" + message + "\n"), std::string::npos) << out.text();
+        EXPECT_NE(out.text().find(as_records("%ReadGHD" + message + "\n")), std::string::npos) << out.text();
     }
 }
 
@@ -299,7 +301,7 @@ TEST(CambridgeDayFaults, UnusableDaysAreSkippedWithAWarning) {
         ReadG(dir.path(), 10, table(), kMJD, 0, 1.0f, 0.0f, 0.0f, d.status, d.xcmin, d.xcmax, d.T, d.text, true);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(d.status, 3);
-        EXPECT_NE(unwrap(out).find("%ReadG-W-" + dir.file("g48268.") + ", " + f.warning + "\n"), std::string::npos)
+        EXPECT_NE(out.find(as_records("%ReadG-W-" + dir.file("g48268.") + ", " + f.warning + "\n")), std::string::npos)
             << out;
         EXPECT_EQ(d.xcmin, xcmin);
         EXPECT_EQ(d.xcmax, xcmax);

@@ -156,7 +156,9 @@ std::string day_line(const Maps& m, int mjd, const std::string& note) {
     return text;
 }
 
-bool has(const std::string& console, const std::string& text) { return console.find(text) != std::string::npos; }
+bool has(const std::string& console, const std::string& text) {
+    return console.find(as_records(text)) != std::string::npos;
+}
 
 class CambridgeWalk : public testing::Test {
 protected:
@@ -183,7 +185,7 @@ TEST_F(CambridgeWalk, FirstDaySteppedBackToTheWindowEnd) {
     const std::vector<Cell> cells = expected(maps, s, 48270, 48264);
     ASSERT_EQ(cells.size(), 10u);  // 1 + 2 + 2 + 2 + 2 + 1, both window edges included
     expect_entries(maps, store.list(), r.NL, cells);
-    const std::string c = unwrap(r.console);
+    const std::string& c = r.console;
     EXPECT_TRUE(has(c, day_line(maps, 48270, "; MJD downward adjusted: 48272 --> 48270"))) << c;
     EXPECT_FALSE(has(c, "upward"));
     // The note stays with the day text of the day it was made on.
@@ -197,7 +199,7 @@ TEST_F(CambridgeWalk, FirstDayBeforeTheWindowEndIsSteppedForwardThenBack) {
     s.MJDmax = 48267.2;
     const WalkRun r = walk(maps, s, store.list());
     expect_entries(maps, store.list(), r.NL, expected(maps, s, 48270, 48264));
-    const std::string c = unwrap(r.console);
+    const std::string& c = r.console;
     EXPECT_TRUE(has(c, day_line(maps, 48271, "; MJD upward adjusted: 48267 --> 48271"))) << c;
     EXPECT_TRUE(has(c, day_line(maps, 48270, "; MJD downward adjusted: 48271 --> 48270"))) << c;
     EXPECT_TRUE(has(c, day_line(maps, 48270, "; MJD downward adjusted: 48271 --> 48270;    1 used"))) << c;

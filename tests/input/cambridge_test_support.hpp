@@ -16,17 +16,23 @@ inline const double* cambridge_table() {
     return jd.data();
 }
 
-// Console output with long message lines joined again (the message facility
-// writes records of at most 80 characters).
-inline std::string unwrap(const std::string& out) {
-    std::string joined;
+// A message text as the message facility writes it: every line in records of
+// at most 80 characters. Search the console output for this, never for lines
+// joined again (a line of exactly 80 characters would be ambiguous).
+inline std::string as_records(const std::string& text) {
+    std::string out;
     std::size_t start = 0;
-    while (start < out.size()) {
-        std::size_t end = out.find('\n', start);
-        if (end == std::string::npos) end = out.size();
-        joined.append(out, start, end - start);
-        if (end - start != 80) joined += '\n';
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        const bool last = end == std::string::npos;
+        if (last) end = text.size();
+        for (std::size_t at = start; at < end; at += 80) {
+            if (at > start) out += '\n';
+            out.append(text, at, std::min<std::size_t>(80, end - at));
+        }
+        if (last) break;
+        out += '\n';
         start = end + 1;
     }
-    return joined;
+    return out;
 }
