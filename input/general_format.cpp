@@ -1,0 +1,174 @@
+// general_format.cpp - the 166-column general IPS format.
+#include "input/general_format.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "input/ips_geometry.hpp"
+#include "input/record_fields.hpp"
+#include "input/run_stop.hpp"
+#include "science/carrington.hpp"
+#include "science/frames.hpp"
+#include "support/bad_values.hpp"
+#include "support/fixed_format.hpp"
+#include "support/say.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+
+namespace {
+
+const RecordFormat& line_format() {
+    static const RecordFormat format(
+        "(I4,2I2,1X,3(I2,1X),5X,A5,F4.0,4X,A8,I5,1X,3I3,1X,3I3,32X,2F7.0,2F7.3,9X,2F7.0,2F7.3)");
+    return format;
+}
+const RecordFormat& text_format() {
+    static const RecordFormat format("(A8,1X,3I2,F6.2,1X,3A3,1X,3A3,1X,A2,F5.3,I5,I5,2F7.3)");
+    return format;
+}
+const RecordFormat& frequency_format() {
+    static const RecordFormat format("(A,I6,I5,2I3,F7.3,E9.3,I6)");
+    return format;
+}
+
+// What each system takes from the line.
+struct SystemRules {
+    const char* name;       // in the frequency message
+    char letter;
+    int frequency;          // expected, MHz
+    bool stop_on_mismatch;  // else the expected frequency is stored
+    float default_size;     // arcsec
+    bool second_speed;      // speed from columns 139-152, else 102-115
+};
+const SystemRules kSystems[5] = {
+    {"Ooty", 'O', 327, false, 0.1f, false},     {"STELab", 'S', 327, true, 0.1f, false},
+    {"KSWC", 'K', 327, true, 0.1f, false},      {"MEXART", 'M', 140, true, 0.2f, true},
+    {"Pushchino", 'P', 110, false, 0.25f, true},
+};
+
+// The record shared by the reader and the processor.
+struct GenRecord {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    float UT = 0;
+    char site[5];
+    float frequency = 0;
+    char name[8];
+    int size_field = 0;
+    int ra2000[3] = {}, dec2000[3] = {};
+    int ra[3] = {}, dec[3] = {};   // of date
+    char cra[9], cdec[9];
+    float speed1[2] = {}, glevel1[2] = {}, speed2[2] = {}, glevel[2] = {};
+    int speed = 0, dspeed = 0;
+    float size = 0;
+    char letter = ' ';
+    char text[73];
+    int line = 0;        // 0: empty record
+    bool usable = false; // the line gives a source
+    bool warned = false; // "NoColumns" given for the current file
+};
+GenRecord g_rec;
+
+}  // namespace
+
+int ireadgen8_n(int iSys, int iU, int first) {
+    static std::string line;
+    GenRecord& r = g_rec;
+    if (!lun_read_line(iU, line)) return -1;
+    if (first == 1) r.warned = false;
+
+    if (line.compare(0, 4, "Date") == 0) {
+        r.line = 0;
+        r.usable = false;
+        return 0;
+    }
+    r.line = first == 1 ? 1 : r.line + 1;
+    r.usable = false;
+
+    if (!read_record(line_format(), line,
+                     {r.year, r.month, r.day, r.hour, r.minute, r.second, r.site, r.frequency, r.name,
+                      r.size_field, std::span<int>(r.ra2000), std::span<int>(r.dec2000),
+                      std::span<float>(r.speed1), std::span<float>(r.glevel1), std::span<float>(r.speed2),
+                      std::span<float>(r.glevel)})) {
+        // A line whose numeric columns do not read gives no source; the file
+        // is read on.
+        say("ireadgen8_n", "W", "Skipped", "line " + std::to_string(r.line) + ": its fields do not read");
+        return 0;
+    }
+    r.UT = static_cast<float>(r.hour) + static_cast<float>(r.minute) / 60.0f + static_cast<float>(r.second) / 3600.0f;
+
+    precession_drive(3, 0, 0.0, r.year, 0.0, r.month, r.day, r.UT, r.ra2000, r.dec2000, r.ra, r.dec, r.cra, r.cdec);
+
+    const int k = std::abs(iSys);
+    if (k < 3 || k > 7) {
+        // No columns are assigned to this system: its lines carry no speed,
+        // g-level or size of their own and give no source.
+        if (!r.warned) {
+            say("ireadgen8_n", "W", "NoColumns",
+                "system " + std::to_string(iSys) + " has no columns in the general format; its lines give no sources");
+            r.warned = true;
+        }
+        return 0;
+    }
+    const SystemRules& sys = kSystems[k - 3];
+    const float* v = sys.second_speed ? r.speed2 : r.speed1;
+    r.speed = static_cast<int>(std::lround(v[0]));
+    r.dspeed = static_cast<int>(std::lround(v[1]));
+
+    const long freq = std::lround(r.frequency);
+    if (freq != sys.frequency) {
+        char message[120];
+        const int n = write_record(frequency_format(), message,
+                                   {std::string("Radio frequency for ") + sys.name + " source bad =", r.line,
+                                    r.year, r.month, r.day, r.UT, r.frequency, static_cast<int>(freq)});
+        std::printf(" %.*s\n", n, message);
+        if (sys.stop_on_mismatch) input_plain_stop("");
+        r.frequency = static_cast<float>(sys.frequency);
+    }
+    r.letter = sys.letter;
+    // The size field's unit is not given: every line gets the system's default
+    // size, whether the field holds -999 (not given) or a value.
+    r.size = sys.default_size;
+
+    const int yy = r.year < 2000 ? r.year - 1900 : r.year - 2000;
+    const char letter[2] = {r.letter, ' '};
+    write_record(text_format(), r.text,
+                 {std::string_view(r.name, 8), yy, r.month, r.day, r.UT, std::string_view(r.cra, 3),
+                  std::string_view(r.cra + 3, 3), std::string_view(r.cra + 6, 3), std::string_view(r.cdec, 3),
+                  std::string_view(r.cdec + 3, 3), std::string_view(r.cdec + 6, 3), std::string_view(letter, 2),
+                  r.size, r.speed, r.dspeed, r.glevel[0], r.glevel[1]});
+    r.usable = true;
+    return 0;
+}
+
+int iprocessgen8_n(int& iRec, int nCar, const double* JDCar, int NCoff, float XCend, float RRS,
+                   std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
+                   float& XC, float& YL, float& V, float& dV, float& G, float& dG, float& Freq, float& Size,
+                   float& dRA, float& XLS, float& Dist, float& XLL, float& XDL, float& XE) {
+    GenRecord& r = g_rec;
+    if (r.line == 0 || !r.usable) return 0;
+
+    copy_record_text(cSrcVG, {r.text, sizeof r.text});
+    copy_record_text(cSrc, {r.name, sizeof r.name});
+    iYrS = r.year;
+    DoyS = day_of_year(iYrS, r.month, r.day) + static_cast<double>(r.UT) / 24.0;
+
+    XCE = xmap_sc_pos8(earth8, iYrS, DoyS, -nCar, JDCar);
+    if (XCE == badr4()) return 0;
+    if (XCE > XCend) {
+        r.line = 0;
+        return 2;
+    }
+    iRec = r.line;
+
+    radec_source(iYrS, DoyS, XCE, ra_hms_degrees(r.ra), dec_dms_degrees(r.dec), RRS, static_cast<float>(r.speed),
+                 XLS, Dist, dRA, XLL, XDL, XE, YL, XC);
+    V = static_cast<float>(r.speed);
+    dV = static_cast<float>(r.dspeed);
+    G = r.glevel[0];
+    dG = r.glevel[1];
+    Freq = r.frequency;
+    Size = r.size;
+    return 1;
+}

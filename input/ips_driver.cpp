@@ -1,0 +1,428 @@
+// ips_driver.cpp - the IPS reader driver (ReadVIPSn8) and its general-format
+// form (readvipsn8_n). Both run the one driver below; they differ in their
+// persistent state, facility name, file-name length, whether the count is
+// reset, and the pair's call form.
+#include "input/ips_driver.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "science/calendar.hpp"
+#include "science/carrington.hpp"
+#include "science/frames.hpp"
+#include "science/los_geometry.hpp"
+#include "support/file_open.hpp"
+#include "support/file_spec.hpp"
+#include "support/number_format.hpp"
+#include "support/number_parse.hpp"
+#include "support/say.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "support/wildcard_search.hpp"
+
+namespace {
+
+constexpr std::string_view kYearWildcard = "????";
+// Given name, formatted sequential text file, one attempt, no search.
+constexpr int kOpenFlags = 0x2B5;
+
+// The fields iProcess returns for one record.
+struct Fields {
+    int iRec = 0;
+    std::int32_t IYRS = 0;
+    double DOYS = 0.0;
+    float XCE = 0, XC = 0, YL = 0, V = 0, DV = 0, G = 0, DG = 0, FREQ = 0, SIZE = 0;
+    float dRA = 0, XLS = 0, DIST = 0, XLL = 0, XDL = 0, XE = 0;
+};
+
+struct DriverState {
+    DriverState(std::string_view facility_, int cfile_length_, bool general_)
+        : facility(facility_), cfile_length(cfile_length_), general(general_) {
+        std::memset(CWILDVIPSO, ' ', sizeof CWILDVIPSO);
+        std::memset(CFILE, ' ', sizeof CFILE);
+        std::memset(CFILES, ' ', sizeof CFILES);
+        std::memset(CSRCVG, ' ', sizeof CSRCVG);
+        std::memset(CSRC, ' ', sizeof CSRC);
+    }
+
+    const std::string_view facility;  // of every message
+    const int cfile_length;           // room for the current file name
+    const bool general;               // the general-format driver
+
+    char CWILDVIPSO[100];  // template of the previous call
+    bool bSetUp = false;   // the template has been set up
+    int IFRSTYR = 0;       // first year found
+    int IFILE = 0;         // 0-based position of "????" in the template
+    char CFILE[100];       // current data file (cfile_length characters used)
+    char CFILES[kCFILESLength];
+    int IYR = 0;           // year of the current data file
+    int IU = 0;            // its unit
+    bool BOPEN = false;
+    bool BGETRECORD = true;
+    int first = 1;         // next read is the first of its file
+    char CSRCVG[kCSRCVGLength];
+    char CSRC[kCSRCLength];
+    int NS = 0;            // entries in the save list
+    bool BSAVEOVERRUN = false;
+    int NLOS = 0, NINSIDE = 0;
+    float DLOS = 0, XCBEG = 0, XCEND = 0;
+    Fields f;              // the current record's fields
+};
+
+DriverState g_state_basic("ReadVIPSn", 80, false);
+DriverState g_state_general("ReadVIPSn8", 100, true);
+
+struct DriverArgs {
+    std::string_view cWild;
+    int nCar;
+    const double* JDCar;
+    bool bSave;
+    float XCbeg, XCend;
+    int NCoff;
+    double MJDmax;
+    float RRS, ELOmin, ELOmax;
+    int IEORW;
+    float XRLIM;
+};
+
+std::string_view trimmed(std::string_view s) { return s.substr(0, static_cast<std::size_t>(itrim(s))); }
+
+void put_text(std::span<char> out, std::string_view in) {
+    const std::size_t n = std::min(out.size(), in.size());
+    std::copy_n(in.data(), n, out.data());
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), ' ');
+}
+
+// Name and type of a path: the text after its last "/".
+void name_and_type(std::string_view path, std::span<char> out) {
+    const auto t = trimmed(path);
+    const auto slash = t.rfind('/');
+    put_text(out, slash == std::string_view::npos ? t : t.substr(slash + 1));
+}
+
+template <typename T>
+void set_if(const Array1<T>& a, int i, T value) {
+    if (a.data() != nullptr) a(i) = value;
+}
+
+// Entry i of a list (or of the save list) from the current record.
+void store_entry(const DriverState& st, const SrcList& l, int i, bool with_file) {
+    const Fields& f = st.f;
+    if (with_file && l.CFILES.data() != nullptr) put_text(srclist_text(l.CFILES, i), {st.CFILES, sizeof st.CFILES});
+    if (l.CSRCVG.data() != nullptr) put_text(srclist_text(l.CSRCVG, i), {st.CSRCVG, sizeof st.CSRCVG});
+    if (l.CSRC.data() != nullptr) put_text(srclist_text(l.CSRC, i), {st.CSRC, sizeof st.CSRC});
+    set_if(l.IYRF, i, static_cast<std::int32_t>(st.IYR));
+    set_if(l.IREC, i, static_cast<std::int32_t>(f.iRec));
+    set_if(l.IYRS, i, f.IYRS);
+    set_if(l.DOYS, i, f.DOYS);
+    set_if(l.DIST, i, f.DIST);
+    set_if(l.XLS, i, f.XLS);
+    set_if(l.XLL, i, f.XLL);
+    set_if(l.XDL, i, f.XDL);
+    set_if(l.XCE, i, f.XCE);
+    set_if(l.XE, i, f.XE);
+    set_if(l.XC, i, f.XC);
+    set_if(l.YL, i, f.YL);
+    set_if(l.VOBS, i, f.V);
+    set_if(l.GOBS, i, f.G);
+    if (st.general) {
+        set_if(l.DVOBS, i, f.DV);
+        set_if(l.DGOBS, i, f.DG);
+        set_if(l.FREQ, i, f.FREQ);
+        set_if(l.SIZE, i, f.SIZE);
+    }
+}
+
+// The line-of-sight window test: how many of the NLOS points along the line
+// of sight fall inside [XCBEG, XCEND]; passes with at least NINSIDE.
+bool los_window(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS, std::int32_t iYr, double DoyS,
+                float XLL, float XDL, float XCE, float XLS) {
+    if (NLOS == 0) return true;
+    int count = 0;
+    for (int j = 1; j <= NLOS; ++j) {
+        float lng = XLL, lat = XDL, s = (static_cast<float>(j) - 0.5f) * DLOS, elo = 0, angle = 0;
+        std::int32_t iside = 1;
+        point_on_los(lng, lat, s, elo, angle, iside);
+        float hlng = lng + XLS - 180.0f, hlat = lat;
+        ecliptic_heliographic8(0, iYr, DoyS, hlng, hlat);
+        const float xc = xmap_obs_pos(XCE, hlng);
+        if (XCBEG <= xc && xc <= XCEND) ++count;
+    }
+    return count >= NINSIDE;
+}
+
+bool four_digits(std::string_view s) {
+    return s.size() == 4 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Template set-up: the first year present, and where the year goes.
+void set_up_template(DriverState& st, std::string_view tmpl) {
+    char name[256];
+    isetfilespec(tmpl);
+    const int n = igetfilespec(4, 5, name);
+    const auto wild_at = std::string_view(name, static_cast<std::size_t>(n)).find(kYearWildcard);
+    if (wild_at == std::string_view::npos)
+        say(st.facility, "E", "INVTMPLTE", std::string("wildcard template must contain ").append(kYearWildcard));
+
+    // The first match whose four characters at the wildcard are digits gives
+    // the first year (a match such as "nagoya.abcd" is passed over).
+    char found[256];
+    int result = iSearch(1, tmpl, found);
+    std::string_view year_text;
+    while (result == 1) {
+        const int m = igetfilespec(4, 5, name);
+        const std::string_view match(name, static_cast<std::size_t>(m));
+        if (wild_at + 4 <= match.size() && four_digits(match.substr(wild_at, 4))) {
+            year_text = match.substr(wild_at, 4);
+            break;
+        }
+        result = iSearch(0, "", found);
+    }
+    if (result != 1) say(st.facility, "E", "FILNOTFOUND", "no files matching wildcard found :");
+
+    str2flt_int(true);
+    int count = 1;
+    float value = 0.0f;
+    Str2Flt(year_text, count, &value);
+    st.IFRSTYR = std::bit_cast<std::int32_t>(value);
+
+    // The year goes into the file name's "????" (the directory may hold
+    // question marks of its own).
+    const auto slash = tmpl.rfind('/');
+    st.IFILE = static_cast<int>((slash == std::string_view::npos ? 0 : slash + 1) + wild_at);
+    st.bSetUp = true;
+}
+
+void summary(const DriverState& st, int NL, float XCbeg, float XCend, int NCoff, int nrejected) {
+    char num[32];
+    std::string text;
+    text.append(num, static_cast<std::size_t>(int2str(NL, num))).append(" sources in ");
+    text.append(num, static_cast<std::size_t>(flt2str(XCbeg + static_cast<float>(NCoff), 2, num))).append("-");
+    text.append(num, static_cast<std::size_t>(flt2str(XCend + static_cast<float>(NCoff), 2, num)));
+    if (st.NLOS != 0) {
+        text.append("  ").append(num, static_cast<std::size_t>(int2str(nrejected, num)));
+        text.append(" ; sources rejected");
+    }
+    if (text.size() > 80) text.resize(80);
+    say(st.facility, "I", "# obs", text);
+}
+
+// The driver. read(unit, first) and process(fields) call the pair.
+template <typename Read, typename Process>
+void run_driver(DriverState& st, const DriverArgs& a, Read read, Process process, int& NL, const SrcList& list,
+                const SrcList& save) {
+    const std::string_view tmpl = trimmed(a.cWild);
+    if (static_cast<int>(tmpl.size()) > st.cfile_length)
+        say(st.facility, "E", "LONGTMPLTE",
+            std::string("wildcard template longer than ") + std::to_string(st.cfile_length) +
+                " characters: " + std::string(tmpl));
+
+    if (tmpl != trimmed({st.CWILDVIPSO, sizeof st.CWILDVIPSO})) {
+        put_text(st.CWILDVIPSO, tmpl);
+        st.bSetUp = false;
+        st.IFRSTYR = 0;
+        st.NS = 0;
+        // A file of the previous template must not be read on.
+        if (st.BOPEN) {
+            st.IU = ifreelun(st.IU);
+            st.BOPEN = false;
+        }
+    }
+    if (!st.bSetUp) set_up_template(st, tmpl);
+
+    if (!st.general) NL = 0;
+    int nrejected = 0;
+    bool full = false;
+
+    // Sources saved by earlier calls that are still in or after the window.
+    if (st.NS > 0) {
+        int kept = 0;
+        for (int i = 1; i <= st.NS; ++i)
+            if (save.XC(i) >= a.XCbeg) {
+                ++kept;
+                if (kept != i) srclist_copy_entry(save, i, save, kept);
+            }
+        st.NS = kept;
+        for (int i = 1; i <= st.NS && !full; ++i) {
+            if (save.XC(i) > a.XCend) continue;
+            if (NL >= list.NLmax) {
+                say(st.facility, "I", "NLmax", "Data arrays full: not all data processed");
+                full = true;
+                break;
+            }
+            ++NL;
+            srclist_copy_entry(save, i, list, NL);
+            if (list.CFILES.data() != nullptr) put_text(srclist_text(list.CFILES, NL), {st.CFILES, sizeof st.CFILES});
+        }
+    }
+
+    // Start year: one rotation before XCbeg, or the first year present.
+    if (!st.BOPEN && !full) {
+        const double x = static_cast<double>(a.XCbeg - 1.0f);
+        if (!(x >= 1.0 && x < static_cast<double>(a.nCar)))
+            say(st.facility, "E", "InvXCtest1", "start value outside range covered by JDCar");
+        const int k = static_cast<int>(x);
+        double JD = a.JDCar[k - 1] +
+                    (a.JDCar[k] - a.JDCar[k - 1]) * static_cast<double>(a.XCbeg - 1.0f - static_cast<float>(k));
+        std::int32_t year = 0;
+        double doy = 0.0, epoch = 0.0;
+        julian8(1, year, doy, JD, epoch);
+        st.IYR = std::max(static_cast<int>(year), st.IFRSTYR) - 1;
+        st.BGETRECORD = true;
+    }
+
+    bool said_reading = false;
+    while (!full) {
+        if (!st.BOPEN) {
+            st.first = 1;
+            ++st.IYR;
+            const std::span<char> cfile(st.CFILE, static_cast<std::size_t>(st.cfile_length));
+            put_text(cfile, tmpl);
+            int2str(st.IYR, cfile.subspan(static_cast<std::size_t>(st.IFILE), kYearWildcard.size()));
+            int flags = kOpenFlags, recl = 0;
+            st.BOPEN = bOpenFile(flags, st.IU, cfile, recl);
+            name_and_type({st.CFILE, cfile.size()}, st.CFILES);
+            if (!st.BOPEN) break;
+        }
+        if (st.BGETRECORD) {
+            if (!said_reading) {
+                say(st.facility, "I", "Reading", trimmed({st.CFILE, static_cast<std::size_t>(st.cfile_length)}));
+                said_reading = true;
+            }
+            if (read(st.IU, st.first) != 0) {
+                st.IU = ifreelun(st.IU);
+                st.BOPEN = false;
+                continue;
+            }
+            st.first = 0;
+        }
+
+        const int answer = process(st.f);
+        if (answer == 2) {
+            st.BGETRECORD = false;
+            break;
+        }
+        st.BGETRECORD = true;
+        if (answer != 1) continue;
+
+        const Fields& f = st.f;
+        const float side = static_cast<float>(a.IEORW) * f.XE +
+                           static_cast<float>(1 - std::abs(a.IEORW)) * std::fabs(f.XE);
+        if (!(a.ELOmin <= side && side <= a.ELOmax)) continue;
+        if (!(std::fabs(f.dRA) <= a.XRLIM)) continue;
+        if (a.MJDmax != 0.0) {
+            std::int32_t year = f.IYRS;
+            double doy = f.DOYS, mjd = 0.0, epoch = 0.0;
+            julian8(10, year, doy, mjd, epoch);
+            if (mjd > a.MJDmax) continue;
+        }
+        if (!(f.XC >= a.XCbeg)) continue;
+        if (a.bSave) {
+            if (st.NS < save.NLmax) {
+                ++st.NS;
+                store_entry(st, save, st.NS, false);
+                st.BSAVEOVERRUN = false;
+            } else {
+                st.BSAVEOVERRUN = true;
+            }
+        }
+        if (!(f.XC <= a.XCend)) continue;
+        if (st.NLOS != 0 && !los_window(st.XCBEG, st.XCEND, st.NLOS, st.NINSIDE, st.DLOS, f.IYRS, f.DOYS, f.XLL,
+                                        f.XDL, f.XCE, f.XLS)) {
+            ++nrejected;
+            continue;
+        }
+        if (NL >= list.NLmax) {
+            say(st.facility, "I", "NLmax", "Data arrays full: not all data processed");
+            st.BGETRECORD = false;
+            break;
+        }
+        ++NL;
+        store_entry(st, list, NL, true);
+    }
+
+    if (!a.bSave && st.BOPEN) {
+        st.IU = ifreelun(st.IU);
+        st.BOPEN = false;
+    }
+    if (st.BSAVEOVERRUN) {
+        say(st.facility, "W", "NSmax", "Save arrays overrun: contents discarded");
+        st.NS = 0;
+        st.BSAVEOVERRUN = false;
+    }
+    summary(st, NL, a.XCbeg, a.XCend, a.NCoff, nrejected);
+}
+
+void set_los_window(DriverState& st, float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS) {
+    st.XCBEG = XCBEG;
+    st.XCEND = XCEND;
+    st.NLOS = NLOS;
+    st.NINSIDE = NINSIDE;
+    st.DLOS = DLOS;
+}
+
+const char* system_name(int k) {
+    switch (k) {
+        case 3: return "an Ooty";
+        case 4: return "a Nagoya";
+        case 5: return "a KSWC";
+        case 6: return "a MEXART";
+        case 7: return "a Pushchino";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void ReadVIPSn8(IpsReadFn iRead, IpsProcessFn iProcess, std::string_view cWild, int nCar, const double* JDCar,
+                bool bSave, float XCbeg, float XCend, int NCoff, double MJDmax, float RRS, float ELOmin,
+                float ELOmax, int IEORW, float XRLIM, int& NL, const SrcList& list, const SrcList& save) {
+    DriverState& st = g_state_basic;
+    const DriverArgs a{cWild, nCar, JDCar, bSave, XCbeg, XCend, NCoff, MJDmax, RRS, ELOmin, ELOmax, IEORW, XRLIM};
+    auto read = [iRead](int iU, int first) { return iRead(iU, first); };
+    auto process = [&](Fields& f) {
+        return iProcess(f.iRec, nCar, JDCar, NCoff, XCend, RRS, std::span<char>(st.CSRCVG), std::span<char>(st.CSRC), f.IYRS, f.DOYS, f.XCE, f.XC,
+                        f.YL, f.V, f.G, f.dRA, f.XLS, f.DIST, f.XLL, f.XDL, f.XE);
+    };
+    run_driver(st, a, read, process, NL, list, save);
+}
+
+void readvipsn8_n(int iSys, IpsReadGenFn iRead, IpsProcessGenFn iProcess, std::string_view cWild, int nCar,
+                  const double* JDCar, bool bSave, float XCbeg, float XCend, int NCoff, double MJDmax, float RRS,
+                  float ELOmin, float ELOmax, int IEORW, float XRLIM, int& NL, const SrcList& list,
+                  const SrcList& save) {
+    if (const char* name = system_name(std::abs(iSys))) {
+        std::printf("\n In readvipsn8_n. This is %s IPS %s read\n", name, iSys > 0 ? "velocity" : "g-level");
+    }
+    DriverState& st = g_state_general;
+    const DriverArgs a{cWild, nCar, JDCar, bSave, XCbeg, XCend, NCoff, MJDmax, RRS, ELOmin, ELOmax, IEORW, XRLIM};
+    auto read = [iRead, iSys](int iU, int first) { return iRead(iSys, iU, first); };
+    auto process = [&](Fields& f) {
+        return iProcess(f.iRec, nCar, JDCar, NCoff, XCend, RRS, std::span<char>(st.CSRCVG), std::span<char>(st.CSRC), f.IYRS, f.DOYS, f.XCE, f.XC,
+                        f.YL, f.V, f.DV, f.G, f.DG, f.FREQ, f.SIZE, f.dRA, f.XLS, f.DIST, f.XLL, f.XDL, f.XE);
+    };
+    run_driver(st, a, read, process, NL, list, save);
+}
+
+void readvipsloscheckn(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS) {
+    set_los_window(g_state_basic, XCBEG, XCEND, NLOS, NINSIDE, DLOS);
+}
+
+void readvipsloscheckn_n(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS) {
+    set_los_window(g_state_general, XCBEG, XCEND, NLOS, NINSIDE, DLOS);
+}
+
+bool bloschecklocn8(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS, std::int32_t iYr, double DoyS,
+                    float XLL, float XDL, float XCE, float XLS, float /*DIST*/) {
+    return los_window(XCBEG, XCEND, NLOS, NINSIDE, DLOS, iYr, DoyS, XLL, XDL, XCE, XLS);
+}
+
+bool bloschecklocn8_n(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS, std::int32_t iYr,
+                      double DoyS, float XLL, float XDL, float XCE, float XLS, float DIST) {
+    return bloschecklocn8(XCBEG, XCEND, NLOS, NINSIDE, DLOS, iYr, DoyS, XLL, XDL, XCE, XLS, DIST);
+}
