@@ -1,0 +1,87 @@
+// insitu_readers.hpp - hourly in-situ averages near Earth as one-point sources.
+//
+// Ten readers, one pair per data source: the _v member appends speeds to the
+// velocity source list, the _d member densities to the g-level source list.
+//
+//   readace8_v,     readace8_d       ACE level 0         label "ACE L0   "
+//   readace28_v,    readace28_d      ACE level 2         label "ACE L2   "
+//   readWind8_v,    readWind8_d      Wind                label "Wind     "
+//   readCELIAS8_v,  readCELIAS8_d    CELIAS              label "CELIAS   "
+//   readCELIAS8R_v, readCELIAS8R_d   CELIAS real time    label "CELIAS R "
+//
+// (File layouts: insitu_formats.hpp.) Each sample becomes one entry placed at
+// Earth: Earth's Carrington variable XCE at the sample time, and XCE traced
+// back to the reference distance R with the sample's own speed:
+//     XC = XCE + (R - r) / V x 68.2134744988644
+// r the Sun-Earth distance (AU), V the speed rounded to the nearest integer
+// (halves away from zero); (R - r) / V in single precision, the product and
+// the sum in double, the result stored single.
+//
+// Arguments (in this order):
+//   templ        file template. Yearly readers: the first "????" becomes the
+//                four-digit year (a template without "????" names one file,
+//                read once). CELIAS real time: one file, the first "*" of the
+//                template becomes a blank.
+//   nCar, JDCar  the Carrington start-time table (JDCar[0] is rotation 1)
+//   XCbeg, XCend window on XCE of the samples accepted (inclusive)
+//   vmax, vmin   accepted range of the value (speed for _v, density for _d;
+//                inclusive)
+//   NCoff        not used
+//   RRS          reference distance (AU) of the traceback
+//   NLmax        list capacity: entries beyond it are never written; the
+//                density readers take a second capacity, not used
+//   NL           entries already in the list (not changed)
+//   N            out: entries appended (at NL + 1 .. NL + N). A CELIAS
+//                real-time file that does not open leaves N as it was.
+//   list         the source list; the entries written get CSRCVG (66-column
+//                record text, blank-padded), CSRC (the label), IYRS, DOYS,
+//                DIST, XLS, XCE, XC, XLL = XDL = XE = YL = 0, and VOBS (_v) or
+//                GOBS (_d)
+//
+// Years: the year of JDCar(int(XCbeg)), the start of the rotation holding
+// XCbeg, and the year of JDCar(int(XCend + 1)), the end of the rotation
+// holding XCend; one file when they are equal, else both (never a year between
+// them). At most 10000 lines are read from a file; lines that do not parse
+// are skipped.
+//
+// Console (standard output, written directly): the two window lines, the
+// template and the file name, the count line "Number of ... sources =" N and a
+// blank line (none after readCELIAS8_v). A missing second-year file returns at
+// once without the count line.
+//
+// Samples are not appended when their speed rounds to 0 or below or is beyond
+// the integer range (no finite traceback); their number is reported when not 0.
+// A full list stops the reading with a console line.
+//
+// The file is opened on its own (outside the program unit table, no
+// decompressed copies) and closed before the next file or the return.
+#pragma once
+
+#include <string_view>
+
+#include "input/source_list.hpp"
+
+void readace8_v(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float vmax,
+                float vmin, int NCoff, float RRS, int NLmax, int NL, int& N, SrcList& list);
+void readace8_d(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float dmax,
+                float dmin, int NCoff, float RRS, int NLmax, int NLmax2, int NL, int& N, SrcList& list);
+
+void readace28_v(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float vmax,
+                 float vmin, int NCoff, float RRS, int NLmax, int NL, int& N, SrcList& list);
+void readace28_d(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float dmax,
+                 float dmin, int NCoff, float RRS, int NLmax, int NLmax2, int NL, int& N, SrcList& list);
+
+void readWind8_v(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float vmax,
+                 float vmin, int NCoff, float RRS, int NLmax, int NL, int& N, SrcList& list);
+void readWind8_d(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float dmax,
+                 float dmin, int NCoff, float RRS, int NLmax, int NLmax2, int NL, int& N, SrcList& list);
+
+void readCELIAS8_v(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float vmax,
+                   float vmin, int NCoff, float RRS, int NLmax, int NL, int& N, SrcList& list);
+void readCELIAS8_d(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float dmax,
+                   float dmin, int NCoff, float RRS, int NLmax, int NLmax2, int NL, int& N, SrcList& list);
+
+void readCELIAS8R_v(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float vmax,
+                    float vmin, int NCoff, float RRS, int NLmax, int NL, int& N, SrcList& list);
+void readCELIAS8R_d(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float dmax,
+                    float dmin, int NCoff, float RRS, int NLmax, int NLmax2, int NL, int& N, SrcList& list);
