@@ -186,11 +186,13 @@ bool attempt(int f, bool tryforms, std::string& nm, int& unit, int& recl, int& f
     std::string open_name = nm;
     bool copy = false;
     if (!(st & OPEN_NEW) && ends_with(nm, ".gz")) {
+        // A ".gz" file is read through its decompressed copy; one that cannot
+        // be decompressed counts as a failed open (its compressed bytes are
+        // never handed out as data).
         std::string c(kNameLen, ' ');
-        if (iosgunzip(nm, c) == 1) {
-            open_name = trimmed_text(c);
-            copy = true;
-        }
+        if (iosgunzip(nm, c) != 1) return false;
+        open_name = trimmed_text(c);
+        copy = true;
     }
     int u = 0;
     if (tryforms) {

@@ -1,5 +1,7 @@
 #include "support/command_line.hpp"
 
+#include "support/os_services.hpp"
+
 #include "scratch_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -76,14 +78,35 @@ TEST(CommandLine, WordLimit) {
     EXPECT_EQ(split("a b c", 2).words, (std::vector<std::string>{"a", "b"}));
 }
 
-TEST(CommandLine, QuietSuppressesTheListing) {
+TEST(CommandLine, ListingOfTheProcessArguments) {
+    std::vector<std::string> args = {"prog", "-abc", "x=1", "nagoya=nagoya"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    os_set_arguments(static_cast<int>(argv.size()), argv.data());
     std::vector<std::string> words(27, std::string(256, ' '));
-    words[0].replace(0, 5, "quiet");
     std::string sw(100, ' ');
     int n = 27;
     testing::internal::CaptureStdout();
     ForeignArg(" ", n, words, sw);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "%ForeignArg-I-=, ========\n%ForeignArg-I-Arg 1, x=1\n%ForeignArg-I-Arg 2, nagoya=nagoya\n"
+              "%ForeignArg-I-key, -abc\n%ForeignArg-I-=, ========\n");
+    EXPECT_EQ(n, 2);
+
+    words[0].replace(0, 5, "quiet");  // words still collected, nothing listed
+    n = 27;
+    testing::internal::CaptureStdout();
+    ForeignArg(" ", n, words, sw);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(trim_text(words[0]), "x=1");
+
+    os_set_arguments(1, argv.data());  // no arguments: count 0, no listing
+    n = 27;
+    testing::internal::CaptureStdout();
+    ForeignArg(" ", n, words, sw);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(n, 0);
 }
 
 TEST(CommandLine, FileSelectionUnderDat) {

@@ -190,6 +190,11 @@ TEST(FileOpen, GzipThroughAScratchCopy) {
     ifreelun(o.unit);
     EXPECT_FALSE(std::filesystem::exists(copy));
     EXPECT_TRUE(std::filesystem::exists(d.file("x.dat.gz")));
+
+    d.write("bad.dat.gz", "not compressed\n");
+    const Opened bad = open_file(0x2B5, d.file("bad.dat.gz"));
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.out.find("cannot be decompressed"), std::string::npos) << bad.out;
 }
 
 TEST(FileOpen, Prompting) {
