@@ -86,8 +86,9 @@ using IpsProcessGenFn = int (*)(int& iRec, int nCar, const double* JDCar, int NC
 //   list             the source list; its NLmax is the capacity. Entries get
 //                    CFILES, CSRCVG, CSRC, IYRF, IREC, IYRS, DOYS, DIST, XLS,
 //                    XLL, XDL, XCE, XE, XC, YL, VOBS (speed), GOBS (g-level)
-//   save             the save list (save mode only; its NLmax is NSmax; keep
-//                    NSmax <= NLmax); its CFILES is not used
+//   save             the save list (save mode only; its NLmax is NSmax); its
+//                    CFILES is not used. Saved sources served to a later call
+//                    count against the list's capacity like any other.
 void ReadVIPSn8(IpsReadFn iRead, IpsProcessFn iProcess, std::string_view cWild, int nCar, const double* JDCar,
                 bool bSave, float XCbeg, float XCend, int NCoff, double MJDmax, float RRS, float ELOmin,
                 float ELOmax, int IEORW, float XRLIM, int& NL, const SrcList& list, const SrcList& save);
