@@ -72,10 +72,12 @@ bool read_line(std::FILE* f, std::string& line) {
     return true;
 }
 
-// The year and day of year of JDCar(k) (1-based), k brought into the table.
-void table_date(int k, int nCar, const double* JDCar, int& year, float& doy) {
-    const int n = std::abs(nCar);
-    k = std::clamp(k, 1, std::max(n, 1));
+// The year and day of year of JDCar(int(x)) (1-based; int truncates), the
+// index brought into the table.
+void table_date(float x, int nCar, const double* JDCar, int& year, float& doy) {
+    const int n = std::max(std::abs(nCar), 1);
+    const float t = std::trunc(x);
+    const int k = !(t >= 1.0f) ? 1 : t > static_cast<float>(n) ? n : static_cast<int>(t);
     double jd = JDCar[k - 1];
     double epoch = 0.0;
     year = 0;
@@ -195,8 +197,8 @@ void read_insitu(const Member& m, std::string_view templ, int nCar, const double
 
     int y1 = 0, y2 = 0;
     float d1 = 0.0f, d2 = 0.0f;
-    table_date(static_cast<int>(XCbeg), nCar, JDCar, y1, d1);
-    table_date(static_cast<int>(XCend + 1.0f), nCar, JDCar, y2, d2);
+    table_date(XCbeg, nCar, JDCar, y1, d1);
+    table_date(XCend + 1.0f, nCar, JDCar, y2, d2);
     put_window_line(m, "begins after Doy", d1, y1);
     put_window_line(m, "ends before Doy", d2, y2);
 
