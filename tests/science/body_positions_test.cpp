@@ -70,6 +70,11 @@ TEST(ExtractPosition, PlanetsInTheHeliographicFrame) {
         float pos[3];
         extractpositionn8(body, static_cast<int>(r[0]), r[1], pos);
         EXPECT_LT(angular_separation(pos[0], pos[1], r[5], r[6]), tolerance[body - 1]);
+        // The true heliographic longitude is larger by the general precession
+        // in longitude since J2000, 5029.0966" per century.
+        const double years = r[0] - 2000.0 + (r[1] - 1.5) / 365.25;
+        const double precession = 5029.0966 / 3600.0 * years / 100.0;
+        EXPECT_NEAR(longitude_difference(r[7], pos[0]), precession, tolerance[body - 1] + 0.01);
         ++n;
     }
     EXPECT_EQ(n, 8 * 12);

@@ -17,7 +17,9 @@
 // if it were referred to the ecliptic of date (the mean elements give J2000
 // positions and the heliographic conversion treats its input as of date).
 // Body 103 is the Earth itself, in the mean ecliptic of date, with its true
-// heliographic coordinates.
+// heliographic coordinates. For the planets two more columns give their true
+// heliographic coordinates (from the mean ecliptic of date); the difference
+// from the columns before is the precession since J2000.
 //
 // Heliographic coordinates follow Carrington's elements of the solar rotation
 // (Meeus, Astronomical Algorithms, chapter 29): inclination 7.25 degrees,
@@ -50,13 +52,20 @@ function heliographic(jd, lon, lat) {
   return { lon: mod360(eta - theta), lat: Math.asin(z) / D2R };
 }
 
+// Direction of a J2000 equatorial vector in the mean ecliptic of date: true
+// ecliptic of date minus the nutation in longitude.
+function meanOfDate(v, t) {
+  const ect = A.SphereFromVector(A.RotateVector(A.Rotation_EQJ_ECT(t), v));
+  return { lon: mod360(ect.lon - A.e_tilt(t).dpsi / 3600), lat: ect.lat, dist: ect.dist };
+}
+
 const bodies = [A.Body.Mercury, A.Body.Venus, A.Body.EMB, A.Body.Mars, A.Body.Jupiter,
                 A.Body.Saturn, A.Body.Uranus, A.Body.Neptune, A.Body.Pluto];
 const dates = [[1991, 100.5], [1995, 17.25], [2000, 1.5], [2003, 200.0], [2007, 183.75],
                [2010, 45.0], [2013, 300.5], [2016, 250.25], [2019, 80.0], [2022, 150.5],
                [2025, 333.0], [2028, 10.125]];
 
-const out = ['# iBody iYr Doy  lon lat r (heliocentric, J2000 ecliptic for 1-9, ecliptic of date for 103)  hglon hglat'];
+const out = ['# iBody iYr Doy  lon lat r (heliocentric, J2000 ecliptic for 1-9, ecliptic of date for 103)  hglon hglat [true hglon hglat]'];
 for (const [year, doy] of dates) {
   const jd = jdOf(year, doy);
   const t = ttTime(jd);
@@ -64,12 +73,12 @@ for (const [year, doy] of dates) {
     const v = A.HelioVector(body, t);
     const s = A.SphereFromVector(A.RotateVector(A.Rotation_EQJ_ECL(), v));
     const h = heliographic(jd, s.lon, s.lat);
-    out.push(`${k + 1} ${year} ${doy}  ${s.lon.toFixed(6)} ${s.lat.toFixed(6)} ${s.dist.toFixed(8)}  ${h.lon.toFixed(6)} ${h.lat.toFixed(6)}`);
+    const d = meanOfDate(v, t);
+    const ht = heliographic(jd, d.lon, d.lat);
+    out.push(`${k + 1} ${year} ${doy}  ${s.lon.toFixed(6)} ${s.lat.toFixed(6)} ${s.dist.toFixed(8)}  ${h.lon.toFixed(6)} ${h.lat.toFixed(6)}  ${ht.lon.toFixed(6)} ${ht.lat.toFixed(6)}`);
   });
-  // Earth in the mean ecliptic of date: true ecliptic minus the nutation in longitude.
-  const e = A.HelioVector(A.Body.Earth, t);
-  const ect = A.SphereFromVector(A.RotateVector(A.Rotation_EQJ_ECT(t), e));
-  const lon = mod360(ect.lon - A.e_tilt(t).dpsi / 3600);
+  const ect = meanOfDate(A.HelioVector(A.Body.Earth, t), t);
+  const lon = ect.lon;
   const h = heliographic(jd, lon, ect.lat);
   out.push(`103 ${year} ${doy}  ${lon.toFixed(6)} ${ect.lat.toFixed(6)} ${ect.dist.toFixed(8)}  ${h.lon.toFixed(6)} ${h.lat.toFixed(6)}`);
 }
