@@ -197,7 +197,7 @@ int pass_count(int first, int last, int step) { return std::max(0, (last - first
 
 // The argument checks shared by both routines (routine: its name).
 void check_grid(const char* routine, int nValues, int nRows, int nLevels, int nSlots, int NF0, int NF1, int NFstep,
-                int LL0) {
+                int LL0, int II0, int IIstep) {
     const std::string r(routine);
     if (nValues < 1 || nValues > kMaxValues)
         input_plain_stop(r + ": nValues must lie in 1 to " + std::to_string(kMaxValues) + ", not " +
@@ -211,6 +211,10 @@ void check_grid(const char* routine, int nValues, int nRows, int nLevels, int nS
     if (files > 0 && (LL0 < 1 || LL0 + files - 1 > nSlots))
         input_plain_stop(r + ": slots " + std::to_string(LL0) + " to " + std::to_string(LL0 + files - 1) +
                          " do not lie in 1 to nSlots = " + std::to_string(nSlots));
+    const long long last_ii = II0 + static_cast<long long>(std::max(files - 1, 0)) * IIstep;
+    if (II0 < 1 || last_ii < 1)
+        input_plain_stop(r + ": the time indices " + std::to_string(II0) + " to " + std::to_string(last_ii) +
+                         " must be at least 1");
 }
 
 // Diagnostic positions of the field reading and writing.
@@ -245,7 +249,7 @@ void externalread(std::string_view cWild3DMHD, int kind, int nValues, int nRows,
     }
     note(tmpl);
 
-    check_grid("externalread", nValues, nRows, nLevels, nSlots, NF0, NF1, NFstep, LL0);
+    check_grid("externalread", nValues, nRows, nLevels, nSlots, NF0, NF1, NFstep, LL0, II0, IIstep);
     build_layouts(layouts, nValues, nLevels);
 
     // The four places of the file number.
@@ -452,7 +456,7 @@ void externalwrite(int kind, int nValues, int nRows, int nLevels, int nSlots, in
     else if (kind == 2) note("Into external write for MS-FLUKSS txt files cfile = ", name);
     else if (kind == 3) note("Into external write for H3D-MHD files cfile = ", name);
 
-    check_grid("externalwrite", nValues, nRows, nLevels, nSlots, NF0, NF1, NFstep, LL0);
+    check_grid("externalwrite", nValues, nRows, nLevels, nSlots, NF0, NF1, NFstep, LL0, II0, IIstep);
 
     note("Outside", nLevels + 1, outsideNote, h0, h1, step);
     for (int k = 1; k <= nLevels; ++k) {

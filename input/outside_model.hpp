@@ -30,9 +30,10 @@
 //   V(nValues, nRows, nLevels + 1, nSlots, 3)   velocity: 1 radial,
 //   B(nValues, nRows, nLevels + 1, nSlots, 3)   2 tangential, 3 normal
 // Only levels 1 to nLevels are used. Capacities: nValues <= 125 (a record of
-// at most 1000 characters) and nLevels <= 100; a call beyond them, or with a
-// series that would reach past slot nSlots, ends the run with a console line
-// "externalread: ..." / "externalwrite: ..." (exit status 0).
+// at most 1000 characters) and nLevels <= 100; a call beyond them, with a
+// series that would reach past slot nSlots, or with a time index II below 1,
+// ends the run with a console line "externalread: ..." / "externalwrite: ..."
+// (exit status 0).
 //
 // Both routines talk through console lines of their own (standard output),
 // not through the message facility, and open their files directly, one at a

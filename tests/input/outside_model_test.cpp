@@ -259,6 +259,12 @@ TEST(ExternalReadDeathTest, CapacitiesAreCheckedWithAMessage) {
         const std::string out = stdout_of_exit([&] { read_series(g, kTemplate, 2, 7, 12, 5, 1, 5, 0.5f, 0.5f, 1, kXCtimes, false); }, 0);
         EXPECT_TRUE(has(out, " externalread: slots 1 to 2 do not lie in 1 to nSlots = 1\n")) << out;
     }
+    {
+        Grid g(3, 2, 3, 2);
+        const std::string out =
+            stdout_of_exit([&] { read_series(g, kTemplate, 2, 7, 12, 5, 1, 5, 0.5f, 0.5f, 0, kXCtimes, false); }, 0);
+        EXPECT_TRUE(has(out, " externalread: the time indices 0 to 1 must be at least 1\n")) << out;
+    }
 }
 
 TEST(ExternalRead, DiagnosticsOnlyForPositionsTheGridHolds) {
