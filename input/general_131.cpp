@@ -1,0 +1,132 @@
+// general_131.cpp - the 131-column general IPS record.
+#include "input/general_131.hpp"
+
+#include <string>
+
+#include "input/radec_records.hpp"
+#include "science/frames.hpp"
+#include "support/fixed_format.hpp"
+#include "support/say.hpp"
+#include "support/units.hpp"
+
+namespace {
+
+const RecordFormat& line_format() {
+    static const RecordFormat format("(I4,2I2,1X,3(I2,1X),A7,1X,A8,2X,3I3,3I3,26X,20X,F7.3,17X,I7)");
+    return format;
+}
+const RecordFormat& text_format() {
+    static const RecordFormat format("(A8,1X,3I3,1X,3I3,1X,I4,2I2,F7.3,1X,F5.3,I5,I5,F6.3)");
+    return format;
+}
+
+constexpr int kNoError = -999;
+
+// The record shared by a reader and its processor.
+struct Record131 {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    float UT = 0;
+    char site[7];
+    char name[8];
+    int ra2000[3] = {}, dec2000[3] = {};
+    int ra[3] = {}, dec[3] = {};  // of date
+    char cra[9], cdec[9];
+    float glevel_field = 0;
+    int speed_field = 0;
+    int speed = 0, dspeed = 0;
+    float glevel = 0;
+    char text[66];
+    int line = 0;         // 0: empty record
+    bool usable = false;  // the line gives a source
+    bool warned = false;  // "NoColumns" given for the current file
+};
+
+// Which systems a pair takes columns for.
+struct Pair131 {
+    const char* reader;  // routine name of the reader, for its warnings
+    int first_system, last_system;
+    Record131 rec;
+};
+Pair131 g_pair_2{"ireadgen8_2", 4, 6, {}};
+Pair131 g_pair_g1{"ireadgen8g1", 4, 5, {}};
+
+int read_131(Pair131& p, int iSys, int iU, int first) {
+    static std::string line;
+    Record131& r = p.rec;
+    if (!lun_read_line(iU, line)) return -1;
+    if (first == 1) r.warned = false;
+    r.usable = false;
+    if (line.compare(0, 4, "name") == 0) {
+        r.line = 0;
+        return 0;
+    }
+    r.line = first == 1 ? 1 : r.line + 1;
+
+    if (!read_record(line_format(), line,
+                     {r.year, r.month, r.day, r.hour, r.minute, r.second, r.site, r.name, std::span<int>(r.ra2000),
+                      std::span<int>(r.dec2000), r.glevel_field, r.speed_field})) {
+        // A line whose numeric columns do not read gives no source; the file
+        // is read on.
+        say(p.reader, "W", "Skipped", "line " + std::to_string(r.line) + ": its fields do not read");
+        return 0;
+    }
+    r.UT = static_cast<float>(r.hour) + static_cast<float>(r.minute + 2) / 60.0f +
+           static_cast<float>(r.second) / 3600.0f;
+    precession_drive(3, 0, 0.0, r.year, 0.0, r.month, r.day, r.UT, r.ra2000, r.dec2000, r.ra, r.dec, r.cra, r.cdec);
+
+    if (iSys < p.first_system || iSys > p.last_system) {
+        if (!r.warned) {
+            say(p.reader, "W", "NoColumns",
+                "system " + std::to_string(iSys) + " has no columns in the 131-column format; its lines give no sources");
+            r.warned = true;
+        }
+        return 0;
+    }
+    r.speed = r.speed_field;
+    r.dspeed = kNoError;
+    r.glevel = r.glevel_field;
+    write_record(text_format(), r.text,
+                 {std::string_view(r.name, 8), std::span<const int>(r.ra), std::span<const int>(r.dec), r.year,
+                  r.month, r.day, r.UT, 0.0f, r.speed, r.dspeed, r.glevel});
+    r.usable = true;
+    return 0;
+}
+
+int process_131(const Record131& r, int& iRec, int nCar, const double* JDCar, float XCend, float RRS,
+                std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
+                float& XC, float& YL, float& V, float& dV, float& G, float& dG, float& dRA, float& XLS, float& Dist,
+                float& XLL, float& XDL, float& XE) {
+    if (r.line == 0 || !r.usable) return 0;
+    const RadecRecord rec{{r.text, sizeof r.text}, {r.name, sizeof r.name}, r.year, r.month, r.day, r.UT, r.line,
+                          r.ra, r.dec, static_cast<float>(r.speed)};
+    const int answer = radec_record_source(rec, nCar, JDCar, XCend, RRS, iRec, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL,
+                                           dRA, XLS, Dist, XLL, XDL, XE);
+    if (answer != 1) return answer;
+    V = static_cast<float>(r.speed);
+    dV = static_cast<float>(kNoError);
+    G = r.glevel;
+    dG = static_cast<float>(kNoError);
+    return 1;
+}
+
+}  // namespace
+
+int ireadgen8_2(int iSys, int iU, int first) { return read_131(g_pair_2, iSys, iU, first); }
+
+int iprocessgen8_2(int& iRec, int nCar, const double* JDCar, int /*NCoff*/, float XCend, float RRS,
+                   std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
+                   float& XC, float& YL, float& V, float& dV, float& G, float& dG, float& dRA, float& XLS,
+                   float& Dist, float& XLL, float& XDL, float& XE) {
+    return process_131(g_pair_2.rec, iRec, nCar, JDCar, XCend, RRS, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL, V, dV, G,
+                       dG, dRA, XLS, Dist, XLL, XDL, XE);
+}
+
+int ireadgen8g1(int iSys, int iU, int first) { return read_131(g_pair_g1, iSys, iU, first); }
+
+int iprocessgen8g1(int& iRec, int nCar, const double* JDCar, int /*NCoff*/, float XCend, float RRS,
+                   std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
+                   float& XC, float& YL, float& V, float& dV, float& G, float& dG, float& dRA, float& XLS,
+                   float& Dist, float& XLL, float& XDL, float& XE) {
+    return process_131(g_pair_g1.rec, iRec, nCar, JDCar, XCend, RRS, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL, V, dV, G,
+                       dG, dRA, XLS, Dist, XLL, XDL, XE);
+}

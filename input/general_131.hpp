@@ -1,0 +1,56 @@
+// general_131.hpp - the older 131-column general IPS format (STELab, KSWC,
+// MEXART: speed and g-level, no frequency, size or errors) and its
+// reader/processor pairs.
+//
+// Record, layout (I4,2I2,1X,3(I2,1X),A7,1X,A8,2X,3I3,3I3,26X,20X,F7.3,17X,I7):
+//   1-8      year, month, day              10-17  hour:minute:second (UT)
+//   19-25    site (not used)               27-34  source name
+//   37-45    right ascension J2000 (h, m, s)
+//   46-54    declination J2000 (d, m, s; minus sign on the first non-zero part)
+//   101-107  g-level                       125-131 speed (km/s)
+// A line beginning "name" is a header. Two minutes are added to every time
+// (12:58:30 is taken as 13:00:30).
+//
+// Record text of a source (66 columns, speed in columns 51-55), layout
+// (A8,1X,3I3,1X,3I3,1X,I4,2I2,F7.3,1X,F5.3,I5,I5,F6.3): name, right
+// ascension and declination of date, year, month, day, UT, size (0.000),
+// speed, -999 (no speed error), g-level.
+//
+// The processors answer 0 for an empty record (header, undecodable line, a
+// system without columns) or a time outside the JDCar table, 2 when Earth's
+// Carrington variable is past XCend, else 1. There is no speed test: a speed
+// of 0 gives an infinite XC, so such a line never passes a window. The speed
+// error and the g-level error are -999.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// A processor with speed and g-level errors (23 arguments): those of the
+// IPS driver's processors with dV after the speed and dG after the g-level.
+using IpsProcessErrFn = int (*)(int& iRec, int nCar, const double* JDCar, int NCoff, float XCend, float RRS,
+                                std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS,
+                                float& XCE, float& XC, float& YL, float& V, float& dV, float& G, float& dG,
+                                float& dRA, float& XLS, float& Dist, float& XLL, float& XDL, float& XE);
+// Its reader: the system number first (iRead(iSys, unit, first)).
+using IpsReadSysFn = int (*)(int iSys, int iU, int first);
+
+// ireadgen8_2 - read the next line of the file on unit iU for system iSys
+// (4 STELab, 5 KSWC, 6 MEXART take the speed, g-level and text; other
+// numbers give no source, with one warning "NoColumns" per file). Returns
+// the read status (0: a line was read). A line whose fields do not read gives
+// no source (warning "Skipped"). Lines are numbered from 1 (first = 1), a
+// header leaves the number 0.
+int ireadgen8_2(int iSys, int iU, int first);
+int iprocessgen8_2(int& iRec, int nCar, const double* JDCar, int NCoff, float XCend, float RRS,
+                   std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
+                   float& XC, float& YL, float& V, float& dV, float& G, float& dG, float& dRA, float& XLS,
+                   float& Dist, float& XLL, float& XDL, float& XE);
+
+// ireadgen8g1 / iprocessgen8g1 - the same pair for systems 4 and 5 only, on
+// a record of its own.
+int ireadgen8g1(int iSys, int iU, int first);
+int iprocessgen8g1(int& iRec, int nCar, const double* JDCar, int NCoff, float XCend, float RRS,
+                   std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
+                   float& XC, float& YL, float& V, float& dV, float& G, float& dG, float& dRA, float& XLS,
+                   float& Dist, float& XLL, float& XDL, float& XE);

@@ -1,0 +1,123 @@
+// general_two_layouts.cpp - 115-column general IPS files of two layouts.
+#include "input/general_two_layouts.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "input/radec_records.hpp"
+#include "input/old_general_records.hpp"
+#include "input/record_fields.hpp"
+#include "science/frames.hpp"
+#include "support/fixed_format.hpp"
+#include "support/say.hpp"
+#include "support/units.hpp"
+
+namespace {
+
+const RecordFormat& nagoya_b1950_format() {
+    static const RecordFormat format("(A8,1X,3I2,F6.2,F5.2,I4,I5,I4,3I5,I4,F8.5,3X,3I3,1X,3I3)");
+    return format;
+}
+// The system-4 text: the same layout up to the g-level.
+const RecordFormat& nagoya_text_format() {
+    static const RecordFormat format("(A8,1X,3I2,F6.2,F5.2,I4,I5,I4,3I5,I4,F8.5)");
+    return format;
+}
+
+constexpr float kNoError = -999.0f;
+
+// The record shared by the reader and the processor.
+struct TwoLayoutRecord {
+    char line[kOldGeneralLength];
+    char copy[kOldGeneralLength];
+    int system = 0;       // the layout the line was read with
+    OldGeneralFields f;   // name, date, UT, elongation, speed, g-level, B1950
+    float dist = 0;       // system 4: P and Carrington fields, speed error
+    int plat = 0, plng = 0, hlat = 0, clng = 0, rotation = 0, dspeed = 0;
+    int year = 0;         // stored year: two digits (+100 below 50), 1980 for a header
+    int ra[3] = {}, dec[3] = {};  // of date
+    char cra[9], cdec[9];
+    int line_number = 0;
+    bool usable = false;
+    char text[111];
+};
+TwoLayoutRecord g_rec;
+
+void echo(std::string_view text) {
+    std::string s = " ";
+    s.append(text);
+    s.push_back('\n');
+    std::fputs(s.c_str(), stdout);
+}
+
+}  // namespace
+
+int ireadgen8g(int iSys, int iU, int first) {
+    static std::string line;
+    TwoLayoutRecord& r = g_rec;
+
+    r.year = 1980;
+    echo("Before general read");
+    if (!lun_read_line(iU, line)) return -1;
+    copy_record_text(r.line, line);
+    const std::string_view whole(r.line, sizeof r.line);
+    echo(whole);
+    r.line_number = first == 1 ? 1 : r.line_number + 1;
+    r.usable = false;
+    r.system = iSys;
+    if (line.compare(0, 4, "name") == 0) return 0;
+
+    OldGeneralFields& f = r.f;
+    bool ok = false;
+    if (iSys == 5) {
+        old_general_repair(whole, r.copy);
+        ok = old_general_read_fields({r.copy, sizeof r.copy}, f);
+    } else if (iSys == 4) {
+        echo(whole);
+        ok = read_record(nagoya_b1950_format(), whole,
+                         {f.name, f.year, f.month, f.day, f.UT, r.dist, r.plat, r.plng, r.hlat, r.clng, r.rotation,
+                          f.speed, r.dspeed, f.glevel, std::span<int>(f.ra1950), std::span<int>(f.dec1950)});
+    } else {
+        // No layout for this system: the line gives no source.
+        return 0;
+    }
+    if (!ok) {
+        say("ireadgen8g", "W", "Skipped", "line " + std::to_string(r.line_number) + ": its fields do not read");
+        return 0;
+    }
+
+    precession_drive(2, 0, 0.0, old_general_year(f.year), 0.0, f.month, f.day, f.UT, f.ra1950, f.dec1950, r.ra,
+                     r.dec, r.cra, r.cdec);
+
+    if (iSys == 4) {
+        std::fill(r.text, r.text + sizeof r.text, ' ');
+        write_record(nagoya_text_format(), std::span<char>(r.text, 66),
+                     {std::string_view(f.name, 8), f.year, f.month, f.day, f.UT, r.dist, r.plat, r.plng, r.hlat,
+                      r.clng, r.rotation, f.speed, r.dspeed, f.glevel});
+    } else {
+        old_general_text(f, r.ra, r.dec, r.text);
+    }
+
+    r.year = f.year < 50 ? f.year + 100 : f.year;
+    r.usable = true;
+    return 0;
+}
+
+int iprocessgen8g(int& iRec, int nCar, const double* JDCar, int /*NCoff*/, float XCend, float RRS,
+                  std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
+                  float& XC, float& YL, float& V, float& dV, float& G, float& dG, float& dRA, float& XLS,
+                  float& Dist, float& XLL, float& XDL, float& XE) {
+    const TwoLayoutRecord& r = g_rec;
+    if (!r.usable || r.f.speed == 0) return 0;
+    const RadecRecord rec{{r.text, sizeof r.text}, {r.f.name, sizeof r.f.name}, r.year + 1900, r.f.month, r.f.day,
+                          r.f.UT, r.line_number, r.ra, r.dec, static_cast<float>(r.f.speed)};
+    const int answer = radec_record_source(rec, nCar, JDCar, XCend, RRS, iRec, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL,
+                                           dRA, XLS, Dist, XLL, XDL, XE);
+    if (answer != 1) return answer;
+    V = static_cast<float>(r.f.speed);
+    dV = r.system == 4 ? static_cast<float>(r.dspeed) : kNoError;
+    G = r.f.glevel;
+    dG = kNoError;
+    return 1;
+}

@@ -1,0 +1,59 @@
+// ips_error_pairs.cpp - Kelm and Nagoya pairs with speed and g-level errors.
+#include "input/ips_error_pairs.hpp"
+
+#include <string_view>
+
+#include "input/ips_driver.hpp"
+#include "input/kelm_records.hpp"
+#include "input/nagoya_records.hpp"
+#include "support/fixed_format.hpp"
+
+namespace {
+
+// A real field of a record text (1-based first column, width, implied
+// decimals); 0 when it does not read.
+float text_field(std::span<const char> text, int column, int width, int decimals) {
+    float value = 0.0f;
+    if (static_cast<int>(text.size()) < column - 1 + width) return 0.0f;
+    if (!read_real_field(std::string_view(text.data() + column - 1, static_cast<std::size_t>(width)), decimals, value))
+        return 0.0f;
+    return value;
+}
+
+}  // namespace
+
+int ireadkelmn8g(int /*iSys*/, int iU, int first) { return ireadkelmn8(iU, first); }
+
+int iprocesskelmn8g(int& iRec, int nCar, const double* JDCar, int NCoff, float XCend, float RRS,
+                    std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
+                    float& XC, float& YL, float& V, float& dV, float& G, float& dG, float& dRA, float& XLS,
+                    float& Dist, float& XLL, float& XDL, float& XE) {
+    const int answer = iprocesskelmn8(iRec, nCar, JDCar, NCoff, XCend, RRS, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL, V,
+                                      G, dRA, XLS, Dist, XLL, XDL, XE);
+    if (answer == 1) {
+        dV = text_field(cSrcVG, 35, 9, 1);  // the speed error of the record text
+        G = 0.0f;
+        dG = 0.0f;
+    }
+    return answer;
+}
+
+int ireadnagoyan8g(int /*iSys*/, int iU, int first) { return ireadnagoyan8(iU, first); }
+
+int iprocessnagoyan8g(int& iRec, int nCar, const double* JDCar, int NCoff, float XCend, float RRS,
+                      std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
+                      float& XC, float& YL, float& V, float& dV, float& G, float& dG, float& dRA, float& XLS,
+                      float& Dist, float& XLL, float& XDL, float& XE) {
+    const int answer = iprocessnagoyan8(iRec, nCar, JDCar, NCoff, XCend, RRS, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL,
+                                        V, G, dRA, XLS, Dist, XLL, XDL, XE);
+    if (answer == 1) {
+        dV = text_field(cSrcVG, 55, 4, 0);  // the speed error of the record text
+        dG = -999.0f;
+    }
+    return answer;
+}
+
+bool bloschecklocn8g(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS, std::int32_t iYr, double DoyS,
+                     float XLL, float XDL, float XCE, float XLS, float DIST) {
+    return bloschecklocn8(XCBEG, XCEND, NLOS, NINSIDE, DLOS, iYr, DoyS, XLL, XDL, XCE, XLS, DIST);
+}

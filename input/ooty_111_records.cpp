@@ -1,0 +1,94 @@
+// ooty_111_records.cpp - the 111-column Ooty IPS record.
+#include "input/ooty_111_records.hpp"
+
+#include <string>
+
+#include "input/radec_records.hpp"
+#include "support/fixed_format.hpp"
+#include "support/units.hpp"
+
+namespace {
+
+const RecordFormat& ooty_format() {
+    static const RecordFormat format("(2X,3I2,2X,2I2,F8.3,2X,A8,1X,2(1X,6I3),F7.2,F7.3,I6,F6.1,2F7.3)");
+    return format;
+}
+
+constexpr float kNoError = -999.0f;
+
+// The record shared by a reader and its processor.
+struct Ooty111Record {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    float UT = 0;
+    char name[9] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};  // the 8 read and a blank
+    int b1950[6] = {};
+    int of_date[6] = {};
+    float elongation = 0, size = 0;
+    int speed = 0;
+    float snr = 0, scint = 0, glevel = 0;
+    int line = 0;
+    char text[111];
+};
+Ooty111Record g_ins;  // the pseudo-source driver's pair
+Ooty111Record g_err;  // the pair with errors
+
+int read_111(Ooty111Record& r, int iU, int first) {
+    static std::string line;
+    if (!lun_read_line(iU, line)) return -1;
+    if (!read_record(ooty_format(), line,
+                     {r.year, r.month, r.day, r.hour, r.minute, r.UT, std::span<char>(r.name, 8),
+                      std::span<int>(r.b1950), std::span<int>(r.of_date), r.elongation, r.size, r.speed, r.snr,
+                      r.scint, r.glevel}))
+        return 1;
+    write_record(ooty_format(), r.text,
+                 {r.year, r.month, r.day, r.hour, r.minute, r.UT, std::string_view(r.name, 8),
+                  std::span<const int>(r.b1950), std::span<const int>(r.of_date), r.elongation, r.size, r.speed,
+                  r.snr, r.scint, r.glevel});
+    if (r.year < 50) r.year += 100;
+    r.line = first == 1 ? 1 : r.line + 1;
+    return 0;
+}
+
+// The source fields of the record (the Ooty processor's steps); the source
+// name is the record's first name_length characters.
+int process_111(const Ooty111Record& r, std::size_t name_length, int& iRec, int nCar, const double* JDCar,
+                float XCend, float RRS, std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS,
+                double& DoyS, float& XCE, float& XC, float& YL, float& V, float& G, float& dRA, float& XLS,
+                float& Dist, float& XLL, float& XDL, float& XE) {
+    if (r.speed <= 0) return 0;
+    const RadecRecord rec{{r.text, sizeof r.text}, {r.name, name_length}, r.year + 1900, r.month, r.day, r.UT,
+                          r.line, r.of_date, r.of_date + 3, static_cast<float>(r.speed)};
+    const int answer = radec_record_source(rec, nCar, JDCar, XCend, RRS, iRec, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL,
+                                           dRA, XLS, Dist, XLL, XDL, XE);
+    if (answer != 1) return answer;
+    V = static_cast<float>(r.speed);
+    G = r.glevel;
+    return 1;
+}
+
+}  // namespace
+
+int ireadootyn8_ins(int iU, int first) { return read_111(g_ins, iU, first); }
+
+int iprocessootyn8_ins(int& iRec, int nCar, const double* JDCar, int /*NCoff*/, float XCend, float RRS,
+                       std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS,
+                       double& /*TSTEP*/, float& XCE, float& XC, float& YL, float& V, float& G, float& dRA,
+                       float& XLS, float& Dist, float& XLL, float& XDL, float& XE) {
+    return process_111(g_ins, 9, iRec, nCar, JDCar, XCend, RRS, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL, V, G, dRA,
+                       XLS, Dist, XLL, XDL, XE);
+}
+
+int ireadootyn8g(int /*iSys*/, int iU, int first) { return read_111(g_err, iU, first); }
+
+int iprocessootyn8g(int& iRec, int nCar, const double* JDCar, int /*NCoff*/, float XCend, float RRS,
+                    std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
+                    float& XC, float& YL, float& V, float& dV, float& G, float& dG, float& dRA, float& XLS,
+                    float& Dist, float& XLL, float& XDL, float& XE) {
+    const int answer = process_111(g_err, 8, iRec, nCar, JDCar, XCend, RRS, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL,
+                                   V, G, dRA, XLS, Dist, XLL, XDL, XE);
+    if (answer == 1) {
+        dV = kNoError;
+        dG = kNoError;
+    }
+    return answer;
+}

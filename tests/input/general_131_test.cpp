@@ -1,0 +1,111 @@
+// The 131-column general IPS record on a hand-made STELab file
+// (fixtures/ips_variants/gen131/stel_2004.dat): a header, a line at 12:58:30
+// UT with speed 450 and a line with speed 0.
+#include "input/general_131.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ips_variants_support.hpp"
+#include "tests/support/scratch_dir.hpp"
+
+namespace {
+
+using namespace ips_variants;
+using ips_test::UnitFile;
+
+const std::string kFile = std::string(kDir) + "gen131/stel_2004.dat";
+
+TEST(General131, HeaderThenASourceWithTwoMinutesAdded) {
+    UnitFile f(kFile);
+    ASSERT_EQ(ireadgen8_2(4, f.unit(), 1), 0);  // the header
+    EXPECT_EQ(process_err(iprocessgen8_2).answer, 0);
+
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(ireadgen8_2(4, f.unit(), 0), 0);
+    const Result r = process_err(iprocessgen8_2);
+    testing::internal::GetCapturedStdout();
+    expect_geometry(r, "g131.1");  // UT 13.00833: 12:58:30 and two minutes
+    EXPECT_EQ(r.iRec, 1);          // the header is not counted
+    EXPECT_EQ(r.name_string(), "1148-001 ");
+    EXPECT_FLOAT_EQ(r.dV, -999.0f);
+    EXPECT_FLOAT_EQ(r.dG, -999.0f);
+    EXPECT_FLOAT_EQ(r.G, 1.234f);
+
+    const std::string t = r.text_string();
+    EXPECT_EQ(t.substr(0, 9), "1148-001 ");
+    const int ra[3] = {text_int(t, 10), text_int(t, 13), text_int(t, 16)};
+    const int dec[3] = {text_int(t, 20), text_int(t, 23), text_int(t, 26)};
+    expect_position(ra, dec, "g131.1");
+    EXPECT_EQ(t.substr(28, 38), " 2004 3 4 13.008 0.000  450 -999 1.234");
+    EXPECT_EQ(t.substr(66), std::string(49, ' '));
+}
+
+TEST(General131, ZeroSpeedIsNotTested) {
+    UnitFile f(kFile);
+    ireadgen8_2(4, f.unit(), 1);
+    ireadgen8_2(4, f.unit(), 0);
+    ASSERT_EQ(ireadgen8_2(4, f.unit(), 0), 0);
+    const Result r = process_err(iprocessgen8_2);
+    EXPECT_EQ(r.answer, 1);
+    EXPECT_EQ(r.iRec, 2);
+    EXPECT_TRUE(std::isinf(r.XC));  // never inside a window
+    EXPECT_NE(ireadgen8_2(4, f.unit(), 0), 0);  // end of file
+}
+
+TEST(General131, PastTheWindowAnswersStopAndKeepsTheRecord) {
+    UnitFile f(kFile);
+    ireadgen8_2(5, f.unit(), 1);
+    ireadgen8_2(5, f.unit(), 0);
+    EXPECT_EQ(process_err(iprocessgen8_2, 20.0f).answer, 2);
+    EXPECT_EQ(process_err(iprocessgen8_2, 20.0f).answer, 2);  // the line number is not cleared
+    expect_geometry(process_err(iprocessgen8_2), "g131.1");
+}
+
+TEST(General131, SystemsWithoutColumnsGiveNoSource) {
+    for (int sys : {3, 7}) {
+        UnitFile f(kFile);
+        testing::internal::CaptureStdout();
+        ireadgen8_2(sys, f.unit(), 1);
+        ireadgen8_2(sys, f.unit(), 0);
+        ireadgen8_2(sys, f.unit(), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(process_err(iprocessgen8_2).answer, 0) << sys;
+        EXPECT_NE(out.find("NoColumns"), std::string::npos) << out;
+        EXPECT_EQ(out.find("NoColumns"), out.rfind("NoColumns")) << "one warning per file";
+    }
+}
+
+TEST(General131, TheSecondPairTakesSystemsFourAndFiveOnly) {
+    for (int sys : {4, 5, 6}) {
+        UnitFile f(kFile);
+        testing::internal::CaptureStdout();
+        ireadgen8g1(sys, f.unit(), 1);
+        ireadgen8g1(sys, f.unit(), 0);
+        testing::internal::GetCapturedStdout();
+        const Result r = process_err(iprocessgen8g1);
+        if (sys == 6) {
+            EXPECT_EQ(r.answer, 0);
+        } else {
+            expect_geometry(r, "g131.1");
+            EXPECT_FLOAT_EQ(r.dV, -999.0f);
+        }
+    }
+}
+
+TEST(General131, UndecodableLineIsSkippedAndCounted) {
+    ScratchDir d;
+    std::string bad(131, ' ');
+    bad.replace(0, 8, "2004XX04");
+    d.write("bad.dat", bad + "\n");
+    UnitFile f(d.file("bad.dat"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ireadgen8_2(4, f.unit(), 1), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Skipped"), std::string::npos) << out;
+    EXPECT_EQ(process_err(iprocessgen8_2).answer, 0);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Two-layout general files (fixtures/ips_variants/twolayout/): system 4
+// lines (a Nagoya record and a B1950 position; speeds -350 and 0) and system
+// 5 lines (the old general record, one needing the column repair).
+#include "input/general_two_layouts.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ips_variants_support.hpp"
+
+namespace {
+
+using namespace ips_variants;
+using ips_test::UnitFile;
+
+std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> v;
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+}
+
+std::string pad115(std::string s) {
+    s.resize(115, ' ');
+    return s;
+}
+
+TEST(TwoLayouts, SystemFourLinesEchoedAndNotSkippedForNegativeSpeed) {
+    const std::string path = std::string(kDir) + "twolayout/sys4_2004.dat";
+    const auto lines = lines_of(path);
+    UnitFile f(path);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(ireadgen8g(4, f.unit(), 1), 0);  // header
+    const Result header = process_err(iprocessgen8g);
+    ASSERT_EQ(ireadgen8g(4, f.unit(), 0), 0);
+    const Result r = process_err(iprocessgen8g);
+    ASSERT_EQ(ireadgen8g(4, f.unit(), 0), 0);
+    const Result zero = process_err(iprocessgen8g);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(header.answer, 0);
+    expect_geometry(r, "two4.1");  // speed -350 is used
+    EXPECT_EQ(r.iRec, 2);
+    EXPECT_FLOAT_EQ(r.dV, 45.0f);   // columns 55-58
+    EXPECT_FLOAT_EQ(r.dG, -999.0f);
+    EXPECT_EQ(r.name_string(), "1148-001 ");
+    EXPECT_EQ(r.text_string().substr(0, 66), lines[1].substr(0, 66));
+    EXPECT_EQ(r.text_string().substr(66), std::string(49, ' '));
+    EXPECT_EQ(zero.answer, 0);
+
+    const std::string expected_out = " Before general read\n " + pad115(lines[0]) + "\n" + " Before general read\n " +
+                                     pad115(lines[1]) + "\n " + pad115(lines[1]) + "\n" + " Before general read\n " +
+                                     pad115(lines[2]) + "\n " + pad115(lines[2]) + "\n";
+    EXPECT_EQ(out, expected_out);
+}
+
+TEST(TwoLayouts, SystemFiveLinesAreRepairedOldGeneralRecords) {
+    UnitFile f(std::string(kDir) + "twolayout/sys5_2004.dat");
+    testing::internal::CaptureStdout();
+    ireadgen8g(5, f.unit(), 1);
+    ASSERT_EQ(ireadgen8g(5, f.unit(), 0), 0);
+    const Result r1 = process_err(iprocessgen8g);
+    ASSERT_EQ(ireadgen8g(5, f.unit(), 0), 0);
+    const Result r2 = process_err(iprocessgen8g);
+    testing::internal::GetCapturedStdout();
+    expect_geometry(r1, "old.1");
+    expect_geometry(r2, "old.2");
+    EXPECT_FLOAT_EQ(r1.dV, -999.0f);
+    EXPECT_FLOAT_EQ(r1.dG, -999.0f);
+    EXPECT_EQ(r1.text_string().substr(0, 30), "0531+21    4  3  5   9.5028.00");
+    EXPECT_EQ(r1.text_string().substr(92), std::string(23, ' '));
+}
+
+TEST(TwoLayouts, YearSixtyPrecessesToNineteenSixty) {
+    UnitFile f(std::string(kDir) + "twolayout/sys5_1960.dat");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(ireadgen8g(5, f.unit(), 1), 0);
+    testing::internal::GetCapturedStdout();
+    const Result r = process_err(iprocessgen8g);
+    EXPECT_EQ(r.iYrS, 1960);
+    EXPECT_EQ(r.answer, 0);  // outside the Carrington table
+    const std::string t = r.text_string();
+    const int ra[3] = {text_int(t, 71, 6), text_int(t, 77), text_int(t, 80)};
+    const int dec[3] = {text_int(t, 83, 4), text_int(t, 87), text_int(t, 90)};
+    expect_position(ra, dec, "old1960");
+}
+
+TEST(TwoLayouts, OtherSystemsGiveNoSource) {
+    UnitFile f(std::string(kDir) + "twolayout/sys4_2004.dat");
+    testing::internal::CaptureStdout();
+    ireadgen8g(3, f.unit(), 1);
+    ASSERT_EQ(ireadgen8g(3, f.unit(), 0), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(process_err(iprocessgen8g).answer, 0);
+}
+
+}  // namespace

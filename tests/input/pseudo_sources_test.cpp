@@ -1,0 +1,188 @@
+// Spacecraft pseudo-sources among IPS sources: the step clock, new years,
+// naming, the entry fields and the capacity. The pseudo-sources stand for
+// planets (Venus 2, Mars 4), whose positions are known at every date.
+#include "input/pseudo_sources.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "ips_test_support.hpp"
+#include "science/body_positions.hpp"
+#include "science/carrington.hpp"
+#include "tests/science/exit_capture.hpp"
+
+namespace {
+
+using ips_test::table;
+using ips_test::text_of;
+
+constexpr float kRRS = 0.1f;
+constexpr float kV = 400.0f;
+
+PseudoSourceFrame frame() { return {table().nCar(), table().JDCar.data(), table().NCoff, kRRS}; }
+
+struct BatchRun {
+    bool ok;
+    std::string console;
+};
+
+BatchRun batches(const std::int32_t* codes, int n, double dt, PseudoSourceClock& clock, int year, double doy, int& NL,
+            const SrcList& l) {
+    testing::internal::CaptureStdout();
+    const bool ok = pseudo_source_batches({codes, n, dt, kV}, frame(), clock, year, doy, NL, l);
+    return {ok, testing::internal::GetCapturedStdout()};
+}
+
+TEST(PseudoSources, StepClockWithOneSpacecraft) {
+    SrcListStorage s(20, false, true);
+    const SrcList& l = s.list();
+    const std::int32_t codes[] = {2};
+    PseudoSourceClock clock;
+    int NL = 0;
+
+    // A first source at day 200.5: one pseudo-source at day 200.0 before it.
+    BatchRun r = batches(codes, 1, 10.0, clock, 2004, 200.5, NL, l);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.console, "");
+    ASSERT_EQ(NL, 1);
+    EXPECT_DOUBLE_EQ(l.DOYS(1), 200.0);
+    EXPECT_EQ(l.IBODYS(2), 1);  // the source's entry, stored next
+    EXPECT_DOUBLE_EQ(clock.TSTEP, 210.0);
+    NL = 2;  // the source
+
+    // The next source at 215.2: one batch at 210.0; the clock then at 220.0.
+    r = batches(codes, 1, 10.0, clock, 2004, 215.2, NL, l);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(NL, 3);
+    EXPECT_DOUBLE_EQ(l.DOYS(3), 210.0);
+    EXPECT_DOUBLE_EQ(clock.TSTEP, 220.0);
+    NL = 4;
+
+    // A source exactly on the boundary gets no batch at it.
+    r = batches(codes, 1, 10.0, clock, 2004, 220.0, NL, l);
+    EXPECT_EQ(NL, 4);
+    EXPECT_DOUBLE_EQ(clock.TSTEP, 220.0);
+    NL = 5;
+
+    // A later source gets one batch for every boundary passed.
+    r = batches(codes, 1, 10.0, clock, 2004, 245.0, NL, l);
+    ASSERT_EQ(NL, 8);
+    EXPECT_DOUBLE_EQ(l.DOYS(6), 220.0);
+    EXPECT_DOUBLE_EQ(l.DOYS(7), 230.0);
+    EXPECT_DOUBLE_EQ(l.DOYS(8), 240.0);
+    EXPECT_DOUBLE_EQ(clock.TSTEP, 250.0);
+}
+
+TEST(PseudoSources, FieldsOfAPseudoSource) {
+    SrcListStorage s(5, false, true);
+    const SrcList& l = s.list();
+    const std::int32_t codes[] = {0, 0, 4};  // J = 3, whatever its body code
+    PseudoSourceClock clock;
+    int NL = 0;
+    ASSERT_TRUE(batches(codes, 3, 10.0, clock, 2004, 200.5, NL, l).ok);
+    ASSERT_EQ(NL, 1);
+    EXPECT_EQ(text_of(l.CSRC, 1), "SPCFT_#03");
+    EXPECT_EQ(l.IREC(1), 2);
+    EXPECT_EQ(l.IYRF(1), 2004);
+    EXPECT_EQ(l.IYRS(1), 2004);
+    EXPECT_FLOAT_EQ(l.VOBS(1), kV);
+    EXPECT_FLOAT_EQ(l.GOBS(1), 1.0f);
+    EXPECT_EQ(l.IBODYS(1), 4);
+
+    float f[8], ra = 0, dec = 0;
+    const float xce = xmap_sc_pos8(earth8, 2004, 200.0, -table().nCar(), table().JDCar.data());
+    get_scparams(4, 1, 2004, 200.0, xce, kRRS, kV, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5], &f[6], &f[7], ra, dec);
+    const float got[8] = {l.DIST(1), l.XLS(1), l.XLL(1), l.XDL(1), l.XCE(1), l.XE(1), l.XC(1), l.YL(1)};
+    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(got[i], f[i]) << i;
+    char text[64];
+    std::snprintf(text, sizeof text, "SPCFT_#03 RA =%10.5f DEC =%10.5f", ra, dec);
+    EXPECT_EQ(text_of(l.CSRCVG, 1), text);
+}
+
+TEST(PseudoSources, BatchOrderFollowsTheList) {
+    SrcListStorage s(10, false, true);
+    const std::int32_t codes[] = {2, 0, 4};
+    PseudoSourceClock clock;
+    int NL = 0;
+    ASSERT_TRUE(batches(codes, 3, 10.0, clock, 2004, 200.5, NL, s.list()).ok);
+    ASSERT_EQ(NL, 2);
+    EXPECT_EQ(text_of(s.list().CSRC, 1), "SPCFT_#01");
+    EXPECT_EQ(text_of(s.list().CSRC, 2), "SPCFT_#03");
+}
+
+TEST(PseudoSources, NewYearBatchesOnDayOneOfTheSourcesYear) {
+    SrcListStorage s(10, false, true);
+    const SrcList& l = s.list();
+    const std::int32_t codes[] = {2};
+    PseudoSourceClock clock{360.0, 2004, true};
+    int NL = 0;
+    // Two years ahead: one new-year batch for each year, on 2006 day 1.0.
+    const BatchRun r = batches(codes, 1, 10.0, clock, 2006, 3.5, NL, l);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(NL, 2);
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(l.IYRS(i), 2006);
+        EXPECT_DOUBLE_EQ(l.DOYS(i), 1.0);
+    }
+    EXPECT_EQ(l.IYRF(1), 2005);
+    EXPECT_EQ(l.IYRF(2), 2006);
+    EXPECT_EQ(clock.IYRSTEP, 2006);
+    EXPECT_DOUBLE_EQ(clock.TSTEP, 11.0);
+    EXPECT_EQ(r.console, " to here C - 6\n to here C - 7\n to here C - 6\n to here C - 7\n");
+
+    // A source early in the clock's own year is not a new year again.
+    NL = 3;
+    const BatchRun again = batches(codes, 1, 10.0, clock, 2006, 5.0, NL, l);
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(NL, 3);
+    EXPECT_EQ(again.console, "");
+}
+
+TEST(PseudoSources, WithoutFlaggedSpacecraftNothingIsAdded) {
+    SrcListStorage s(3, false, true);
+    const std::int32_t zeros[] = {0, 0};
+    PseudoSourceClock clock;
+    int NL = 1;
+    const BatchRun r = batches(zeros, 2, 0.0, clock, 2004, 200.5, NL, s.list());
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(NL, 1);
+    EXPECT_EQ(s.list().IBODYS(2), 1);
+    EXPECT_EQ(r.console, "");
+    EXPECT_TRUE(batches(zeros, 0, 0.0, clock, 2004, 201.5, NL, s.list()).ok);
+}
+
+TEST(PseudoSources, ABatchThatDoesNotFitChangesNothing) {
+    SrcListStorage s(4, false, true);
+    const std::int32_t codes[] = {2, 4};
+    PseudoSourceClock clock{200.0, 2004, true};
+    int NL = 1;
+    // Two batches of two are due (200, 210) but only two entries and the
+    // source's would be free.
+    const BatchRun r = batches(codes, 2, 10.0, clock, 2004, 215.0, NL, s.list());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(NL, 1);
+    EXPECT_DOUBLE_EQ(clock.TSTEP, 200.0);
+    // One batch fits exactly: entries 2 and 3, the source at 4.
+    EXPECT_TRUE(batches(codes, 2, 10.0, clock, 2004, 205.0, NL, s.list()).ok);
+    EXPECT_EQ(NL, 3);
+    // A full list: not even the source fits.
+    NL = 4;
+    EXPECT_FALSE(batches(codes, 2, 10.0, clock, 2004, 205.5, NL, s.list()).ok);
+    const std::int32_t none[] = {0};
+    EXPECT_FALSE(batches(none, 1, 10.0, clock, 2004, 205.5, NL, s.list()).ok);
+}
+
+TEST(PseudoSourcesDeathTest, StepMustBePositive) {
+    SrcListStorage s(4, false, true);
+    const std::int32_t codes[] = {2};
+    PseudoSourceClock clock;
+    int NL = 0;
+    const std::string out = stdout_of_exit(
+        [&] { pseudo_source_batches({codes, 1, 0.0, kV}, frame(), clock, 2004, 200.5, NL, s.list()); }, 0);
+    EXPECT_EQ(out, " readvipsn8_ins: the time step DTSPCFT between pseudo-sources must be positive\n");
+}
+
+}  // namespace
