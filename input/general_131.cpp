@@ -1,8 +1,10 @@
 // general_131.cpp - the 131-column general IPS record.
 #include "input/general_131.hpp"
 
+#include <cstdio>
 #include <string>
 
+#include "input/ips_driver.hpp"
 #include "input/radec_records.hpp"
 #include "science/frames.hpp"
 #include "support/fixed_format.hpp"
@@ -129,4 +131,75 @@ int iprocessgen8g1(int& iRec, int nCar, const double* JDCar, int /*NCoff*/, floa
                    float& Dist, float& XLL, float& XDL, float& XE) {
     return process_131(g_pair_g1.rec, iRec, nCar, JDCar, XCend, RRS, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL, V, dV, G,
                        dG, dRA, XLS, Dist, XLL, XDL, XE);
+}
+
+// ---- the driver ----------------------------------------------------------
+
+namespace {
+
+IpsDriverState g_driver_2("ReadVIPSn8", 80, true, true);
+
+struct ErrorPairCall {
+    int iSys;
+    IpsReadSysFn read;
+    IpsProcessErrFn process;
+    void (*setup)(std::string_view tmpl, int stage);
+    const IpsDriverArgs& a;
+};
+
+}  // namespace
+
+SrcList srclist_without_freq_size(const SrcList& l) {
+    SrcList out = l;
+    out.FREQ = {};
+    out.SIZE = {};
+    return out;
+}
+
+void run_error_pair_driver(IpsDriverState& st, int iSys, IpsReadSysFn iRead, IpsProcessErrFn iProcess,
+                           void (*setup)(std::string_view tmpl, int stage), const IpsDriverArgs& a, int& NL,
+                           const SrcList& list, const SrcList& save) {
+    ErrorPairCall call{iSys, iRead, iProcess, setup, a};
+    const IpsDriverHooks hooks{
+        [](void* ctx, int iU, int first) {
+            const auto& c = *static_cast<ErrorPairCall*>(ctx);
+            return c.read(c.iSys, iU, first);
+        },
+        [](void* ctx, IpsRecordFields& f, std::span<char> text, std::span<char> name) {
+            const auto& c = *static_cast<ErrorPairCall*>(ctx);
+            return c.process(f.iRec, c.a.nCar, c.a.JDCar, c.a.NCoff, c.a.XCend, c.a.RRS, text, name, f.IYRS, f.DOYS,
+                             f.XCE, f.XC, f.YL, f.V, f.DV, f.G, f.DG, f.dRA, f.XLS, f.DIST, f.XLL, f.XDL, f.XE);
+        },
+        [](void* ctx, std::string_view tmpl, int stage) {
+            const auto& c = *static_cast<ErrorPairCall*>(ctx);
+            if (c.setup != nullptr) c.setup(tmpl, stage);
+        },
+        nullptr, &call};
+    run_ips_driver(st, a, hooks, NL, srclist_without_freq_size(list), srclist_without_freq_size(save));
+}
+
+void readvipsn8_2(int& iSys, IpsReadSysFn iRead, IpsProcessErrFn iProcess, std::string_view cWild, int nCar,
+                  const double* JDCar, bool bSave, float XCbeg, float XCend, int NCoff, double MJDmax, float RRS,
+                  float ELOmin, float ELOmax, int IEORW, float XRLIM, int& NL, const SrcList& list,
+                  const SrcList& save) {
+    if (iSys <= 0) {
+        iSys = -iSys;
+        std::fputs(" This is an IPS g-value read\n", stdout);
+    } else {
+        std::fputs(" This is an IPS velocity read\n", stdout);
+    }
+    const IpsDriverArgs a{cWild, nCar, JDCar, bSave, XCbeg, XCend, NCoff, MJDmax, RRS, ELOmin, ELOmax, IEORW, XRLIM};
+    const auto setup = [](std::string_view tmpl, int stage) {
+        if (stage == 1) std::printf(" in readvips 1 %.*s\n", static_cast<int>(tmpl.size()), tmpl.data());
+    };
+    run_error_pair_driver(g_driver_2, iSys, iRead, iProcess, setup, a, NL, list, save);
+}
+
+void readvipsloscheckn_2(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS) {
+    ips_driver_set_los(g_driver_2, XCBEG, XCEND, NLOS, NINSIDE, DLOS);
+}
+
+bool bloschecklocn8_2(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS, std::int32_t iYr, double DoyS,
+                      float XLL, float XDL, float XCE, float XLS, float DIST) {
+    return bloschecklocn8(XCBEG, XCEND, NLOS, NINSIDE, DLOS, iYr, DoyS, XLL, XDL, XCE, XLS, DIST);
 }

@@ -25,6 +25,10 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
+
+#include "input/ips_driver.hpp"
+#include "input/source_list.hpp"
 
 // A processor with speed and g-level errors (23 arguments): those of the
 // IPS driver's processors with dV after the speed and dG after the g-level.
@@ -54,3 +58,40 @@ int iprocessgen8g1(int& iRec, int nCar, const double* JDCar, int NCoff, float XC
                    std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
                    float& XC, float& YL, float& V, float& dV, float& G, float& dG, float& dRA, float& XLS,
                    float& Dist, float& XLL, float& XDL, float& XE);
+
+// The list views without FREQ and SIZE (for formats without frequency and
+// size: those entries are then not written).
+SrcList srclist_without_freq_size(const SrcList& l);
+
+// Runs the IPS driver with state st on a pair that takes the system number
+// and returns errors (entries get DVOBS and DGOBS, not FREQ and SIZE);
+// setup (may be null) writes the console lines of the template set-up,
+// stage 1 before the template is parsed and stage 2 after.
+void run_error_pair_driver(IpsDriverState& st, int iSys, IpsReadSysFn iRead, IpsProcessErrFn iProcess,
+                           void (*setup)(std::string_view tmpl, int stage), const IpsDriverArgs& a, int& NL,
+                           const SrcList& list, const SrcList& save);
+
+// readvipsn8_2 - the general-format IPS reader for 131-column files.
+//
+// As readvipsn8_n (ips_driver.hpp), with these differences:
+//   iSys   in and out: a number of 0 or below (a g-level reading) is written
+//          back negated at the start of the call, so the reader always sees
+//          a positive number; the call begins with the console line
+//          " This is an IPS g-value read" (0 or below) or " This is an IPS
+//          velocity read"
+//   pair   the reader takes the system number; the processor returns the
+//          speed error after the speed and the g-level error after the
+//          g-level (entries get DVOBS and DGOBS, not FREQ and SIZE)
+//   template  up to 80 characters; every template set-up writes the console
+//          line " in readvips 1" and the template
+// Messages have the facility "ReadVIPSn8"; NL is in and out (sources are
+// appended after entry NL).
+void readvipsn8_2(int& iSys, IpsReadSysFn iRead, IpsProcessErrFn iProcess, std::string_view cWild, int nCar,
+                  const double* JDCar, bool bSave, float XCbeg, float XCend, int NCoff, double MJDmax, float RRS,
+                  float ELOmin, float ELOmax, int IEORW, float XRLIM, int& NL, const SrcList& list,
+                  const SrcList& save);
+
+// The line-of-sight window settings of readvipsn8_2, and the test itself.
+void readvipsloscheckn_2(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS);
+bool bloschecklocn8_2(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS, std::int32_t iYr, double DoyS,
+                      float XLL, float XDL, float XCE, float XLS, float DIST);

@@ -45,12 +45,12 @@ void put_items(std::string_view text) {
 }
 
 // " In <name>. The in-situ analysis begins after Doy" F9.4 " of" I5
-void put_window_line(const Member& m, const char* what, float doy, int year) {
+void put_window_line(std::string_view routine, const char* what, float doy, int year) {
     static const RecordFormat layout("(1X,4A,F9.4,A,I5)");
     static std::string out;
     out.clear();
     append_records(layout, out,
-                   {std::string_view("In "), std::string_view(m.name),
+                   {std::string_view("In "), routine,
                     std::string_view(". The in-situ analysis "), std::string_view(what), doy,
                     std::string_view(" of"), year});
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -196,20 +196,61 @@ std::FILE* open_name(const char (&name)[kNameLength]) {
     return std::fopen(path.c_str(), "r");
 }
 
+// The two window lines of a reader; y1, y2: the years of the window.
+void window_years(std::string_view routine, int nCar, const double* JDCar, float XCbeg, float XCend, int& y1,
+                  int& y2) {
+    float d1 = 0.0f, d2 = 0.0f;
+    table_date(XCbeg, nCar, JDCar, y1, d1);
+    table_date(XCend + 1.0f, nCar, JDCar, y2, d2);
+    put_window_line(routine, "begins after Doy", d1, y1);
+    put_window_line(routine, "ends before Doy", d2, y2);
+}
+
+// The yearly files of a window, each line through take_line.
+bool walk_years(std::string_view templ, int y1, int y2, bool name_before_open, InsituLineFn take_line, void* ctx) {
+    static char name[kNameLength];
+    static std::string line;
+    const int years[2] = {y1, y2};
+    const bool has_wildcard = locfirst("????", templ) > 0;
+    const int nyears = (y1 == y2 || !has_wildcard) ? 1 : 2;
+    bool go_on = true;
+    for (int iy = 0; iy < nyears && go_on; ++iy) {
+        put_items(templ);
+        name_from_template(templ, name);
+        const std::string_view n(name, kNameLength);
+        const int at = locfirst("????", n);
+        if (at > 0) {
+            const int old = int2strset(5);
+            int2str(years[iy], std::span<char>(name + at - 1, 4));
+            int2strset(old);
+        }
+        if (name_before_open) put_items(n);
+        std::FILE* f = open_name(name);
+        if (f == nullptr) {
+            if (iy == 1) return false;  // the second year: no count line
+            continue;
+        }
+        if (!name_before_open) put_items(n);
+        for (int i = 0; i < kMaxLines && go_on; ++i) {
+            if (!read_line(f, line)) break;
+            go_on = take_line(ctx, line);
+        }
+        std::fclose(f);
+    }
+    return true;
+}
+
 void read_insitu(const Member& m, std::string_view templ, int nCar, const double* JDCar, float XCbeg,
                  float XCend, float vmax, float vmin, float RRS, int NLmax, int NL, int& N, SrcList& list) {
     static char name[kNameLength];
 
     int y1 = 0, y2 = 0;
-    float d1 = 0.0f, d2 = 0.0f;
-    table_date(XCbeg, nCar, JDCar, y1, d1);
-    table_date(XCend + 1.0f, nCar, JDCar, y2, d2);
-    put_window_line(m, "begins after Doy", d1, y1);
-    put_window_line(m, "ends before Doy", d2, y2);
+    window_years(m.name, nCar, JDCar, XCbeg, XCend, y1, y2);
 
     int capacity = NLmax;
     if (list.NLmax > 0) capacity = std::min(capacity, list.NLmax);
     Call c{m, nCar, JDCar, XCbeg, XCend, vmax, vmin, RRS, capacity, NL, list};
+    bool complete = true;
 
     if (m.layout == InsituLayout::CeliasRT) {
         name_from_template(templ, name);
@@ -233,38 +274,16 @@ void read_insitu(const Member& m, std::string_view templ, int nCar, const double
         std::fclose(f);
         N = c.count;
     } else {
-        const int years[2] = {y1, y2};
-        const bool has_wildcard = locfirst("????", templ) > 0;
-        const int nyears = (y1 == y2 || !has_wildcard) ? 1 : 2;
-        N = 0;
-        for (int iy = 0; iy < nyears && !c.full; ++iy) {
-            put_items(templ);
-            name_from_template(templ, name);
-            const std::string_view n(name, kNameLength);
-            const int at = locfirst("????", n);
-            if (at > 0) {
-                const int old = int2strset(5);
-                int2str(years[iy], std::span<char>(name + at - 1, 4));
-                int2strset(old);
-            }
-            const bool name_first = m.layout != InsituLayout::AceL0;
-            if (name_first) put_items(n);
-            std::FILE* f = open_name(name);
-            if (f == nullptr) {
-                if (iy == 1) {  // the second year: no count line
-                    put_dropped(m, c.without_speed);
-                    return;
-                }
-                continue;
-            }
-            if (!name_first) put_items(n);
-            take_file(c, f);
-            std::fclose(f);
-            N = c.count;
-        }
+        const auto take = [](void* ctx, std::string_view line) {
+            Call& call = *static_cast<Call*>(ctx);
+            take_line(call, line);
+            return !call.full;
+        };
+        complete = walk_years(templ, y1, y2, m.layout != InsituLayout::AceL0, take, &c);
+        N = c.count;
     }
     put_dropped(m, c.without_speed);
-    put_count(m, N);
+    if (complete) put_count(m, N);  // a missing second year: no count line
 }
 
 constexpr Member kAceL0V{"readace8_v", "ACE L0   ", "Number of ACE L0 in-situ velocity sources =",
@@ -289,6 +308,13 @@ constexpr Member kCeliasRD{"readCELIAS8R_d", "CELIAS R ", "Number of CELIAS in-s
                            InsituLayout::CeliasRT, true, true};
 
 }  // namespace
+
+bool insitu_read_years(std::string_view routine, std::string_view templ, int nCar, const double* JDCar, float XCbeg,
+                       float XCend, InsituLineFn take_line, void* ctx) {
+    int y1 = 0, y2 = 0;
+    window_years(routine, nCar, JDCar, XCbeg, XCend, y1, y2);
+    return walk_years(templ, y1, y2, true, take_line, ctx);
+}
 
 // The public readers: velocity members take one capacity, density members two.
 #define INSITU_VELOCITY_READER(routine, member)                                                                \

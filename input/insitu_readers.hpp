@@ -86,3 +86,13 @@ void readCELIAS8R_v(std::string_view templ, int nCar, const double* JDCar, float
                     float vmin, int NCoff, float RRS, int NLmax, int NL, int& N, SrcList& list);
 void readCELIAS8R_d(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float dmax,
                     float dmin, int NCoff, float RRS, int NLmax, int NLmax2, int NL, int& N, SrcList& list);
+
+// The yearly walk of the readers above, for a reader of another layout: the
+// two window lines of `routine`, then for each year (one or two) the
+// template and the file name (before the file is opened) on the console, and
+// up to 10000 lines of the year's file handed to take_line, which returns
+// false to stop the reading (the list is full). Returns false when the second
+// year's file did not open: the reader then returns without its count line.
+using InsituLineFn = bool (*)(void* ctx, std::string_view line);
+bool insitu_read_years(std::string_view routine, std::string_view templ, int nCar, const double* JDCar, float XCbeg,
+                       float XCend, InsituLineFn take_line, void* ctx);

@@ -32,64 +32,9 @@ constexpr std::string_view kYearWildcard = "????";
 // Given name, formatted sequential text file, one attempt, no search.
 constexpr int kOpenFlags = 0x2B5;
 
-// The fields iProcess returns for one record.
-struct Fields {
-    int iRec = 0;
-    std::int32_t IYRS = 0;
-    double DOYS = 0.0;
-    float XCE = 0, XC = 0, YL = 0, V = 0, DV = 0, G = 0, DG = 0, FREQ = 0, SIZE = 0;
-    float dRA = 0, XLS = 0, DIST = 0, XLL = 0, XDL = 0, XE = 0;
-};
+IpsDriverState g_state_basic("ReadVIPSn", 80, false);
+IpsDriverState g_state_general("ReadVIPSn8", 100, true);
 
-struct DriverState {
-    DriverState(std::string_view facility_, int cfile_length_, bool general_)
-        : facility(facility_), cfile_length(cfile_length_), general(general_) {
-        std::memset(CWILDVIPSO, ' ', sizeof CWILDVIPSO);
-        std::memset(CFILE, ' ', sizeof CFILE);
-        std::memset(CFILES, ' ', sizeof CFILES);
-        std::memset(CSRCVG, ' ', sizeof CSRCVG);
-        std::memset(CSRC, ' ', sizeof CSRC);
-    }
-
-    const std::string_view facility;  // of every message
-    const int cfile_length;           // room for the current file name
-    const bool general;               // the general-format driver
-
-    char CWILDVIPSO[100];  // template of the previous call
-    bool bSetUp = false;   // the template has been set up
-    int IFRSTYR = 0;       // first year found
-    int IFILE = 0;         // 0-based position of "????" in the template
-    char CFILE[100];       // current data file (cfile_length characters used)
-    char CFILES[kCFILESLength];
-    int IYR = 0;           // year of the current data file
-    int IU = 0;            // its unit
-    bool BOPEN = false;
-    bool BGETRECORD = true;
-    int first = 1;         // next read is the first of its file
-    char CSRCVG[kCSRCVGLength];
-    char CSRC[kCSRCLength];
-    int NS = 0;            // entries in the save list
-    bool BSAVEOVERRUN = false;
-    int NLOS = 0, NINSIDE = 0;
-    float DLOS = 0, XCBEG = 0, XCEND = 0;
-    Fields f;              // the current record's fields
-};
-
-DriverState g_state_basic("ReadVIPSn", 80, false);
-DriverState g_state_general("ReadVIPSn8", 100, true);
-
-struct DriverArgs {
-    std::string_view cWild;
-    int nCar;
-    const double* JDCar;
-    bool bSave;
-    float XCbeg, XCend;
-    int NCoff;
-    double MJDmax;
-    float RRS, ELOmin, ELOmax;
-    int IEORW;
-    float XRLIM;
-};
 
 // Name and type of a path: the text after its last "/".
 void name_and_type(std::string_view path, std::span<char> out) {
@@ -102,17 +47,17 @@ void name_and_type(std::string_view path, std::span<char> out) {
 // those of every driver, then the four only the general driver stores.
 struct RealField {
     Array1<float> SrcList::*list;
-    float Fields::*field;
+    float IpsRecordFields::*field;
 };
 constexpr RealField kRealFields[] = {
-    {&SrcList::DIST, &Fields::DIST}, {&SrcList::XLS, &Fields::XLS}, {&SrcList::XLL, &Fields::XLL},
-    {&SrcList::XDL, &Fields::XDL},   {&SrcList::XCE, &Fields::XCE}, {&SrcList::XE, &Fields::XE},
-    {&SrcList::XC, &Fields::XC},     {&SrcList::YL, &Fields::YL},   {&SrcList::VOBS, &Fields::V},
-    {&SrcList::GOBS, &Fields::G}};
-constexpr RealField kGeneralFields[] = {{&SrcList::DVOBS, &Fields::DV},
-                                        {&SrcList::DGOBS, &Fields::DG},
-                                        {&SrcList::FREQ, &Fields::FREQ},
-                                        {&SrcList::SIZE, &Fields::SIZE}};
+    {&SrcList::DIST, &IpsRecordFields::DIST}, {&SrcList::XLS, &IpsRecordFields::XLS}, {&SrcList::XLL, &IpsRecordFields::XLL},
+    {&SrcList::XDL, &IpsRecordFields::XDL},   {&SrcList::XCE, &IpsRecordFields::XCE}, {&SrcList::XE, &IpsRecordFields::XE},
+    {&SrcList::XC, &IpsRecordFields::XC},     {&SrcList::YL, &IpsRecordFields::YL},   {&SrcList::VOBS, &IpsRecordFields::V},
+    {&SrcList::GOBS, &IpsRecordFields::G}};
+constexpr RealField kGeneralFields[] = {{&SrcList::DVOBS, &IpsRecordFields::DV},
+                                        {&SrcList::DGOBS, &IpsRecordFields::DG},
+                                        {&SrcList::FREQ, &IpsRecordFields::FREQ},
+                                        {&SrcList::SIZE, &IpsRecordFields::SIZE}};
 constexpr Array1<std::int32_t> SrcList::*kIntFields[] = {&SrcList::IYRF, &SrcList::IREC, &SrcList::IYRS};
 
 template <typename T>
@@ -128,8 +73,8 @@ void text_if(const Array2<char>& texts, int i, std::string_view text) {
 }
 
 // Entry i of a list (or of the save list) from the current record.
-void store_entry(const DriverState& st, const SrcList& l, int i, bool with_file) {
-    const Fields& f = st.f;
+void store_entry(const IpsDriverState& st, const SrcList& l, int i, bool with_file) {
+    const IpsRecordFields& f = st.f;
     if (with_file) text_if(l.CFILES, i, {st.CFILES, sizeof st.CFILES});
     text_if(l.CSRCVG, i, {st.CSRCVG, sizeof st.CSRCVG});
     text_if(l.CSRC, i, {st.CSRC, sizeof st.CSRC});
@@ -138,21 +83,21 @@ void store_entry(const DriverState& st, const SrcList& l, int i, bool with_file)
     set_if(l.IYRS, i, f.IYRS);
     set_if(l.DOYS, i, f.DOYS);
     for (const auto& r : kRealFields) set_if(l.*r.list, i, f.*r.field);
-    if (st.general)
+    if (st.errors)
         for (const auto& r : kGeneralFields) set_if(l.*r.list, i, f.*r.field);
 }
 
 // Entry `to` of the list from entry `from` of the save list: the fields the
 // driver saved (nothing else of the list entry is touched), with the name of
 // the file most recently opened.
-void serve_saved(const DriverState& st, const SrcList& save, int from, const SrcList& l, int to) {
+void serve_saved(const IpsDriverState& st, const SrcList& save, int from, const SrcList& l, int to) {
     text_if(l.CFILES, to, {st.CFILES, sizeof st.CFILES});
     if (save.CSRCVG.data() != nullptr) text_if(l.CSRCVG, to, srclist_view(save.CSRCVG, from));
     if (save.CSRC.data() != nullptr) text_if(l.CSRC, to, srclist_view(save.CSRC, from));
     for (const auto m : kIntFields) copy_if(save.*m, from, l.*m, to);
     copy_if(save.DOYS, from, l.DOYS, to);
     for (const auto& r : kRealFields) copy_if(save.*r.list, from, l.*r.list, to);
-    if (st.general)
+    if (st.errors)
         for (const auto& r : kGeneralFields) copy_if(save.*r.list, from, l.*r.list, to);
 }
 
@@ -179,13 +124,15 @@ bool four_digits(std::string_view s) {
 }
 
 // Template set-up: the first year present, and where the year goes.
-void set_up_template(DriverState& st, std::string_view tmpl) {
+void set_up_template(IpsDriverState& st, std::string_view tmpl, const IpsDriverHooks* hooks) {
     char name[256];
+    if (hooks != nullptr && hooks->setup != nullptr) hooks->setup(hooks->ctx, tmpl, 1);
     isetfilespec(tmpl);
     const int n = igetfilespec(4, 5, name);
     const auto wild_at = std::string_view(name, static_cast<std::size_t>(n)).find(kYearWildcard);
     if (wild_at == std::string_view::npos)
         say(st.facility, "E", "INVTMPLTE", std::string("wildcard template must contain ").append(kYearWildcard));
+    if (hooks != nullptr && hooks->setup != nullptr) hooks->setup(hooks->ctx, tmpl, 2);
 
     // The first match whose four characters at the wildcard are digits gives
     // the first year (a match such as "nagoya.abcd" is passed over).
@@ -216,7 +163,7 @@ void set_up_template(DriverState& st, std::string_view tmpl) {
     st.bSetUp = true;
 }
 
-void summary(const DriverState& st, int NL, float XCbeg, float XCend, int NCoff, int nrejected) {
+void summary(const IpsDriverState& st, int NL, float XCbeg, float XCend, int NCoff, int nrejected) {
     char num[32];
     std::string text;
     text.append(num, static_cast<std::size_t>(int2str(NL, num))).append(" sources in ");
@@ -232,8 +179,8 @@ void summary(const DriverState& st, int NL, float XCbeg, float XCend, int NCoff,
 
 // The driver. read(unit, first) and process(fields) call the pair.
 template <typename Read, typename Process>
-void run_driver(DriverState& st, const DriverArgs& a, Read read, Process process, int& NL, const SrcList& list,
-                const SrcList& save) {
+void run_driver(IpsDriverState& st, const IpsDriverArgs& a, Read read, Process process, int& NL, const SrcList& list,
+                const SrcList& save, const IpsDriverHooks* hooks = nullptr) {
     const std::string_view tmpl = trimmed_text(a.cWild);
     if (static_cast<int>(tmpl.size()) > st.cfile_length)
         say(st.facility, "E", "LONGTMPLTE",
@@ -251,9 +198,9 @@ void run_driver(DriverState& st, const DriverArgs& a, Read read, Process process
             st.BOPEN = false;
         }
     }
-    if (!st.bSetUp) set_up_template(st, tmpl);
+    if (!st.bSetUp) set_up_template(st, tmpl, hooks);
 
-    if (!st.general) NL = 0;
+    if (!st.append) NL = 0;
     int nrejected = 0;
     bool full = false;
 
@@ -327,7 +274,7 @@ void run_driver(DriverState& st, const DriverArgs& a, Read read, Process process
         st.BGETRECORD = true;
         if (answer != 1) continue;
 
-        const Fields& f = st.f;
+        const IpsRecordFields& f = st.f;
         const float side = static_cast<float>(a.IEORW) * f.XE +
                            static_cast<float>(1 - std::abs(a.IEORW)) * std::fabs(f.XE);
         if (!(a.ELOmin <= side && side <= a.ELOmax)) continue;
@@ -354,7 +301,8 @@ void run_driver(DriverState& st, const DriverArgs& a, Read read, Process process
             ++nrejected;
             continue;
         }
-        if (NL >= list.NLmax) {
+        if (NL >= list.NLmax || (hooks != nullptr && hooks->before_append != nullptr &&
+                                 !hooks->before_append(hooks->ctx, f, NL, list))) {
             say(st.facility, "I", "NLmax", "Data arrays full: not all data processed");
             st.BGETRECORD = false;
             break;
@@ -375,13 +323,17 @@ void run_driver(DriverState& st, const DriverArgs& a, Read read, Process process
     summary(st, NL, a.XCbeg, a.XCend, a.NCoff, nrejected);
 }
 
-void set_los_window(DriverState& st, float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS) {
+}  // namespace
+
+void ips_driver_set_los(IpsDriverState& st, float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS) {
     st.XCBEG = XCBEG;
     st.XCEND = XCEND;
     st.NLOS = NLOS;
     st.NINSIDE = NINSIDE;
     st.DLOS = DLOS;
 }
+
+namespace {
 
 const char* system_name(int k) {
     switch (k) {
@@ -399,10 +351,10 @@ const char* system_name(int k) {
 void ReadVIPSn8(IpsReadFn iRead, IpsProcessFn iProcess, std::string_view cWild, int nCar, const double* JDCar,
                 bool bSave, float XCbeg, float XCend, int NCoff, double MJDmax, float RRS, float ELOmin,
                 float ELOmax, int IEORW, float XRLIM, int& NL, const SrcList& list, const SrcList& save) {
-    DriverState& st = g_state_basic;
-    const DriverArgs a{cWild, nCar, JDCar, bSave, XCbeg, XCend, NCoff, MJDmax, RRS, ELOmin, ELOmax, IEORW, XRLIM};
+    IpsDriverState& st = g_state_basic;
+    const IpsDriverArgs a{cWild, nCar, JDCar, bSave, XCbeg, XCend, NCoff, MJDmax, RRS, ELOmin, ELOmax, IEORW, XRLIM};
     auto read = [iRead](int iU, int first) { return iRead(iU, first); };
-    auto process = [&](Fields& f) {
+    auto process = [&](IpsRecordFields& f) {
         return iProcess(f.iRec, nCar, JDCar, NCoff, XCend, RRS, std::span<char>(st.CSRCVG), std::span<char>(st.CSRC), f.IYRS, f.DOYS, f.XCE, f.XC,
                         f.YL, f.V, f.G, f.dRA, f.XLS, f.DIST, f.XLL, f.XDL, f.XE);
     };
@@ -416,22 +368,31 @@ void readvipsn8_n(int iSys, IpsReadGenFn iRead, IpsProcessGenFn iProcess, std::s
     if (const char* name = system_name(std::abs(iSys))) {
         std::printf("\n In readvipsn8_n. This is %s IPS %s read\n", name, iSys > 0 ? "velocity" : "g-level");
     }
-    DriverState& st = g_state_general;
-    const DriverArgs a{cWild, nCar, JDCar, bSave, XCbeg, XCend, NCoff, MJDmax, RRS, ELOmin, ELOmax, IEORW, XRLIM};
+    IpsDriverState& st = g_state_general;
+    const IpsDriverArgs a{cWild, nCar, JDCar, bSave, XCbeg, XCend, NCoff, MJDmax, RRS, ELOmin, ELOmax, IEORW, XRLIM};
     auto read = [iRead, iSys](int iU, int first) { return iRead(iSys, iU, first); };
-    auto process = [&](Fields& f) {
+    auto process = [&](IpsRecordFields& f) {
         return iProcess(f.iRec, nCar, JDCar, NCoff, XCend, RRS, std::span<char>(st.CSRCVG), std::span<char>(st.CSRC), f.IYRS, f.DOYS, f.XCE, f.XC,
                         f.YL, f.V, f.DV, f.G, f.DG, f.FREQ, f.SIZE, f.dRA, f.XLS, f.DIST, f.XLL, f.XDL, f.XE);
     };
     run_driver(st, a, read, process, NL, list, save);
 }
 
+void run_ips_driver(IpsDriverState& st, const IpsDriverArgs& a, const IpsDriverHooks& hooks, int& NL,
+                    const SrcList& list, const SrcList& save) {
+    auto read = [&hooks](int iU, int first) { return hooks.read(hooks.ctx, iU, first); };
+    auto process = [&](IpsRecordFields& f) {
+        return hooks.process(hooks.ctx, f, std::span<char>(st.CSRCVG), std::span<char>(st.CSRC));
+    };
+    run_driver(st, a, read, process, NL, list, save, &hooks);
+}
+
 void readvipsloscheckn(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS) {
-    set_los_window(g_state_basic, XCBEG, XCEND, NLOS, NINSIDE, DLOS);
+    ips_driver_set_los(g_state_basic, XCBEG, XCEND, NLOS, NINSIDE, DLOS);
 }
 
 void readvipsloscheckn_n(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS) {
-    set_los_window(g_state_general, XCBEG, XCEND, NLOS, NINSIDE, DLOS);
+    ips_driver_set_los(g_state_general, XCBEG, XCEND, NLOS, NINSIDE, DLOS);
 }
 
 bool bloschecklocn8(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS, std::int32_t iYr, double DoyS,

@@ -52,6 +52,8 @@
 
 #include <cstdint>
 #include <span>
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "input/source_list.hpp"
@@ -127,3 +129,96 @@ bool bloschecklocn8(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS,
                     float XLL, float XDL, float XCE, float XLS, float DIST);
 bool bloschecklocn8_n(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS, std::int32_t iYr,
                       double DoyS, float XLL, float XDL, float XCE, float XLS, float DIST);
+
+// ---- Variants of the driver ------------------------------------------------
+
+// The fields a processor returns for one record.
+struct IpsRecordFields {
+    int iRec = 0;
+    std::int32_t IYRS = 0;
+    double DOYS = 0.0;
+    float XCE = 0, XC = 0, YL = 0, V = 0, DV = 0, G = 0, DG = 0, FREQ = 0, SIZE = 0;
+    float dRA = 0, XLS = 0, DIST = 0, XLL = 0, XDL = 0, XE = 0;
+};
+
+// The persistent state of one driver (one object per driver, kept for the
+// whole run): template set-up, open file, pending record, save list and the
+// line-of-sight window settings.
+struct IpsDriverState {
+    //   facility      of every message
+    //   cfile_length  room for the current file name (the template must fit)
+    //   append        NL is not reset: sources are appended after entry NL
+    //   errors        entries also get DVOBS, DGOBS, FREQ and SIZE
+    IpsDriverState(std::string_view facility_, int cfile_length_, bool general_)
+        : IpsDriverState(facility_, cfile_length_, general_, general_) {}
+    IpsDriverState(std::string_view facility_, int cfile_length_, bool append_, bool errors_)
+        : facility(facility_), cfile_length(cfile_length_), append(append_), errors(errors_) {
+        std::fill(std::begin(CWILDVIPSO), std::end(CWILDVIPSO), ' ');
+        std::fill(std::begin(CFILE), std::end(CFILE), ' ');
+        std::fill(std::begin(CFILES), std::end(CFILES), ' ');
+        std::fill(std::begin(CSRCVG), std::end(CSRCVG), ' ');
+        std::fill(std::begin(CSRC), std::end(CSRC), ' ');
+    }
+
+    const std::string_view facility;
+    const int cfile_length;
+    const bool append;
+    const bool errors;
+
+    char CWILDVIPSO[100];
+    bool bSetUp = false;
+    int IFRSTYR = 0;
+    int IFILE = 0;
+    char CFILE[100];
+    char CFILES[kCFILESLength];
+    int IYR = 0;
+    int IU = 0;
+    bool BOPEN = false;
+    bool BGETRECORD = true;
+    int first = 1;
+    char CSRCVG[kCSRCVGLength];
+    char CSRC[kCSRCLength];
+    int NS = 0;
+    bool BSAVEOVERRUN = false;
+    int NLOS = 0, NINSIDE = 0;
+    float DLOS = 0, XCBEG = 0, XCEND = 0;
+    IpsRecordFields f;
+};
+
+// The settings of a driver call.
+struct IpsDriverArgs {
+    std::string_view cWild;
+    int nCar;
+    const double* JDCar;
+    bool bSave;
+    float XCbeg, XCend;
+    int NCoff;
+    double MJDmax;
+    float RRS, ELOmin, ELOmax;
+    int IEORW;
+    float XRLIM;
+};
+
+// The pair of a variant and its optional steps, each given ctx.
+//   read           iRead(unit, first)
+//   process        iProcess into the record fields, the record text and name
+//   setup          at the template set-up: stage 1 before the template is
+//                  parsed, stage 2 after (may be null)
+//   before_append  for an accepted source after the capacity test, just
+//                  before it is stored at NL + 1; may store entries itself
+//                  (NL grows); false stops the reading as for a full list
+//                  (may be null)
+struct IpsDriverHooks {
+    int (*read)(void* ctx, int iU, int first);
+    int (*process)(void* ctx, IpsRecordFields& f, std::span<char> text, std::span<char> name);
+    void (*setup)(void* ctx, std::string_view tmpl, int stage);
+    bool (*before_append)(void* ctx, const IpsRecordFields& f, int& NL, const SrcList& list);
+    void* ctx;
+};
+
+// The driver of ReadVIPSn8 and readvipsn8_n for a variant with its own state.
+void run_ips_driver(IpsDriverState& st, const IpsDriverArgs& a, const IpsDriverHooks& hooks, int& NL,
+                    const SrcList& list, const SrcList& save);
+
+// The line-of-sight window settings of a variant's state.
+void ips_driver_set_los(IpsDriverState& st, float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS);

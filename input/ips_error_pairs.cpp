@@ -1,6 +1,7 @@
 // ips_error_pairs.cpp - Kelm and Nagoya pairs with speed and g-level errors.
 #include "input/ips_error_pairs.hpp"
 
+#include <cstdio>
 #include <string_view>
 
 #include "input/ips_driver.hpp"
@@ -56,4 +57,32 @@ int iprocessnagoyan8g(int& iRec, int nCar, const double* JDCar, int NCoff, float
 bool bloschecklocn8g(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS, std::int32_t iYr, double DoyS,
                      float XLL, float XDL, float XCE, float XLS, float DIST) {
     return bloschecklocn8(XCBEG, XCEND, NLOS, NINSIDE, DLOS, iYr, DoyS, XLL, XDL, XCE, XLS, DIST);
+}
+
+// ---- the driver ----------------------------------------------------------
+
+namespace {
+
+IpsDriverState g_driver_g1("ReadVIPSn", 80, false, true);
+
+
+}  // namespace
+
+void readvipsn8g1(int& ISYS, IpsReadSysFn iRead, IpsProcessErrFn iProcess, std::string_view cWild, int nCar,
+                  const double* JDCar, bool bSave, float XCbeg, float XCend, int NCoff, double MJDmax, float RRS,
+                  float ELOmin, float ELOmax, int IEORW, float XRLIM, int& NL, const SrcList& list,
+                  const SrcList& save) {
+    if (ISYS < 0) {
+        std::fputs(" This is a g-value read\n", stdout);
+        ISYS = -ISYS;
+    }
+    const IpsDriverArgs a{cWild, nCar, JDCar, bSave, XCbeg, XCend, NCoff, MJDmax, RRS, ELOmin, ELOmax, IEORW, XRLIM};
+    const auto setup = [](std::string_view tmpl, int stage) {
+        std::printf(" in readvips %d %.*s\n", stage, static_cast<int>(tmpl.size()), tmpl.data());
+    };
+    run_error_pair_driver(g_driver_g1, ISYS, iRead, iProcess, setup, a, NL, list, save);
+}
+
+void readvipsloscheckng(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS) {
+    ips_driver_set_los(g_driver_g1, XCBEG, XCEND, NLOS, NINSIDE, DLOS);
 }

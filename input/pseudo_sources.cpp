@@ -141,3 +141,48 @@ bool bloschecklocn8_ins(float XCBEG, float XCEND, int NLOS, int NINSIDE, float D
                         double /*TSTEP*/, float XLL, float XDL, float XCE, float XLS, float DIST) {
     return bloschecklocn8(XCBEG, XCEND, NLOS, NINSIDE, DLOS, iYr, DoyS, XLL, XDL, XCE, XLS, DIST);
 }
+
+// ---- the driver ----------------------------------------------------------
+
+namespace {
+
+IpsDriverState g_driver_ins("ReadVIPSn", 80, false, false);
+
+struct InsCall {
+    IpsReadFn read;
+    IpsProcessStepFn process;
+    PseudoSourceCraft craft;
+    PseudoSourceFrame frame;
+    PseudoSourceClock clock;
+    float XCend;
+};
+
+}  // namespace
+
+void readvipsn8_ins(IpsReadFn iRead, IpsProcessStepFn iProcess, std::string_view cWild, const std::int32_t* ISPCFT,
+                    int NSPCFT, double DTSPCFT, float VSPCFT, int nCar, const double* JDCar, bool bSave, float XCbeg,
+                    float XCend, int NCoff, double MJDmax, float RRS, float ELOmin, float ELOmax, int IEORW,
+                    float XRLIM, int& NL, const SrcList& list, const SrcList& save) {
+    InsCall call{iRead, iProcess, {ISPCFT, NSPCFT, DTSPCFT, VSPCFT}, {nCar, JDCar, NCoff, RRS}, {}, XCend};
+    const IpsDriverHooks hooks{
+        [](void* ctx, int iU, int first) { return static_cast<InsCall*>(ctx)->read(iU, first); },
+        [](void* ctx, IpsRecordFields& f, std::span<char> text, std::span<char> name) {
+            auto& c = *static_cast<InsCall*>(ctx);
+            double tstep = c.clock.TSTEP;
+            return c.process(f.iRec, c.frame.nCar, c.frame.JDCar, c.frame.NCoff, c.XCend, c.frame.RRS, text, name,
+                             f.IYRS, f.DOYS, tstep, f.XCE, f.XC, f.YL, f.V, f.G, f.dRA, f.XLS, f.DIST, f.XLL, f.XDL,
+                             f.XE);
+        },
+        nullptr,
+        [](void* ctx, const IpsRecordFields& f, int& n, const SrcList& l) {
+            auto& c = *static_cast<InsCall*>(ctx);
+            return pseudo_source_batches(c.craft, c.frame, c.clock, f.IYRS, f.DOYS, n, l);
+        },
+        &call};
+    const IpsDriverArgs a{cWild, nCar, JDCar, bSave, XCbeg, XCend, NCoff, MJDmax, RRS, ELOmin, ELOmax, IEORW, XRLIM};
+    run_ips_driver(g_driver_ins, a, hooks, NL, list, save);
+}
+
+void readvipsloscheckn_ins(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS) {
+    ips_driver_set_los(g_driver_ins, XCBEG, XCEND, NLOS, NINSIDE, DLOS);
+}

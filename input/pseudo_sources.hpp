@@ -21,7 +21,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
+#include "input/ips_driver.hpp"
 #include "input/source_list.hpp"
 
 // A processor of the pseudo-source driver: the IPS driver's processor with
@@ -92,3 +94,23 @@ int iprocessnagoyan8_ins(int& iRec, int nCar, const double* JDCar, int NCoff, fl
 // one more argument after DoyS (not used).
 bool bloschecklocn8_ins(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS, std::int32_t iYr, double DoyS,
                         double TSTEP, float XLL, float XDL, float XCE, float XLS, float DIST);
+
+// readvipsn8_ins - the IPS reader driver (ReadVIPSn8, ips_driver.hpp) with
+// spacecraft pseudo-sources: before each accepted IPS source the batches due
+// since the previous one are inserted (pseudo_source_batches, with a step
+// clock that lives for the call). The list must carry IBODYS: 1 for an IPS
+// source, the body code for a pseudo-source (entries restored from the save
+// list keep theirs). The capacity list.NLmax counts the pseudo-sources; a
+// source whose batches do not fit stops the reading as a full list does.
+//
+//   iRead, iProcess   the pair (the processor takes the step time after DoyS)
+//   ISPCFT, NSPCFT, DTSPCFT, VSPCFT   the spacecraft (PseudoSourceCraft)
+//   the rest as ReadVIPSn8 (facility "ReadVIPSn", template up to 80
+//   characters, NL reset at each call); the state is the driver's own.
+void readvipsn8_ins(IpsReadFn iRead, IpsProcessStepFn iProcess, std::string_view cWild, const std::int32_t* ISPCFT,
+                    int NSPCFT, double DTSPCFT, float VSPCFT, int nCar, const double* JDCar, bool bSave, float XCbeg,
+                    float XCend, int NCoff, double MJDmax, float RRS, float ELOmin, float ELOmax, int IEORW,
+                    float XRLIM, int& NL, const SrcList& list, const SrcList& save);
+
+// The line-of-sight window settings of readvipsn8_ins.
+void readvipsloscheckn_ins(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "input/insitu_readers.hpp"
 #include "science/body_positions.hpp"
 #include "science/calendar.hpp"
 #include "science/carrington.hpp"
@@ -108,4 +109,56 @@ void stereo_take_line(StereoReading& r, std::string_view line) {
     get_scparams(body, k, s.year, doys, xce, r.RRS, s.speed, L.DIST.data(), L.XLS.data(), L.XLL.data(),
                  L.XDL.data(), L.XCE.data(), L.XE.data(), L.XC.data(), L.YL.data(), ra, dec);
     if (r.craft == 'B') L.XLL(k) -= 360.0f;
+}
+
+// ---- the readers -----------------------------------------------------------
+
+namespace {
+
+void read_stereo(const char* name, char craft, bool density, const char* count_text, std::string_view templ, int nCar,
+                 const double* JDCar, float XCbeg, float XCend, float vmax, float vmin, float RRS, int NLmax, int NL,
+                 int& N, SrcList& list) {
+    const int capacity = list.NLmax > 0 ? std::min(NLmax, list.NLmax) : NLmax;
+    StereoReading r{name, craft, density, nCar, JDCar, XCbeg, XCend, vmax, vmin, RRS, capacity, NL + N, &list};
+    const int before = N;
+    const bool complete = insitu_read_years(
+        name, templ, nCar, JDCar, XCbeg, XCend,
+        [](void* ctx, std::string_view line) {
+            auto& reading = *static_cast<StereoReading*>(ctx);
+            stereo_take_line(reading, line);
+            return !reading.full;
+        },
+        &r);
+    N = before + r.count;
+    if (!complete) return;
+    if (r.without_speed > 0)
+        std::printf(" In %s. Samples not used for a missing or non-positive speed: %d\n", name, r.without_speed);
+    std::printf(" %s %d\n", count_text, r.count);
+    std::fputs(" \n", stdout);
+}
+
+}  // namespace
+
+void readSA8_v(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float vmax,
+               float vmin, int, float RRS, int NLmax, int NL, int& N, SrcList& list) {
+    read_stereo("readSA8_v", 'A', false, "Number of STEREO A in-situ velocity sources =", templ, nCar, JDCar, XCbeg,
+                XCend, vmax, vmin, RRS, NLmax, NL, N, list);
+}
+
+void readSB8_v(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float vmax,
+               float vmin, int, float RRS, int NLmax, int NL, int& N, SrcList& list) {
+    read_stereo("readSB8_v", 'B', false, "Number of STEREO B in-situ velocity sources =", templ, nCar, JDCar, XCbeg,
+                XCend, vmax, vmin, RRS, NLmax, NL, N, list);
+}
+
+void readSA8_d(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float dmax,
+               float dmin, int, float RRS, int NLmax, int, int NL, int& N, SrcList& list) {
+    read_stereo("readSA8_d", 'A', true, "Number of STEREO A in-situ density sources =", templ, nCar, JDCar, XCbeg,
+                XCend, dmax, dmin, RRS, NLmax, NL, N, list);
+}
+
+void readSB8_d(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float dmax,
+               float dmin, int, float RRS, int NLmax, int, int NL, int& N, SrcList& list) {
+    read_stereo("readSB8_d", 'B', true, "Number of STEREO B in-situ density sources =", templ, nCar, JDCar, XCbeg,
+                XCend, dmax, dmin, RRS, NLmax, NL, N, list);
 }

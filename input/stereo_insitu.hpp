@@ -87,3 +87,25 @@ std::int32_t stereo_body(char craft);
 // STEREO B entries get XLL - 360. A sample that finds the list full is not
 // appended: a console line says so and `full` is set.
 void stereo_take_line(StereoReading& r, std::string_view line);
+
+// The four readers: readSA8_v and readSB8_v append speeds of STEREO A and B
+// to the velocity list, readSA8_d and readSB8_d densities to the g-level
+// list. They walk the yearly files of the window as the near-Earth in-situ
+// readers do (insitu_read_years: the two window lines, the template and the
+// file name before each file is opened, at most 10000 lines a file) and
+// continue the count N: their entries follow the NL + N entries already in
+// the list. At the end: "Number of STEREO A in-situ velocity sources =" (B,
+// density likewise) with the entries of this call and a line holding one
+// blank; N grows by them. When the second year's file does not open, the
+// reader returns without the count line (N includes the first year's
+// entries). The list's label field should hold 10 characters (CSRC); the
+// list must carry IBODYS. NCoff and the density readers' second capacity are
+// not used.
+void readSA8_v(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float vmax,
+               float vmin, int NCoff, float RRS, int NLmax, int NL, int& N, SrcList& list);
+void readSB8_v(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float vmax,
+               float vmin, int NCoff, float RRS, int NLmax, int NL, int& N, SrcList& list);
+void readSA8_d(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float dmax,
+               float dmin, int NCoff, float RRS, int NLmax, int NLmax2, int NL, int& N, SrcList& list);
+void readSB8_d(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float dmax,
+               float dmin, int NCoff, float RRS, int NLmax, int NLmax2, int NL, int& N, SrcList& list);

@@ -109,3 +109,45 @@ TEST(General131, UndecodableLineIsSkippedAndCounted) {
 }
 
 }  // namespace
+
+// ---- the driver ------------------------------------------------------------
+
+namespace {
+
+TEST(General131Driver, GLevelCallNegatesTheSystemAndAppends) {
+    SrcListStorage s(10);
+    const SrcList& l = s.list();
+    l.FREQ(2) = 327.0f;
+    int NL = 1;
+    int iSys = -4;
+    const std::string tmpl = std::string(kDir) + "gen131/stel_????.dat";
+    testing::internal::CaptureStdout();
+    readvipsn8_2(iSys, ireadgen8_2, iprocessgen8_2, tmpl, ips_test::table().nCar(), ips_test::table().JDCar.data(),
+                 false, 2.0f, 74.0f, ips_test::table().NCoff, 0.0, ips_test::kRRS, 0.0f, 180.0f, 0, 180.0f, NL, l,
+                 ips_test::no_save_list());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(iSys, 4);
+    ASSERT_EQ(NL, 2);  // appended after entry 1; the zero-speed line is never in a window
+    EXPECT_EQ(ips_test::text_of(l.CSRC, 2), "1148-001");
+    EXPECT_EQ(l.IREC(2), 1);
+    EXPECT_EQ(l.IYRF(2), 2004);
+    EXPECT_EQ(ips_test::text_of(l.CFILES, 2), "stel_2004.d");
+    EXPECT_FLOAT_EQ(l.DVOBS(2), -999.0f);
+    EXPECT_FLOAT_EQ(l.DGOBS(2), -999.0f);
+    EXPECT_FLOAT_EQ(l.FREQ(2), 327.0f);  // the format has no frequency: not written
+    EXPECT_NEAR(l.XC(2), expected("g131.1", "XC"), 3e-4);
+    EXPECT_EQ(out.rfind(" This is an IPS g-value read\n in readvips 1 " + tmpl + "\n", 0), 0u) << out;
+    EXPECT_NE(out.find("%ReadVIPSn8-I- obs, 2 sources in"), std::string::npos) << out;
+
+    // The same template again: no set-up line; a velocity call.
+    testing::internal::CaptureStdout();
+    readvipsn8_2(iSys, ireadgen8_2, iprocessgen8_2, tmpl, ips_test::table().nCar(), ips_test::table().JDCar.data(),
+                 false, 2.0f, 74.0f, ips_test::table().NCoff, 0.0, ips_test::kRRS, 0.0f, 180.0f, 0, 180.0f, NL, l,
+                 ips_test::no_save_list());
+    const std::string again = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(again.rfind(" This is an IPS velocity read\n%bOpenFile-I-", 0), 0u) << again;
+    EXPECT_EQ(again.find("in readvips"), std::string::npos);
+    EXPECT_EQ(NL, 3);
+}
+
+}  // namespace

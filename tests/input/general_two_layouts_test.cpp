@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "input/ips_error_pairs.hpp"
+#include "input/nagoya_records.hpp"
 #include "ips_variants_support.hpp"
 
 namespace {
@@ -95,6 +97,62 @@ TEST(TwoLayouts, OtherSystemsGiveNoSource) {
     ASSERT_EQ(ireadgen8g(3, f.unit(), 0), 0);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(process_err(iprocessgen8g).answer, 0);
+}
+
+}  // namespace
+
+// ---- the driver with errors --------------------------------------------------
+
+namespace {
+
+int read_g1(int& iSys, IpsReadSysFn r, IpsProcessErrFn p, const std::string& tmpl, const SrcList& l, std::string& out) {
+    int NL = -1;
+    testing::internal::CaptureStdout();
+    readvipsn8g1(iSys, r, p, tmpl, ips_test::table().nCar(), ips_test::table().JDCar.data(), false, 2.0f, 74.0f,
+                 ips_test::table().NCoff, 0.0, ips_test::kRRS, 0.0f, 180.0f, 0, 180.0f, NL, l,
+                 ips_test::no_save_list());
+    out = testing::internal::GetCapturedStdout();
+    return NL;
+}
+
+TEST(ErrorDriver, GValueCallKeepsThePositiveSystem) {
+    SrcListStorage s(10);
+    const SrcList& l = s.list();
+    const std::string tmpl = std::string(kDir) + "twolayout/sys4_????.dat";
+    std::string out;
+    int iSys = -4;
+    int NL = read_g1(iSys, ireadgen8g, iprocessgen8g, tmpl, l, out);
+    EXPECT_EQ(iSys, 4);
+    ASSERT_EQ(NL, 1);  // speed -350 kept, speed 0 skipped
+    EXPECT_FLOAT_EQ(l.VOBS(1), -350.0f);
+    EXPECT_FLOAT_EQ(l.DVOBS(1), 45.0f);
+    EXPECT_FLOAT_EQ(l.DGOBS(1), -999.0f);
+    EXPECT_NEAR(l.XC(1), expected("two4.1", "XC"), 3e-4);
+    EXPECT_EQ(out.rfind(" This is a g-value read\n in readvips 1 " + tmpl + "\n in readvips 2 " + tmpl + "\n", 0),
+              0u)
+        << out;
+    EXPECT_NE(out.find("%ReadVIPSn-I- obs, 1 sources in"), std::string::npos) << out;
+
+    // The same variable again: no g-value line, no set-up; the list refilled.
+    NL = read_g1(iSys, ireadgen8g, iprocessgen8g, tmpl, l, out);
+    EXPECT_EQ(NL, 1);
+    EXPECT_EQ(out.find("g-value"), std::string::npos);
+    EXPECT_EQ(out.find("in readvips"), std::string::npos);
+    EXPECT_EQ(out.rfind("%bOpenFile-I-", 0), 0u) << out;
+}
+
+TEST(ErrorDriver, NagoyaSourcesCarryTheirSpeedErrors) {
+    SrcListStorage s(10);
+    std::string out;
+    int iSys = 4;
+    const int NL = read_g1(iSys, ireadnagoyan8g, iprocessnagoyan8g, std::string(ips_test::kDir) + "nagoya/nagoya.????",
+                           s.list(), out);
+    ASSERT_EQ(NL, 5);
+    for (int i = 1; i <= NL; ++i) {
+        const auto text = srclist_view(s.list().CSRCVG, i);
+        EXPECT_FLOAT_EQ(s.list().DVOBS(i), std::stof(std::string(text.substr(54, 4)))) << i;
+        EXPECT_FLOAT_EQ(s.list().DGOBS(i), -999.0f);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "input/nagoya_records.hpp"
+#include "input/ooty_111_records.hpp"
 #include "ips_test_support.hpp"
 #include "science/body_positions.hpp"
 #include "science/carrington.hpp"
@@ -183,6 +185,110 @@ TEST(PseudoSourcesDeathTest, StepMustBePositive) {
     const std::string out = stdout_of_exit(
         [&] { pseudo_source_batches({codes, 1, 0.0, kV}, frame(), clock, 2004, 200.5, NL, s.list()); }, 0);
     EXPECT_EQ(out, " readvipsn8_ins: the time step DTSPCFT between pseudo-sources must be positive\n");
+}
+
+}  // namespace
+
+// ---- the driver --------------------------------------------------------------
+
+namespace {
+
+int read_ins(IpsReadFn r, IpsProcessStepFn p, const std::string& tmpl, const std::int32_t* codes, int n,
+             const SrcList& l, std::string& out) {
+    int NL = -1;
+    testing::internal::CaptureStdout();
+    readvipsn8_ins(r, p, tmpl, codes, n, 10.0, kV, table().nCar(), table().JDCar.data(), false, 2.0f, 74.0f,
+                   table().NCoff, 0.0, kRRS, 0.0f, 180.0f, 0, 180.0f, NL, l, ips_test::no_save_list());
+    out = testing::internal::GetCapturedStdout();
+    return NL;
+}
+
+const std::string kNagoya = std::string(ips_test::kDir) + "nagoya/nagoya.????";
+
+TEST(PseudoSourceDriver, WithoutSpacecraftTheListOfThePlainDriver) {
+    SrcListStorage plain(20), s(20, false, true);
+    testing::internal::CaptureStdout();
+    const int n_plain = ips_test::read_basic(ireadnagoyan8, iprocessnagoyan8, kNagoya, plain.list());
+    testing::internal::GetCapturedStdout();
+    const std::int32_t none[] = {0};
+    std::string out;
+    const int NL = read_ins(ireadnagoyan8_ins, iprocessnagoyan8_ins, kNagoya, none, 1, s.list(), out);
+    ASSERT_EQ(NL, n_plain);
+    for (int i = 1; i <= NL; ++i) {
+        EXPECT_EQ(text_of(s.list().CSRC, i), text_of(plain.list().CSRC, i));
+        EXPECT_FLOAT_EQ(s.list().XC(i), plain.list().XC(i));
+        EXPECT_EQ(s.list().IREC(i), plain.list().IREC(i));
+        EXPECT_EQ(s.list().IBODYS(i), 1);
+    }
+    EXPECT_EQ(out.find("to here"), std::string::npos);
+}
+
+TEST(PseudoSourceDriver, BatchesBeforeTheSources) {
+    SrcListStorage plain(20), s(20, false, true);
+    testing::internal::CaptureStdout();
+    const int n_plain = ips_test::read_basic(ireadnagoyan8, iprocessnagoyan8, kNagoya, plain.list());
+    testing::internal::GetCapturedStdout();
+    const std::int32_t venus[] = {2};
+    std::string out;
+    const int NL = read_ins(ireadnagoyan8_ins, iprocessnagoyan8_ins, kNagoya, venus, 1, s.list(), out);
+    const SrcList& l = s.list();
+
+    // The IPS sources in their order, each after the batches due before it.
+    int k = 0;
+    for (int i = 1; i <= NL; ++i) {
+        if (l.IBODYS(i) == 1) {
+            ++k;
+            ASSERT_LE(k, n_plain);
+            EXPECT_EQ(text_of(l.CSRC, i), text_of(plain.list().CSRC, k));
+            EXPECT_FLOAT_EQ(l.XC(i), plain.list().XC(k));
+            continue;
+        }
+        EXPECT_EQ(l.IBODYS(i), 2);
+        EXPECT_EQ(text_of(l.CSRC, i), "SPCFT_#01");
+        int next = i + 1;
+        while (next <= NL && l.IBODYS(next) != 1) ++next;
+        ASSERT_LE(next, NL) << "a batch after the last source";
+        if (l.IYRS(i) == l.IYRS(next)) {
+            EXPECT_LT(l.DOYS(i), l.DOYS(next));
+        }
+    }
+    EXPECT_EQ(k, n_plain);
+    // The first source (2003 day 354.04) has its batch at day 350.0; the first
+    // source of 2004 is preceded by the new-year batch on day 1.0.
+    EXPECT_EQ(l.IYRS(1), 2003);
+    EXPECT_DOUBLE_EQ(l.DOYS(1), 350.0);
+    int first2004 = 0;
+    for (int i = 1; i <= NL && first2004 == 0; ++i)
+        if (l.IYRS(i) == 2004) first2004 = i;
+    ASSERT_GT(first2004, 0);
+    EXPECT_EQ(l.IBODYS(first2004), 2);
+    EXPECT_DOUBLE_EQ(l.DOYS(first2004), 1.0);
+    EXPECT_NE(out.find(" to here C - 6\n to here C - 7\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("%ReadVIPSn-I- obs, " + std::to_string(NL) + " sources in"), std::string::npos) << out;
+}
+
+TEST(PseudoSourceDriver, NeverPastTheCapacity) {
+    SrcListStorage s(3, false, true);
+    const std::int32_t venus[] = {2};
+    std::string out;
+    const int NL = read_ins(ireadnagoyan8_ins, iprocessnagoyan8_ins, kNagoya, venus, 1, s.list(), out);
+    // A pseudo-source and the first source; the second source's batch and
+    // the source itself would need two more entries.
+    EXPECT_EQ(NL, 2);
+    EXPECT_EQ(s.list().IBODYS(1), 2);
+    EXPECT_EQ(s.list().IBODYS(2), 1);
+    EXPECT_NE(out.find("%ReadVIPSn-I-NLmax, Data arrays full: not all data processed"), std::string::npos) << out;
+}
+
+TEST(PseudoSourceDriver, OotyElevenOneColumnFiles) {
+    SrcListStorage s(10, false, true);
+    const std::int32_t none[] = {0};
+    std::string out;
+    const int NL = read_ins(ireadootyn8_ins, iprocessootyn8_ins,
+                            std::string("fixtures/ips_variants/") + "ooty111/ooty_????.dat", none, 1, s.list(), out);
+    ASSERT_EQ(NL, 1);
+    EXPECT_EQ(text_of(s.list().CSRC, 1), "0318+164");
+    EXPECT_EQ(s.list().IREC(1), 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "science/body_positions.hpp"
+#include "science/calendar.hpp"
 #include "science/carrington.hpp"
 #include "tests/science/exit_capture.hpp"
 
@@ -192,6 +193,84 @@ TEST(StereoLineDeathTest, DayOutsideTheYearStopsTheRun) {
     const std::string out =
         stdout_of_exit([&] { stereo_take_line(r, "2007 366 05        3.25      4.500000E+04"); }, 0);
     EXPECT_NE(out.find("DATE_DOY: invalid iDoy"), std::string::npos) << out;
+}
+
+}  // namespace
+
+// ---- the readers ---------------------------------------------------------------
+
+namespace {
+
+std::string window_line(const char* name, const char* what, int k) {
+    std::int32_t year = 0;
+    float doy = 0.0f;
+    double jd = table()[k - 1], epoch = 0.0;
+    julian(1, year, doy, jd, epoch);
+    char buf[160];
+    std::snprintf(buf, sizeof buf, " In %s. The in-situ analysis %s%9.4f of%5d\n", name, what, doy, year);
+    return buf;
+}
+
+const std::string kA = "fixtures/stereo/sta_????.dat";
+const std::string kB = "fixtures/stereo/stb_????.dat";
+
+TEST(StereoReaders, TwoReadersOnOneListContinueTheCount) {
+    List list(20);
+    int N = 0;
+    table();
+    testing::internal::CaptureStdout();
+    readSA8_v(kA, kNCar, table(), 1.0f, 4.0f, 900.0f, 200.0f, 0, kRRS, 20, 2, N, list.l);
+    const std::string a = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(N, 3);
+    testing::internal::CaptureStdout();
+    readSB8_v(kB, kNCar, table(), 1.0f, 4.0f, 900.0f, 200.0f, 0, kRRS, 20, 2, N, list.l);
+    const std::string b = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(N, 6);
+    EXPECT_EQ(text_of(list.l.CSRC, 3), "SA07031505");  // after the NL = 2 entries
+    EXPECT_EQ(text_of(list.l.CSRC, 6), "SB07031505");
+    EXPECT_EQ(list.l.IBODYS(6), 14);
+    EXPECT_EQ(a, window_line("readSA8_v", "begins after Doy", 1) + window_line("readSA8_v", "ends before Doy", 5) +
+                     " " + kA + "\n fixtures/stereo/sta_2007.dat" + std::string(80 - 28, ' ') + "\n" +
+                     " Number of STEREO A in-situ velocity sources = 3\n \n");
+    EXPECT_NE(b.find(" Number of STEREO B in-situ velocity sources = 3\n \n"), std::string::npos) << b;
+}
+
+TEST(StereoReaders, DensityReaderCountsOnlyItsOwnEntries) {
+    List list(20);
+    int N = 5;
+    table();
+    testing::internal::CaptureStdout();
+    readSB8_d(kB, kNCar, table(), 1.0f, 4.0f, 100.0f, 0.1f, 0, kRRS, 20, 20, 0, N, list.l);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(N, 9);
+    EXPECT_EQ(text_of(list.l.CSRC, 6), "SB 7 315 5");
+    EXPECT_NE(out.find(" Number of STEREO B in-situ density sources = 4\n \n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Samples not used for a missing or non-positive speed: 1"), std::string::npos) << out;
+}
+
+TEST(StereoReaders, MissingSecondYearReturnsWithoutCountLine) {
+    List list(20);
+    int N = 0;
+    table();
+    testing::internal::CaptureStdout();
+    readSA8_d(kA, kNCar, table(), 1.0f, 14.0f, 100.0f, 0.1f, 0, kRRS, 20, 20, 0, N, list.l);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(N, 4);
+    EXPECT_NE(out.find("sta_2008.dat"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Number of"), std::string::npos) << out;
+}
+
+TEST(StereoReaders, FullListStopsTheReading) {
+    List list(4);
+    int N = 1;
+    table();
+    testing::internal::CaptureStdout();
+    readSA8_v(kA, kNCar, table(), 1.0f, 4.0f, 900.0f, 200.0f, 0, kRRS, 30, 1, N, list.l);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(N, 3);  // entries 3 and 4
+    EXPECT_NE(out.find(" In readSA8_v. Source list full (NLmax = 4): not all data processed\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find(" Number of STEREO A in-situ velocity sources = 2\n"), std::string::npos);
 }
 
 }  // namespace
