@@ -12,6 +12,7 @@
 #include "science/sun_ephemeris.hpp"
 #include "support/bad_values.hpp"
 #include "support/fixed_format.hpp"
+#include "support/padded_text.hpp"
 #include "support/text.hpp"
 
 namespace {
@@ -56,16 +57,6 @@ void put_window_line(std::string_view routine, const char* what, float doy, int 
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
-// The samples dropped for their speed, when there were any.
-void put_dropped(const Member& m, int n) {
-    if (n > 0) std::printf(" In %s. Samples not used for a missing or non-positive speed: %d\n", m.name, n);
-}
-
-void put_count(const Member& m, int n) {
-    std::printf(" %s %d\n", m.count_text, n);
-    if (m.blank_after_count) put_line(" ");
-}
-
 // Reads the next line (without its line end) into line; false at the end of
 // the file or on a read error.
 bool read_line(std::FILE* f, std::string& line) {
@@ -99,66 +90,39 @@ bool trace_speed(float speed, int& v) {
     return true;
 }
 
-// State of one call.
+// The in-situ part of a call: the member read.
 struct Call {
     const Member& m;
-    int nCar;
-    const double* JDCar;
-    float XCbeg, XCend, vmax, vmin, RRS;
-    int capacity;  // last entry that may be written
-    int NL;
-    SrcList& list;
-    int count = 0;          // entries appended
-    int without_speed = 0;  // samples dropped for their speed
-    bool full = false;
+    InsituCall& c;
 };
 
-// Processes one line; appends its sample when it qualifies.
-void take_line(Call& c, std::string_view line) {
+// Processes one line of a member's layout; appends its sample when it qualifies.
+void take_line(const Call& call, std::string_view line) {
+    const Member& m = call.m;
+    InsituCall& c = call.c;
     InsituSample s;
-    if (!insitu_parse_line(c.m.layout, line, s)) return;
+    if (!insitu_parse_line(m.layout, line, s)) return;
     char month_name[3] = {' ', ' ', ' '};
-    if (insitu_has_doy(c.m.layout)) date_doy(1, s.year, month_name, s.month, s.day, s.doy);
+    if (insitu_has_doy(m.layout)) date_doy(1, s.year, month_name, s.month, s.day, s.doy);
 
     char text[kInsituTextLength];
-    insitu_record_text(c.m.label, s, text);
-
-    const float value = c.m.density ? s.density : s.speed;
-    if (!(c.vmin <= value && value <= c.vmax)) return;
-
-    // Month and day to day of year; a blank month name lets the month number decide.
-    std::fill(month_name, month_name + 3, ' ');
-    date_doy(0, s.year, month_name, s.month, s.day, s.doy);
-    const float part = s.hour / 24.0f;
-    const double doys = static_cast<double>(s.doy) + static_cast<double>(part);
-
-    const float xce = xmap_sc_pos8(earth8, s.year, doys, -std::abs(c.nCar), c.JDCar);
-    if (xce == badr4() || xce < c.XCbeg || xce > c.XCend) return;
+    insitu_record_text(m.label, s, text);
 
     int v = 0;
-    if (!trace_speed(s.speed, v)) {
-        ++c.without_speed;
-        return;
-    }
-    if (c.NL + c.count >= c.capacity) {
-        std::printf(" In %s. Source list full (NLmax = %d): not all data processed\n", c.m.name, c.capacity);
-        c.full = true;
-        return;
-    }
+    const float value = m.density ? s.density : s.speed;
+    double doys = 0.0;
+    float xce = 0.0f;
+    const int k = insitu_take_sample(c, value, trace_speed(s.speed, v), s.year, s.month, s.day, s.hour, doys, xce);
+    if (k == 0) return;
 
-    const int k = c.NL + ++c.count;
     SrcList& L = c.list;
     L.IYRS(k) = s.year;
-    const std::span<char> record = srclist_text(L.CSRCVG, k);
-    std::fill(record.begin(), record.end(), ' ');
-    std::copy(text, text + std::min<std::size_t>(kInsituTextLength, record.size()), record.begin());
-    const std::span<char> label = srclist_text(L.CSRC, k);
-    std::fill(label.begin(), label.end(), ' ');
-    std::copy_n(c.m.label, std::min<std::size_t>(9, label.size()), label.begin());
+    put_padded(srclist_text(L.CSRCVG, k), {text, sizeof text});
+    put_padded(srclist_text(L.CSRC, k), std::string_view(m.label, 9));
     L.DOYS(k) = doys;
     L.XCE(k) = xce;
     L.XE(k) = 0.0f;
-    if (c.m.density)
+    if (m.density)
         L.GOBS(k) = value;
     else
         L.VOBS(k) = value;
@@ -174,25 +138,24 @@ void take_line(Call& c, std::string_view line) {
     L.XC(k) = static_cast<float>(static_cast<double>(xce) + static_cast<double>(q) * kTraceFactor);
 }
 
-// Reads up to kMaxLines lines of an open file.
-void take_file(Call& c, std::FILE* f) {
+// Reads up to kMaxLines lines of an open file, each through take_line, until
+// the list is full.
+void take_file(InsituCall& c, std::FILE* f, InsituLineFn take_line, void* ctx) {
     static std::string line;
     for (int i = 0; i < kMaxLines && !c.full; ++i) {
         if (!read_line(f, line)) break;
-        take_line(c, line);
+        take_line(ctx, line);
     }
 }
 
 // The template cut or blank-padded to kNameLength characters.
 void name_from_template(std::string_view templ, char (&name)[kNameLength]) {
-    std::fill(name, name + kNameLength, ' ');
-    std::copy_n(templ.begin(), std::min<std::size_t>(templ.size(), kNameLength), name);
+    put_padded(name, templ);
 }
 
 std::FILE* open_name(const char (&name)[kNameLength]) {
-    const std::string_view n(name, kNameLength);
     static std::string path;
-    path.assign(n.substr(0, static_cast<std::size_t>(itrim(n))));
+    path.assign(trimmed_text({name, kNameLength}));
     return std::fopen(path.c_str(), "r");
 }
 
@@ -206,15 +169,18 @@ void window_years(std::string_view routine, int nCar, const double* JDCar, float
     put_window_line(routine, "ends before Doy", d2, y2);
 }
 
-// The yearly files of a window, each line through take_line.
-bool walk_years(std::string_view templ, int y1, int y2, bool name_before_open, InsituLineFn take_line, void* ctx) {
+// The yearly files of the window: the window lines, then for each year the
+// template and the file name (before or after the file is opened) and the
+// file's lines through take_line. False when the second year's file did not
+// open (the reader then gives no count line).
+bool read_years(InsituCall& c, std::string_view templ, bool name_before_open, InsituLineFn take_line, void* ctx) {
     static char name[kNameLength];
-    static std::string line;
+    int y1 = 0, y2 = 0;
+    window_years(c.name, c.nCar, c.JDCar, c.XCbeg, c.XCend, y1, y2);
     const int years[2] = {y1, y2};
     const bool has_wildcard = locfirst("????", templ) > 0;
     const int nyears = (y1 == y2 || !has_wildcard) ? 1 : 2;
-    bool go_on = true;
-    for (int iy = 0; iy < nyears && go_on; ++iy) {
+    for (int iy = 0; iy < nyears && !c.full; ++iy) {
         put_items(templ);
         name_from_template(templ, name);
         const std::string_view n(name, kNameLength);
@@ -227,32 +193,40 @@ bool walk_years(std::string_view templ, int y1, int y2, bool name_before_open, I
         if (name_before_open) put_items(n);
         std::FILE* f = open_name(name);
         if (f == nullptr) {
-            if (iy == 1) return false;  // the second year: no count line
+            if (iy == 1) return false;
             continue;
         }
         if (!name_before_open) put_items(n);
-        for (int i = 0; i < kMaxLines && go_on; ++i) {
-            if (!read_line(f, line)) break;
-            go_on = take_line(ctx, line);
-        }
+        take_file(c, f, take_line, ctx);
         std::fclose(f);
     }
     return true;
+}
+
+// The end of a reader's call: the dropped samples, then (unless the second
+// year was missing) the count line and, when asked, a blank line.
+void put_end(const InsituCall& c, bool complete, const char* count_text, bool blank_after_count) {
+    if (c.without_speed > 0)
+        std::printf(" In %s. Samples not used for a missing or non-positive speed: %d\n", c.name, c.without_speed);
+    if (!complete) return;
+    std::printf(" %s %d\n", count_text, c.count);
+    if (blank_after_count) put_line(" ");
 }
 
 void read_insitu(const Member& m, std::string_view templ, int nCar, const double* JDCar, float XCbeg,
                  float XCend, float vmax, float vmin, float RRS, int NLmax, int NL, int& N, SrcList& list) {
     static char name[kNameLength];
 
-    int y1 = 0, y2 = 0;
-    window_years(m.name, nCar, JDCar, XCbeg, XCend, y1, y2);
-
     int capacity = NLmax;
     if (list.NLmax > 0) capacity = std::min(capacity, list.NLmax);
-    Call c{m, nCar, JDCar, XCbeg, XCend, vmax, vmin, RRS, capacity, NL, list};
-    bool complete = true;
+    InsituCall c{m.name, nCar, JDCar, XCbeg, XCend, vmax, vmin, RRS, capacity, NL, list};
+    Call call{m, c};
+    const InsituLineFn take = [](void* ctx, std::string_view line) { take_line(*static_cast<Call*>(ctx), line); };
 
+    bool complete = true;
     if (m.layout == InsituLayout::CeliasRT) {
+        int y1 = 0, y2 = 0;  // printed only: the file has no year
+        window_years(m.name, nCar, JDCar, XCbeg, XCend, y1, y2);
         name_from_template(templ, name);
         const std::string_view n(name, kNameLength);
         const int star = locfirst("*", n);
@@ -260,7 +234,6 @@ void read_insitu(const Member& m, std::string_view templ, int nCar, const double
         put_items(n);
         std::FILE* f = open_name(name);
         if (f == nullptr) return;
-        N = 0;
         static std::string line;
         bool header = true;
         for (int i = 1; i <= kHeaderLines && header; ++i) {
@@ -270,20 +243,13 @@ void read_insitu(const Member& m, std::string_view templ, int nCar, const double
                 put_items(line);
             }
         }
-        if (header) take_file(c, f);
+        if (header) take_file(c, f, take, &call);
         std::fclose(f);
-        N = c.count;
     } else {
-        const auto take = [](void* ctx, std::string_view line) {
-            Call& call = *static_cast<Call*>(ctx);
-            take_line(call, line);
-            return !call.full;
-        };
-        complete = walk_years(templ, y1, y2, m.layout != InsituLayout::AceL0, take, &c);
-        N = c.count;
+        complete = read_years(c, templ, m.layout != InsituLayout::AceL0, take, &call);
     }
-    put_dropped(m, c.without_speed);
-    if (complete) put_count(m, N);  // a missing second year: no count line
+    N = c.count;
+    put_end(c, complete, m.count_text, m.blank_after_count);
 }
 
 constexpr Member kAceL0V{"readace8_v", "ACE L0   ", "Number of ACE L0 in-situ velocity sources =",
@@ -309,11 +275,37 @@ constexpr Member kCeliasRD{"readCELIAS8R_d", "CELIAS R ", "Number of CELIAS in-s
 
 }  // namespace
 
-bool insitu_read_years(std::string_view routine, std::string_view templ, int nCar, const double* JDCar, float XCbeg,
-                       float XCend, InsituLineFn take_line, void* ctx) {
-    int y1 = 0, y2 = 0;
-    window_years(routine, nCar, JDCar, XCbeg, XCend, y1, y2);
-    return walk_years(templ, y1, y2, true, take_line, ctx);
+int insitu_take_sample(InsituCall& c, float value, bool speed_usable, std::int32_t year, std::int32_t month,
+                       std::int32_t day, float hour, double& DOYS, float& XCE) {
+    if (c.full) return 0;
+    if (!(c.vmin <= value && value <= c.vmax)) return 0;
+
+    // Month and day to day of year; a blank month name lets the month number decide.
+    char month_name[3] = {' ', ' ', ' '};
+    std::int32_t doy = 0;
+    date_doy(0, year, month_name, month, day, doy);
+    const float part = hour / 24.0f;
+    DOYS = static_cast<double>(doy) + static_cast<double>(part);
+
+    XCE = xmap_sc_pos8(earth8, year, DOYS, -std::abs(c.nCar), c.JDCar);
+    if (XCE == badr4() || XCE < c.XCbeg || XCE > c.XCend) return 0;
+
+    if (!speed_usable) {
+        ++c.without_speed;
+        return 0;
+    }
+    if (c.first + c.count >= c.capacity) {
+        std::printf(" In %s. Source list full (NLmax = %d): not all data processed\n", c.name, c.capacity);
+        c.full = true;
+        return 0;
+    }
+    return c.first + ++c.count;
+}
+
+void insitu_read_yearly(InsituCall& c, std::string_view templ, const char* count_text, InsituLineFn take_line,
+                        void* ctx) {
+    const bool complete = read_years(c, templ, true, take_line, ctx);
+    put_end(c, complete, count_text, true);
 }
 
 // The public readers: velocity members take one capacity, density members two.

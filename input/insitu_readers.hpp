@@ -58,6 +58,7 @@
 // decompressed copies) and closed before the next file or the return.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "input/source_list.hpp"
@@ -87,12 +88,45 @@ void readCELIAS8R_v(std::string_view templ, int nCar, const double* JDCar, float
 void readCELIAS8R_d(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float dmax,
                     float dmin, int NCoff, float RRS, int NLmax, int NLmax2, int NL, int& N, SrcList& list);
 
-// The yearly walk of the readers above, for a reader of another layout: the
-// two window lines of `routine`, then for each year (one or two) the
-// template and the file name (before the file is opened) on the console, and
-// up to 10000 lines of the year's file handed to take_line, which returns
-// false to stop the reading (the list is full). Returns false when the second
-// year's file did not open: the reader then returns without its count line.
-using InsituLineFn = bool (*)(void* ctx, std::string_view line);
-bool insitu_read_years(std::string_view routine, std::string_view templ, int nCar, const double* JDCar, float XCbeg,
-                       float XCend, InsituLineFn take_line, void* ctx);
+// ---- For in-situ readers of other layouts (stereo_insitu.hpp) -----------
+
+// One call of an in-situ reader on a source list.
+struct InsituCall {
+    const char* name;        // routine name, for the console lines
+    int nCar;
+    const double* JDCar;
+    float XCbeg, XCend;      // window on Earth's Carrington variable (inclusive)
+    float vmax, vmin;        // accepted range of the value (inclusive)
+    float RRS;               // reference distance (AU) of the traceback
+    int capacity;            // last entry that may be written
+    int first;               // entries before this call's
+    SrcList& list;
+    int count = 0;           // entries appended
+    int without_speed = 0;   // samples dropped for their speed
+    bool full = false;       // the list is full: the reading stops
+};
+
+// The steps every in-situ sample goes through once its line has parsed and
+// its month and day are known, in this order (nothing once the list is
+// full): the value test (vmin <= value
+// <= vmax); DOYS = day of year of (year, month, day) + hour / 24 (the hour
+// divided in single precision, the sum in double); Earth's Carrington
+// variable XCE (a time outside the table or an XCE outside [XCbeg, XCend]
+// drops the sample); speed_usable false counts the sample in without_speed
+// and drops it; a full list writes the console line " In <name>. Source list
+// full (NLmax = <capacity>): not all data processed" and sets full. Returns
+// the entry to fill (count is raised), or 0 when the sample is dropped.
+int insitu_take_sample(InsituCall& c, float value, bool speed_usable, std::int32_t year, std::int32_t month,
+                       std::int32_t day, float hour, double& DOYS, float& XCE);
+
+// The yearly reading of the readers above for a reader of another layout:
+// the two window lines of c.name, then for each year (one or two) the
+// template and the file name (before the file is opened) on the console and
+// up to 10000 lines of the year's file handed to take_line(ctx, line), until
+// the list is full. At the end the number of samples dropped for their speed
+// (when not 0), then count_text with c.count and a line holding one blank;
+// when the second year's file does not open, the count line and the blank
+// line are left out.
+using InsituLineFn = void (*)(void* ctx, std::string_view line);
+void insitu_read_yearly(InsituCall& c, std::string_view templ, const char* count_text, InsituLineFn take_line,
+                        void* ctx);

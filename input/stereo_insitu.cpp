@@ -8,9 +8,9 @@
 #include "input/insitu_readers.hpp"
 #include "science/body_positions.hpp"
 #include "science/calendar.hpp"
-#include "science/carrington.hpp"
 #include "support/bad_values.hpp"
 #include "support/fixed_format.hpp"
+#include "support/padded_text.hpp"
 
 namespace {
 
@@ -19,12 +19,6 @@ constexpr int kLastFieldColumn = 30;  // first column of the speed field
 const RecordFormat& line_format() {
     static const RecordFormat format("(I4,1X,I3,1X,I2,7X,F5.2,6X,E12.6)");
     return format;
-}
-
-void put_text(std::span<char> out, std::string_view in) {
-    const std::size_t n = std::min(out.size(), in.size());
-    std::copy_n(in.data(), n, out.data());
-    std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), ' ');
 }
 
 }  // namespace
@@ -66,37 +60,20 @@ void stereo_take_line(StereoReading& r, std::string_view line) {
     char text[kStereoTextLength];
     stereo_record_text({label, sizeof label}, s, text);
 
-    const float value = r.density ? s.density : s.speed;
-    if (!(r.vmin <= value && value <= r.vmax)) return;
-
-    // Month and day back to the day of year (a blank month name lets the
-    // month number decide).
-    std::fill(month_name, month_name + 3, ' ');
-    date_doy(0, s.year, month_name, s.month, s.day, s.doy);
-    const float part = static_cast<float>(s.hour) / 24.0f;
-    const double doys = static_cast<double>(s.doy) + static_cast<double>(part);
-
-    const float xce = xmap_sc_pos8(earth8, s.year, doys, -std::abs(r.nCar), r.JDCar);
-    if (xce == badr4() || xce < r.XCbeg || xce > r.XCend) return;
-
     // The traceback divides by the speed: without a positive speed the
     // sample has no traced Carrington variable.
-    if (!(s.speed > 0.0f)) {
-        ++r.without_speed;
-        return;
-    }
-    if (r.first + r.count >= r.NLmax) {
-        if (!r.full)
-            std::printf(" In %s. Source list full (NLmax = %d): not all data processed\n", r.name, r.NLmax);
-        r.full = true;
-        return;
-    }
+    InsituCall& c = r.c;
+    const float value = r.density ? s.density : s.speed;
+    double doys = 0.0;
+    float xce = 0.0f;
+    const int k = insitu_take_sample(c, value, s.speed > 0.0f, s.year, s.month, s.day, static_cast<float>(s.hour),
+                                     doys, xce);
+    if (k == 0) return;
 
-    SrcList& L = *r.list;
-    const int k = r.first + ++r.count;
+    SrcList& L = c.list;
     L.IYRS(k) = s.year;
-    put_text(srclist_text(L.CSRCVG, k), {text, sizeof text});
-    put_text(srclist_text(L.CSRC, k), {label, sizeof label});
+    put_padded(srclist_text(L.CSRCVG, k), {text, sizeof text});
+    put_padded(srclist_text(L.CSRC, k), {label, sizeof label});
     L.DOYS(k) = doys;
     if (r.density)
         L.GOBS(k) = value;
@@ -106,7 +83,7 @@ void stereo_take_line(StereoReading& r, std::string_view line) {
     if (L.IBODYS.data() != nullptr) L.IBODYS(k) = body;
 
     float ra = 0.0f, dec = 0.0f;
-    get_scparams(body, k, s.year, doys, xce, r.RRS, s.speed, L.DIST.data(), L.XLS.data(), L.XLL.data(),
+    get_scparams(body, k, s.year, doys, xce, c.RRS, s.speed, L.DIST.data(), L.XLS.data(), L.XLL.data(),
                  L.XDL.data(), L.XCE.data(), L.XE.data(), L.XC.data(), L.YL.data(), ra, dec);
     if (r.craft == 'B') L.XLL(k) -= 360.0f;
 }
@@ -119,22 +96,11 @@ void read_stereo(const char* name, char craft, bool density, const char* count_t
                  const double* JDCar, float XCbeg, float XCend, float vmax, float vmin, float RRS, int NLmax, int NL,
                  int& N, SrcList& list) {
     const int capacity = list.NLmax > 0 ? std::min(NLmax, list.NLmax) : NLmax;
-    StereoReading r{name, craft, density, nCar, JDCar, XCbeg, XCend, vmax, vmin, RRS, capacity, NL + N, &list};
-    const int before = N;
-    const bool complete = insitu_read_years(
-        name, templ, nCar, JDCar, XCbeg, XCend,
-        [](void* ctx, std::string_view line) {
-            auto& reading = *static_cast<StereoReading*>(ctx);
-            stereo_take_line(reading, line);
-            return !reading.full;
-        },
-        &r);
-    N = before + r.count;
-    if (!complete) return;
-    if (r.without_speed > 0)
-        std::printf(" In %s. Samples not used for a missing or non-positive speed: %d\n", name, r.without_speed);
-    std::printf(" %s %d\n", count_text, r.count);
-    std::fputs(" \n", stdout);
+    StereoReading r{craft, density, {name, nCar, JDCar, XCbeg, XCend, vmax, vmin, RRS, capacity, NL + N, list}};
+    insitu_read_yearly(
+        r.c, templ, count_text,
+        [](void* ctx, std::string_view line) { stereo_take_line(*static_cast<StereoReading*>(ctx), line); }, &r);
+    N += r.c.count;
 }
 
 }  // namespace

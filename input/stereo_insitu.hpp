@@ -27,6 +27,7 @@
 #include <span>
 #include <string_view>
 
+#include "input/insitu_readers.hpp"
 #include "input/source_list.hpp"
 
 inline constexpr int kStereoLabelLength = 10;
@@ -55,23 +56,9 @@ int stereo_record_text(std::string_view label, const StereoSample& s, std::span<
 
 // One reader's call on a source list, line by line.
 struct StereoReading {
-    // What the reader is.
-    const char* name;   // routine name, for console lines ("readSA8_v")
-    char craft;         // 'A' or 'B'
-    bool density;       // density reading (else speed)
-    // The call's arguments.
-    int nCar;
-    const double* JDCar;
-    float XCbeg, XCend;  // window on Earth's Carrington variable (inclusive)
-    float vmax, vmin;    // accepted range of the value (inclusive)
-    float RRS;           // reference distance (AU) of the traceback
-    int NLmax;           // capacity (entries beyond it are never written)
-    int first;           // entries before this call's: NL + N on entry
-    SrcList* list;
-    // Results.
-    int count = 0;          // entries appended
-    int without_speed = 0;  // samples dropped: speed not positive
-    bool full = false;      // the list is full: reading stops
+    char craft;     // 'A' or 'B'
+    bool density;   // density reading (else speed)
+    InsituCall c;   // window, value range, capacity, first entry and counts
 };
 
 // Body code of a STEREO craft: 13 for 'A', 14 for 'B'.
@@ -81,7 +68,8 @@ std::int32_t stereo_body(char craft);
 // formed (the day of year goes through the calendar routine, so a day outside
 // the year stops the run); a sample whose value lies in [vmin, vmax], whose
 // Earth Carrington variable lies in [XCbeg, XCend] (and in the JDCar table)
-// and whose speed is positive is appended at entry first + count + 1 with
+// and whose speed is positive (insitu_take_sample; a sample with a speed
+// of 0 or below is counted in without_speed) is appended with
 // IYRS, DOYS, CSRCVG, CSRC, VOBS (speed) or GOBS (density), IBODYS and the
 // spacecraft geometry of get_scparams (traced back with the unrounded speed);
 // STEREO B entries get XLL - 360. A sample that finds the list full is not
@@ -91,12 +79,13 @@ void stereo_take_line(StereoReading& r, std::string_view line);
 // The four readers: readSA8_v and readSB8_v append speeds of STEREO A and B
 // to the velocity list, readSA8_d and readSB8_d densities to the g-level
 // list. They walk the yearly files of the window as the near-Earth in-situ
-// readers do (insitu_read_years: the two window lines, the template and the
+// readers do (insitu_read_yearly: the two window lines, the template and the
 // file name before each file is opened, at most 10000 lines a file) and
 // continue the count N: their entries follow the NL + N entries already in
 // the list. At the end: "Number of STEREO A in-situ velocity sources =" (B,
 // density likewise) with the entries of this call and a line holding one
-// blank; N grows by them. When the second year's file does not open, the
+// blank (before them the samples dropped for a speed of 0 or below, when
+// there were any); N grows by them. When the second year's file does not open, the
 // reader returns without the count line (N includes the first year's
 // entries). The list's label field should hold 10 characters (CSRC); the
 // list must carry IBODYS. NCoff and the density readers' second capacity are

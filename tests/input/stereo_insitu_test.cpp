@@ -70,9 +70,9 @@ struct List {
 
 StereoReading reading(const char* name, char craft, bool density, List& list, int first, float XCbeg = 0.0f,
                       float XCend = 19.0f) {
-    StereoReading r{name, craft, density, kNCar, table(), XCbeg, XCend,
-                    density ? 100.0f : 900.0f, density ? 0.1f : 200.0f, kRRS, list.NLmax, first, &list.l};
-    return r;
+    return StereoReading{craft, density,
+                         {name, kNCar, table(), XCbeg, XCend, density ? 100.0f : 900.0f, density ? 0.1f : 200.0f,
+                          kRRS, list.NLmax, first, list.l}};
 }
 
 void take_file(StereoReading& r, const std::string& path) {
@@ -124,7 +124,7 @@ TEST(StereoLine, SpeedReadingOfStereoA) {
     List list(10);
     StereoReading r = reading("readSA8_v", 'A', false, list, 0);
     take_file(r, "fixtures/stereo/sta_2007.dat");
-    ASSERT_EQ(r.count, 3);  // 450, 380.6, 400.5 (the fill value and 20 km/s are out of range)
+    ASSERT_EQ(r.c.count, 3);  // 450, 380.6, 400.5 (the fill value and 20 km/s are out of range)
     const SrcList& l = list.l;
     EXPECT_EQ(text_of(l.CSRC, 1), "SA07031505");
     EXPECT_EQ(text_of(l.CSRC, 3), "SA07031508");
@@ -145,12 +145,12 @@ TEST(StereoLine, DensityReadingOfStereoBContinuesTheCount) {
     List list(10);
     StereoReading a = reading("readSA8_d", 'A', true, list, 0);
     take_file(a, "fixtures/stereo/sta_2007.dat");
-    ASSERT_EQ(a.count, 4);
-    EXPECT_EQ(a.without_speed, 1);  // density 4.00 with the fill speed
+    ASSERT_EQ(a.c.count, 4);
+    EXPECT_EQ(a.c.without_speed, 1);  // density 4.00 with the fill speed
 
-    StereoReading b = reading("readSB8_d", 'B', true, list, a.count);
+    StereoReading b = reading("readSB8_d", 'B', true, list, a.c.count);
     take_file(b, "fixtures/stereo/stb_2007.dat");
-    ASSERT_EQ(b.count, 4);
+    ASSERT_EQ(b.c.count, 4);
     const SrcList& l = list.l;
     EXPECT_EQ(text_of(l.CSRC, 1), "SA 7 315 5");
     EXPECT_EQ(text_of(l.CSRC, 5), "SB 7 315 5");
@@ -169,7 +169,7 @@ TEST(StereoLine, WindowOnEarthsCarringtonVariableInclusive) {
     List list(10);
     StereoReading r = reading("readSA8_v", 'A', false, list, 0, earth_xc(74, 6), earth_xc(74, 8));
     take_file(r, "fixtures/stereo/sta_2007.dat");
-    ASSERT_EQ(r.count, 2);
+    ASSERT_EQ(r.c.count, 2);
     EXPECT_EQ(text_of(list.l.CSRC, 1), "SA07031506");
     EXPECT_EQ(text_of(list.l.CSRC, 2), "SA07031508");
 }
@@ -180,8 +180,8 @@ TEST(StereoLine, NeverAppendsPastTheCapacity) {
     testing::internal::CaptureStdout();
     take_file(r, "fixtures/stereo/stb_2007.dat");
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(r.count, 2);
-    EXPECT_TRUE(r.full);
+    EXPECT_EQ(r.c.count, 2);
+    EXPECT_TRUE(r.c.full);
     EXPECT_EQ(out, " In readSB8_v. Source list full (NLmax = 4): not all data processed\n");
     EXPECT_EQ(text_of(list.l.CSRC, 3), "SB07031505");
     EXPECT_EQ(text_of(list.l.CSRC, 4), "SB07031506");
