@@ -6,12 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "input/ips_geometry.hpp"
+#include "input/radec_records.hpp"
 #include "input/record_fields.hpp"
 #include "input/run_stop.hpp"
-#include "science/carrington.hpp"
 #include "science/frames.hpp"
-#include "support/bad_values.hpp"
 #include "support/fixed_format.hpp"
 #include "support/say.hpp"
 #include "support/text.hpp"
@@ -142,28 +140,21 @@ int ireadgen8_n(int iSys, int iU, int first) {
     return 0;
 }
 
-int iprocessgen8_n(int& iRec, int nCar, const double* JDCar, int NCoff, float XCend, float RRS,
+int iprocessgen8_n(int& iRec, int nCar, const double* JDCar, int /*NCoff*/, float XCend, float RRS,
                    std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
                    float& XC, float& YL, float& V, float& dV, float& G, float& dG, float& Freq, float& Size,
                    float& dRA, float& XLS, float& Dist, float& XLL, float& XDL, float& XE) {
     GenRecord& r = g_rec;
     if (r.line == 0 || !r.usable) return 0;
 
-    copy_record_text(cSrcVG, {r.text, sizeof r.text});
-    copy_record_text(cSrc, {r.name, sizeof r.name});
-    iYrS = r.year;
-    DoyS = day_of_year(iYrS, r.month, r.day) + static_cast<double>(r.UT) / 24.0;
-
-    XCE = xmap_sc_pos8(earth8, iYrS, DoyS, -nCar, JDCar);
-    if (XCE == badr4()) return 0;
-    // Past the window: the driver keeps this record pending. It stays as it
+    // Past the window the driver keeps this record pending. It stays as it
     // is (not emptied), so that a save-mode call that goes on in the open file
     // offers it again, and the lines after it keep their numbers.
-    if (XCE > XCend) return 2;
-    iRec = r.line;
-
-    radec_source(iYrS, DoyS, XCE, ra_hms_degrees(r.ra), dec_dms_degrees(r.dec), RRS, static_cast<float>(r.speed),
-                 XLS, Dist, dRA, XLL, XDL, XE, YL, XC);
+    const RadecRecord rec{{r.text, sizeof r.text}, {r.name, sizeof r.name}, r.year, r.month, r.day, r.UT, r.line,
+                          r.ra, r.dec, static_cast<float>(r.speed)};
+    const int answer = radec_record_source(rec, nCar, JDCar, XCend, RRS, iRec, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL,
+                                           dRA, XLS, Dist, XLL, XDL, XE);
+    if (answer != 1) return answer;
     V = static_cast<float>(r.speed);
     dV = static_cast<float>(r.dspeed);
     G = r.glevel[0];
