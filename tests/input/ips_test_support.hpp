@@ -45,22 +45,28 @@ inline const CarringtonTable& table() {
     return t;
 }
 
-// expected(label, field): the value computed by the fixture script.
-inline double expected(const std::string& label, const std::string& field) {
-    static const std::map<std::string, double> values = [] {
-        std::map<std::string, double> m;
-        std::ifstream in(std::string(kDir) + "expected.txt");
+// expected_in(dir, label, field): the value computed by the fixture script
+// of a fixture directory (its expected.txt: label, field, value per line).
+inline double expected_in(const std::string& dir, const std::string& label, const std::string& field) {
+    static std::map<std::string, std::map<std::string, double>> files;
+    const auto [file, fresh] = files.try_emplace(dir);
+    if (fresh) {
+        std::ifstream in(dir + "expected.txt");
         std::string l, f;
         double v;
-        while (in >> l >> f >> v) m[l + " " + f] = v;
-        return m;
-    }();
-    const auto it = values.find(label + " " + field);
-    if (it == values.end()) {
-        ADD_FAILURE() << "no expected value " << label << " " << field;
+        while (in >> l >> f >> v) file->second[l + " " + f] = v;
+    }
+    const auto it = file->second.find(label + " " + field);
+    if (it == file->second.end()) {
+        ADD_FAILURE() << "no expected value " << label << " " << field << " in " << dir;
         return 0.0;
     }
     return it->second;
+}
+
+// expected(label, field): the value computed by the fixture script.
+inline double expected(const std::string& label, const std::string& field) {
+    return expected_in(kDir, label, field);
 }
 
 // Text of entry i of a text array without trailing blanks.

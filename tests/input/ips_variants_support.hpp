@@ -19,20 +19,7 @@ namespace ips_variants {
 inline constexpr const char* kDir = "fixtures/ips_variants/";
 
 inline double expected(const std::string& label, const std::string& field) {
-    static const std::map<std::string, double> values = [] {
-        std::map<std::string, double> m;
-        std::ifstream in(std::string(kDir) + "expected.txt");
-        std::string l, f;
-        double v;
-        while (in >> l >> f >> v) m[l + " " + f] = v;
-        return m;
-    }();
-    const auto it = values.find(label + " " + field);
-    if (it == values.end()) {
-        ADD_FAILURE() << "no expected value " << label << " " << field;
-        return 0.0;
-    }
-    return it->second;
+    return ips_test::expected_in(kDir, label, field);
 }
 
 // Everything one processor call returns (the forms with the driver's step
