@@ -150,4 +150,25 @@ TEST(General131Driver, GLevelCallNegatesTheSystemAndAppends) {
     EXPECT_EQ(NL, 3);
 }
 
+TEST(General131Driver, LineOfSightWindowOfItsOwn) {
+    SrcListStorage s(10);
+    int NL = 0;
+    int iSys = 4;
+    const std::string tmpl = std::string(kDir) + "gen131/stel_????.dat";
+    readvipsloscheckn_2(500.0f, 501.0f, 4, 1, 0.25f);
+    testing::internal::CaptureStdout();
+    readvipsn8_2(iSys, ireadgen8_2, iprocessgen8_2, tmpl, ips_test::table().nCar(), ips_test::table().JDCar.data(),
+                 false, 2.0f, 74.0f, ips_test::table().NCoff, 0.0, ips_test::kRRS, 0.0f, 180.0f, 0, 180.0f, NL,
+                 s.list(), ips_test::no_save_list());
+    const std::string out = testing::internal::GetCapturedStdout();
+    readvipsloscheckn_2(0.0f, 0.0f, 0, 0, 0.0f);
+    EXPECT_EQ(NL, 0);
+    EXPECT_NE(out.find("%ReadVIPSn8-I- obs, 0 sources in 1986-2058  1 ; sources rejected\n"), std::string::npos)
+        << out;
+    // The stand-alone form is the driver's test.
+    for (const int nlos : {0, 4})
+        EXPECT_EQ(bloschecklocn8_2(0.0f, 100.0f, nlos, 4, 0.25f, 2004, 10.5, 30.0f, 5.0f, 40.0f, 280.0f, 0.98f),
+                  bloschecklocn8(0.0f, 100.0f, nlos, 4, 0.25f, 2004, 10.5, 30.0f, 5.0f, 40.0f, 280.0f, 0.98f));
+}
+
 }  // namespace

@@ -155,4 +155,60 @@ TEST(ErrorDriver, NagoyaSourcesCarryTheirSpeedErrors) {
     }
 }
 
+// The g1 driver over the Nagoya fixtures with a window and a save list.
+int read_g1_window(const ips_test::Window& w, const SrcList& l, const SrcList& save) {
+    int NL = -1;
+    int iSys = 4;
+    readvipsn8g1(iSys, ireadnagoyan8g, iprocessnagoyan8g, std::string(ips_test::kDir) + "nagoya/nagoya.????",
+                 ips_test::table().nCar(), ips_test::table().JDCar.data(), w.bSave, w.XCbeg, w.XCend,
+                 ips_test::table().NCoff, w.MJDmax, ips_test::kRRS, w.ELOmin, w.ELOmax, w.IEORW, w.XRLIM, NL, l,
+                 save);
+    return NL;
+}
+
+TEST(ErrorDriver, SavedSourcesCarryTheirErrors) {
+    // The first save-mode call stops between 1148-001 and 1148-002; the second
+    // takes 1148-001 from the save list with its speed error.
+    SrcListStorage wide(20), s(20), save(20);
+    testing::internal::CaptureStdout();
+    const int n = read_g1_window({}, wide.list(), ips_test::no_save_list());
+    const int a = ips_test::find_source(wide.list(), n, "1148-001");
+    const int b = ips_test::find_source(wide.list(), n, "1148-002");
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    ips_test::Window w;
+    w.bSave = true;
+    w.XCend = 0.5f * (wide.list().XCE(a) + wide.list().XCE(b));
+    read_g1_window(w, s.list(), save.list());
+    for (int i = 1; i <= 20; ++i) s.list().DVOBS(i) = s.list().DGOBS(i) = 7.0f;
+    w.XCbeg = wide.list().XC(a);
+    w.XCend = 74.0f;
+    const int NL = read_g1_window(w, s.list(), save.list());
+    w.bSave = false;
+    read_g1_window(w, s.list(), ips_test::no_save_list());  // closes the file
+    testing::internal::GetCapturedStdout();
+
+    ASSERT_EQ(NL, 3);
+    EXPECT_EQ(ips_test::text_of(s.list().CSRC, 1), "1148-001");
+    EXPECT_FLOAT_EQ(s.list().DVOBS(1), std::stof(std::string(srclist_view(wide.list().CSRCVG, a).substr(54, 4))));
+    EXPECT_FLOAT_EQ(s.list().DGOBS(1), -999.0f);
+}
+
+TEST(ErrorDriver, LineOfSightWindowOfItsOwn) {
+    // The g1 driver's window test rejects every source; the plain driver's
+    // stays off.
+    SrcListStorage s(20), plain(20);
+    readvipsloscheckng(500.0f, 501.0f, 4, 1, 0.25f);
+    testing::internal::CaptureStdout();
+    const int NL = read_g1_window({}, s.list(), ips_test::no_save_list());
+    const int n_plain = ips_test::read_basic(ireadnagoyan8, iprocessnagoyan8,
+                                             std::string(ips_test::kDir) + "nagoya/nagoya.????", plain.list());
+    const std::string out = testing::internal::GetCapturedStdout();
+    readvipsloscheckng(0.0f, 0.0f, 0, 0, 0.0f);
+    EXPECT_EQ(NL, 0);
+    EXPECT_EQ(n_plain, 5);
+    EXPECT_NE(out.find("%ReadVIPSn-I- obs, 0 sources in 1986-2058  5 ; sources rejected\n"), std::string::npos)
+        << out;
+}
+
 }  // namespace

@@ -291,4 +291,19 @@ TEST(PseudoSourceDriver, OotyElevenOneColumnFiles) {
     EXPECT_EQ(s.list().IREC(1), 1);
 }
 
+TEST(PseudoSourceDriver, LineOfSightWindowOfItsOwn) {
+    // Rejected sources get no batches: the list stays empty.
+    SrcListStorage s(20, false, true);
+    const std::int32_t venus[] = {2};
+    std::string out;
+    readvipsloscheckn_ins(500.0f, 501.0f, 4, 1, 0.25f);
+    const int NL = read_ins(ireadnagoyan8_ins, iprocessnagoyan8_ins, kNagoya, venus, 1, s.list(), out);
+    readvipsloscheckn_ins(0.0f, 0.0f, 0, 0, 0.0f);
+    EXPECT_EQ(NL, 0);
+    EXPECT_NE(out.find("%ReadVIPSn-I- obs, 0 sources in 1986-2058  5 ; sources rejected\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(bloschecklocn8_ins(0.0f, 100.0f, 4, 4, 0.25f, 2004, 10.5, 1.0, 30.0f, 5.0f, 40.0f, 280.0f, 0.98f),
+              bloschecklocn8(0.0f, 100.0f, 4, 4, 0.25f, 2004, 10.5, 30.0f, 5.0f, 40.0f, 280.0f, 0.98f));
+}
+
 }  // namespace
