@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/insitu_formats.hpp"
+#include "input/text_lines.hpp"
 #include "science/calendar.hpp"
 #include "science/carrington.hpp"
 #include "science/sun_ephemeris.hpp"
@@ -55,17 +56,6 @@ void put_window_line(std::string_view routine, const char* what, float doy, int 
                     std::string_view(". The in-situ analysis "), std::string_view(what), doy,
                     std::string_view(" of"), year});
     std::fwrite(out.data(), 1, out.size(), stdout);
-}
-
-// Reads the next line (without its line end) into line; false at the end of
-// the file or on a read error.
-bool read_line(std::FILE* f, std::string& line) {
-    line.clear();
-    int c;
-    while ((c = std::getc(f)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-    if (c == EOF && (line.empty() || std::ferror(f))) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
 }
 
 // The year and day of year of JDCar(int(x)) (1-based; int truncates), the
@@ -143,7 +133,7 @@ void take_line(const Call& call, std::string_view line) {
 void take_file(InsituCall& c, std::FILE* f, InsituLineFn take_line, void* ctx) {
     static std::string line;
     for (int i = 0; i < kMaxLines && !c.full; ++i) {
-        if (!read_line(f, line)) break;
+        if (!read_text_line(f, line)) break;
         take_line(ctx, line);
     }
 }
@@ -153,11 +143,7 @@ void name_from_template(std::string_view templ, char (&name)[kNameLength]) {
     put_padded(name, templ);
 }
 
-std::FILE* open_name(const char (&name)[kNameLength]) {
-    static std::string path;
-    path.assign(trimmed_text({name, kNameLength}));
-    return std::fopen(path.c_str(), "r");
-}
+std::FILE* open_name(const char (&name)[kNameLength]) { return open_text_file({name, kNameLength}); }
 
 // The two window lines of a reader; y1, y2: the years of the window.
 void window_years(std::string_view routine, int nCar, const double* JDCar, float XCbeg, float XCend, int& y1,
@@ -237,7 +223,7 @@ void read_insitu(const Member& m, std::string_view templ, int nCar, const double
         static std::string line;
         bool header = true;
         for (int i = 1; i <= kHeaderLines && header; ++i) {
-            header = read_line(f, line);
+            header = read_text_line(f, line);
             if (header && i == 1) {
                 line.resize(kHeaderLength, ' ');
                 put_items(line);

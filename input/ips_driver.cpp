@@ -1,7 +1,8 @@
 // ips_driver.cpp - the IPS reader driver (ReadVIPSn8) and its general-format
-// form (readvipsn8_n). Both run the one driver below; they differ in their
-// persistent state, facility name, file-name length, whether the count is
-// reset, and the pair's call form.
+// form (readvipsn8_n). Both, and the variants of run_ips_driver, run the one
+// driver below; they differ in their persistent state, facility name,
+// file-name length, whether the count is reset, whether errors are stored,
+// and the pair's call form.
 #include "input/ips_driver.hpp"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "science/calendar.hpp"

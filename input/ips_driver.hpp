@@ -48,12 +48,16 @@
 // and the save list survive, so calls with windows moving forward in time go
 // on where the previous one stopped. A call with another template sets the
 // new one up, empties the save list and closes a file the old one left open.
+//
+// Variants (the pseudo-source driver, the drivers with speed and g-level
+// errors) run the same driver through run_ips_driver, each with a state of
+// its own and hooks at the template set-up and before a source is stored.
 #pragma once
 
-#include <cstdint>
-#include <span>
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <span>
 #include <string_view>
 
 #include "input/source_list.hpp"

@@ -9,10 +9,12 @@
 #include <string>
 
 #include "input/run_stop.hpp"
+#include "input/text_lines.hpp"
 #include "science/calendar.hpp"
 #include "support/array_view.hpp"
 #include "support/bad_values.hpp"
 #include "support/fixed_format.hpp"
+#include "support/padded_text.hpp"
 #include "support/text.hpp"
 
 namespace {
@@ -65,16 +67,7 @@ void put_layout(const RecordFormat& layout, std::initializer_list<WriteValue> va
     std::fputs(out.c_str(), stdout);
 }
 
-std::string_view trimmed(std::string_view s) { return s.substr(0, static_cast<std::size_t>(itrim(s))); }
-
 // ---- file names ----------------------------------------------------------
-
-// name := text cut or blank-padded to the buffer.
-void put_text(std::span<char> name, std::string_view text) {
-    const std::size_t n = std::min(name.size(), text.size());
-    std::copy_n(text.data(), n, name.data());
-    std::fill(name.begin() + static_cast<std::ptrdiff_t>(n), name.end(), ' ');
-}
 
 // The file number into the four places at `at` (0-based): four digits with
 // leading zeros; a number outside 0 to 9999 gives "0000".
@@ -86,22 +79,9 @@ void put_number(std::span<char> name, std::size_t at, int number) {
     std::copy_n(digits, 4, name.data() + at);
 }
 
-std::FILE* open_existing(std::string_view name) {
-    const std::string path(trimmed(name));
-    return std::fopen(path.c_str(), "r");
-}
-
 // The next record of a file (at most kRecordLength characters, without its
 // line end); false at the end of the file or on a read error.
-bool read_line(std::FILE* f, std::string& line) {
-    line.clear();
-    int c;
-    while ((c = std::getc(f)) != EOF && c != '\n')
-        if (static_cast<int>(line.size()) < kRecordLength) line.push_back(static_cast<char>(c));
-    if (c == EOF && (line.empty() || std::ferror(f))) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
+bool read_line(std::FILE* f, std::string& line) { return read_text_line(f, line, kRecordLength); }
 
 // ---- the header ----------------------------------------------------------
 
@@ -236,8 +216,8 @@ void externalread(std::string_view cWild3DMHD, int kind, int nValues, int nRows,
     static Header header;
     static std::string line;
 
-    put_text(cWild, cWild3DMHD);
-    const std::string_view tmpl = trimmed({cWild, kNameLength});
+    put_padded(cWild, cWild3DMHD);
+    const std::string_view tmpl = trimmed_text({cWild, kNameLength});
     if (kind == 1) {
         static const RecordFormat layout("(A,I3)");
         put_layout(layout, {std::string_view("Into external read for ENLIL inputs, iYes ="), iYes});
@@ -260,13 +240,13 @@ void externalread(std::string_view cWild3DMHD, int kind, int nValues, int nRows,
 
     if (iYes == 0 || iYes == 3) {
         if (numbered) put_number(cFile, at, NF0);
-        note("cfile after GetfileSpec, cfile =", trimmed({cFile, kNameLength}));
-        std::FILE* f = open_existing({cFile, kNameLength});
+        note("cfile after GetfileSpec, cfile =", trimmed_text({cFile, kNameLength}));
+        std::FILE* f = open_text_file({cFile, kNameLength});
         if (f == nullptr) {
             note("A file of this type could not be found in the specified directory");
             return;
         }
-        note("file was opened", trimmed({cFile, kNameLength}));
+        note("file was opened", trimmed_text({cFile, kNameLength}));
         note("Before file is read");
         const bool ok = read_header(f, header);
         std::fclose(f);
@@ -309,7 +289,7 @@ void externalread(std::string_view cWild3DMHD, int kind, int nValues, int nRows,
         put_layout(open_layout, {std::string_view("Open ccfile, LL, II, LBG "), std::string_view(ccFile, 39), NF,
                                  LL, II});
 
-        std::FILE* f = open_existing({ccFile, kNameLength});
+        std::FILE* f = open_text_file({ccFile, kNameLength});
         if (f == nullptr || !read_header(f, header)) {
             if (f != nullptr) std::fclose(f);
             note("You have reached the last file to read");
@@ -371,7 +351,7 @@ void externalread(std::string_view cWild3DMHD, int kind, int nValues, int nRows,
         if (!ok) {
             // A record that does not read cuts the series short like a
             // missing file: what was read so far stays.
-            note("Something is wrong. A record of this file could not be read:", trimmed({ccFile, kNameLength}));
+            note("Something is wrong. A record of this file could not be read:", trimmed_text({ccFile, kNameLength}));
             note("You have reached the last file to read");
             iYes = kExternalSeriesCutShort;
             return;
@@ -450,7 +430,7 @@ void externalwrite(int kind, int nValues, int nRows, int nLevels, int nSlots, in
     static float R[kMaxLevels];
     static std::string out;
 
-    put_text(cFile, kWriterName);
+    put_padded(cFile, kWriterName);
     const std::string_view name(cFile, kHeaderNameLength);
     if (kind == 1) note("Into external write for ENLIL txt files cfile = ", name, II0);
     else if (kind == 2) note("Into external write for MS-FLUKSS txt files cfile = ", name);
