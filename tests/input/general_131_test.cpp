@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "ips_variants_support.hpp"
 #include "tests/support/scratch_dir.hpp"
@@ -169,6 +170,25 @@ TEST(General131Driver, LineOfSightWindowOfItsOwn) {
     for (const int nlos : {0, 4})
         EXPECT_EQ(bloschecklocn8_2(0.0f, 100.0f, nlos, 4, 0.25f, 2004, 10.5, 30.0f, 5.0f, 40.0f, 280.0f, 0.98f),
                   bloschecklocn8(0.0f, 100.0f, nlos, 4, 0.25f, 2004, 10.5, 30.0f, 5.0f, 40.0f, 280.0f, 0.98f));
+}
+
+TEST(General131Driver, SystemNumbersOfGLevelCalls) {
+    // -5 reads KSWC lines (the columns of system 4); 0 is a g-level call
+    // whose system has no columns: no sources.
+    const std::string tmpl = std::string(kDir) + "gen131/stel_????.dat";
+    for (const auto& [given, seen, sources] : {std::tuple{-5, 5, 1}, std::tuple{0, 0, 0}}) {
+        SrcListStorage s(10);
+        int NL = 0;
+        int iSys = given;
+        testing::internal::CaptureStdout();
+        readvipsn8_2(iSys, ireadgen8_2, iprocessgen8_2, tmpl, ips_test::table().nCar(),
+                     ips_test::table().JDCar.data(), false, 2.0f, 74.0f, ips_test::table().NCoff, 0.0, ips_test::kRRS,
+                     0.0f, 180.0f, 0, 180.0f, NL, s.list(), ips_test::no_save_list());
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(iSys, seen) << given;
+        EXPECT_EQ(NL, sources) << given;
+        EXPECT_EQ(out.rfind(" This is an IPS g-value read\n", 0), 0u) << out;
+    }
 }
 
 }  // namespace
