@@ -44,20 +44,18 @@ void name_and_type(std::string_view path, std::span<char> out) {
 }
 
 // The numeric fields the driver stores, as (list array, record field) pairs:
-// those of every driver, then the four only the general driver stores.
+// those of every driver, then the four only the drivers with errors store.
 struct RealField {
     Array1<float> SrcList::*list;
     float IpsRecordFields::*field;
 };
+using F = IpsRecordFields;
 constexpr RealField kRealFields[] = {
-    {&SrcList::DIST, &IpsRecordFields::DIST}, {&SrcList::XLS, &IpsRecordFields::XLS}, {&SrcList::XLL, &IpsRecordFields::XLL},
-    {&SrcList::XDL, &IpsRecordFields::XDL},   {&SrcList::XCE, &IpsRecordFields::XCE}, {&SrcList::XE, &IpsRecordFields::XE},
-    {&SrcList::XC, &IpsRecordFields::XC},     {&SrcList::YL, &IpsRecordFields::YL},   {&SrcList::VOBS, &IpsRecordFields::V},
-    {&SrcList::GOBS, &IpsRecordFields::G}};
-constexpr RealField kGeneralFields[] = {{&SrcList::DVOBS, &IpsRecordFields::DV},
-                                        {&SrcList::DGOBS, &IpsRecordFields::DG},
-                                        {&SrcList::FREQ, &IpsRecordFields::FREQ},
-                                        {&SrcList::SIZE, &IpsRecordFields::SIZE}};
+    {&SrcList::DIST, &F::DIST}, {&SrcList::XLS, &F::XLS}, {&SrcList::XLL, &F::XLL}, {&SrcList::XDL, &F::XDL},
+    {&SrcList::XCE, &F::XCE},   {&SrcList::XE, &F::XE},   {&SrcList::XC, &F::XC},   {&SrcList::YL, &F::YL},
+    {&SrcList::VOBS, &F::V},    {&SrcList::GOBS, &F::G}};
+constexpr RealField kErrorFields[] = {
+    {&SrcList::DVOBS, &F::DV}, {&SrcList::DGOBS, &F::DG}, {&SrcList::FREQ, &F::FREQ}, {&SrcList::SIZE, &F::SIZE}};
 constexpr Array1<std::int32_t> SrcList::*kIntFields[] = {&SrcList::IYRF, &SrcList::IREC, &SrcList::IYRS};
 
 template <typename T>
@@ -84,7 +82,7 @@ void store_entry(const IpsDriverState& st, const SrcList& l, int i, bool with_fi
     set_if(l.DOYS, i, f.DOYS);
     for (const auto& r : kRealFields) set_if(l.*r.list, i, f.*r.field);
     if (st.errors)
-        for (const auto& r : kGeneralFields) set_if(l.*r.list, i, f.*r.field);
+        for (const auto& r : kErrorFields) set_if(l.*r.list, i, f.*r.field);
 }
 
 // Entry `to` of the list from entry `from` of the save list: the fields the
@@ -98,7 +96,7 @@ void serve_saved(const IpsDriverState& st, const SrcList& save, int from, const 
     copy_if(save.DOYS, from, l.DOYS, to);
     for (const auto& r : kRealFields) copy_if(save.*r.list, from, l.*r.list, to);
     if (st.errors)
-        for (const auto& r : kGeneralFields) copy_if(save.*r.list, from, l.*r.list, to);
+        for (const auto& r : kErrorFields) copy_if(save.*r.list, from, l.*r.list, to);
 }
 
 // The line-of-sight window test: how many of the NLOS points along the line
