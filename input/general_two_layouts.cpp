@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "input/radec_records.hpp"
 #include "input/old_general_records.hpp"
 #include "input/record_fields.hpp"
 #include "science/frames.hpp"
@@ -27,20 +26,12 @@ const RecordFormat& nagoya_text_format() {
 
 constexpr float kNoError = -999.0f;
 
-// The record shared by the reader and the processor.
-struct TwoLayoutRecord {
-    char line[kOldGeneralLength];
-    char copy[kOldGeneralLength];
+// The record shared by the reader and the processor: that of the old general
+// reader, and the system-4 fields.
+struct TwoLayoutRecord : OldGeneralRecord {
     int system = 0;       // the layout the line was read with
-    OldGeneralFields f;   // name, date, UT, elongation, speed, g-level, B1950
     float dist = 0;       // system 4: P and Carrington fields, speed error
     int plat = 0, plng = 0, hlat = 0, clng = 0, rotation = 0, dspeed = 0;
-    int year = 0;         // stored year: two digits (+100 below 50), 1980 for a header
-    int ra[3] = {}, dec[3] = {};  // of date
-    char cra[9], cdec[9];
-    int line_number = 0;
-    bool usable = false;
-    char text[111];
 };
 TwoLayoutRecord g_rec;
 
@@ -110,10 +101,8 @@ int iprocessgen8g(int& iRec, int nCar, const double* JDCar, int /*NCoff*/, float
                   float& Dist, float& XLL, float& XDL, float& XE) {
     const TwoLayoutRecord& r = g_rec;
     if (!r.usable || r.f.speed == 0) return 0;
-    const RadecRecord rec{{r.text, sizeof r.text}, {r.f.name, sizeof r.f.name}, r.year + 1900, r.f.month, r.f.day,
-                          r.f.UT, r.line_number, r.ra, r.dec, static_cast<float>(r.f.speed)};
-    const int answer = radec_record_source(rec, nCar, JDCar, XCend, RRS, iRec, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL,
-                                           dRA, XLS, Dist, XLL, XDL, XE);
+    const int answer = old_general_source(r, nCar, JDCar, XCend, RRS, iRec, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL,
+                                          dRA, XLS, Dist, XLL, XDL, XE);
     if (answer != 1) return answer;
     V = static_cast<float>(r.f.speed);
     dV = r.system == 4 ? static_cast<float>(r.dspeed) : kNoError;

@@ -28,18 +28,6 @@ const RecordFormat& text_format() {
 // The UT limit below which a line is taken as shifted one column left.
 constexpr float kShiftedUT = 10.99f;
 
-// The record shared by the reader and the processor.
-struct OldGeneralRecord {
-    char line[kOldGeneralLength];
-    char copy[kOldGeneralLength];
-    OldGeneralFields f;
-    int year = 0;  // the stored year: two digits (+100 below 50), 1980 for a header
-    int ra[3] = {}, dec[3] = {};  // of date
-    char cra[9], cdec[9];
-    int line_number = 0;
-    bool usable = false;
-    char text[111];
-};
 OldGeneralRecord g_rec;
 
 // The B1950 declination in degrees: seconds below 0 give s / 3600; else, when
@@ -104,6 +92,15 @@ void old_general_text(const OldGeneralFields& f, const int ra[3], const int dec[
                   f.glevel, std::span<const int>(ra, 3), std::span<const int>(dec, 3)});
 }
 
+int old_general_source(const OldGeneralRecord& r, int nCar, const double* JDCar, float XCend, float RRS, int& iRec,
+                       std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
+                       float& XC, float& YL, float& dRA, float& XLS, float& Dist, float& XLL, float& XDL, float& XE) {
+    const RadecRecord rec{{r.text, sizeof r.text}, {r.f.name, sizeof r.f.name}, r.year + 1900, r.f.month, r.f.day,
+                          r.f.UT, r.line_number, r.ra, r.dec, static_cast<float>(r.f.speed)};
+    return radec_record_source(rec, nCar, JDCar, XCend, RRS, iRec, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL, dRA, XLS,
+                               Dist, XLL, XDL, XE);
+}
+
 int ireadgen8_ins(int iU, int first) {
     static std::string line;
     static const RecordFormat b1950_layout(
@@ -156,10 +153,8 @@ int iprocessgen8_ins(int& iRec, int nCar, const double* JDCar, int /*NCoff*/, fl
     const OldGeneralRecord& r = g_rec;
     if (!r.usable) return 0;
     if (r.f.speed <= 0) return r.f.speed;
-    const RadecRecord rec{{r.text, sizeof r.text}, {r.f.name, sizeof r.f.name}, r.year + 1900, r.f.month, r.f.day,
-                          r.f.UT, r.line_number, r.ra, r.dec, static_cast<float>(r.f.speed)};
-    const int answer = radec_record_source(rec, nCar, JDCar, XCend, RRS, iRec, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL,
-                                           dRA, XLS, Dist, XLL, XDL, XE);
+    const int answer = old_general_source(r, nCar, JDCar, XCend, RRS, iRec, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL,
+                                          dRA, XLS, Dist, XLL, XDL, XE);
     if (answer != 1) return answer;
     V = static_cast<float>(r.f.speed);
     G = r.f.glevel;

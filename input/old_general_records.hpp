@@ -37,6 +37,27 @@ struct OldGeneralFields {
     int ra1950[3] = {}, dec1950[3] = {};
 };
 
+// The record a reader of old general lines shares with its processor.
+struct OldGeneralRecord {
+    char line[kOldGeneralLength];  // as read
+    char copy[kOldGeneralLength];  // repaired
+    OldGeneralFields f;
+    int year = 0;                  // stored year: two digits (+100 below 50), 1980 for a header
+    int ra[3] = {}, dec[3] = {};   // of date
+    char cra[9], cdec[9];
+    int line_number = 0;
+    bool usable = false;           // the line gave its fields
+    char text[111];
+};
+
+// old_general_source - the source of a usable record: its text and name, the
+// year + 1900, the date and UT, the line number, the position of date and the
+// speed through radec_record_source (radec_records.hpp), whose answer it
+// returns.
+int old_general_source(const OldGeneralRecord& r, int nCar, const double* JDCar, float XCend, float RRS, int& iRec,
+                       std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
+                       float& XC, float& YL, float& dRA, float& XLS, float& Dist, float& XLL, float& XDL, float& XE);
+
 // The repaired copy of a line (kOldGeneralLength characters).
 void old_general_repair(std::string_view line, std::span<char> copy);
 
