@@ -3,7 +3,7 @@
 // The program is started with words such as key=value. ForeignArg splits the
 // command line into words and "-" switches; foreignfile finds the value of a
 // key among the words and turns it (or a default) into a full wildcard file
-// specification through FileSelection.
+// spec through FileSelection.
 //
 // Word arrays are std::string elements whose size() is the declared length of
 // each word (the caller sizes them; words are cut or blank-padded to it).
@@ -32,7 +32,7 @@ void ForeignArg(std::string_view separator, int& n, std::span<std::string> words
 void foreign_split(std::string_view line, std::string_view separator, int& n,
                    std::span<std::string> words, std::span<char> switches);
 
-// foreignfile  The file specification for key.
+// foreignfile  The file spec for key.
 //   n     number of words to search; negative: |n| - 1 words, and a blank spec
 //         when the key is absent (else the default info key + ",,daily")
 //   key   looked for followed by "=" in lower or in upper case, at the start of
@@ -42,7 +42,7 @@ void foreign_split(std::string_view line, std::string_view separator, int& n,
 void foreignfile(int n, std::span<const std::string> words, std::string_view key,
                  std::span<char> spec);
 
-// FileSelection  Full wildcard file specification for a file info text
+// FileSelection  Full wildcard file spec for a file info text
 // name[,top[,sub1,sub2,...]]:
 // - an info holding "*" or "?" is returned unchanged;
 // - in the name "(k)" (or "[k]" when there are no parentheses) becomes k "?"

@@ -1,4 +1,4 @@
-// The current file specification, directory fragments and unique names.
+// The current file spec, directory fragments and unique names.
 #include "support/file_spec.hpp"
 
 #include "science/time_templates.hpp"

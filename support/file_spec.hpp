@@ -1,4 +1,4 @@
-// file_spec.hpp - the current file specification and directory names.
+// file_spec.hpp - the current file spec and directory names.
 //
 // File names are taken apart and put together through one record kept for the
 // whole run, the current file spec: six blank-padded parts of 256 characters,
@@ -15,7 +15,7 @@
 //
 // Text results go blank-padded into the caller's buffer (cut at its length);
 // returned lengths leave out trailing blanks. A path is at most 256
-// characters; longer input is cut. Main thread only: the spec is shared
+// characters; longer input is cut. Main thread only: the file spec is shared
 // state.
 #pragma once
 
@@ -25,7 +25,7 @@
 // Returned where a directory has no parent.
 inline constexpr std::string_view CNOWHERE = "@@";
 
-// The spec saved or loaded by ifilestructure: six parts of 256 characters.
+// The file spec saved or loaded by ifilestructure: six parts of 256 characters.
 using FileSpecParts = char[6][256];
 
 // isetfilespec  Make name the current spec (all six parts replaced; a blank

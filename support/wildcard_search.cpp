@@ -31,7 +31,7 @@ std::string cut_path(std::string_view s) {
     return std::string(s.substr(0, std::min(s.size(), kPathMax)));
 }
 
-// ---- services of the environment and the file specification ----
+// ---- services of the environment and the file spec ----
 
 std::string env_value(std::string_view name) {
     if (trimmed_text(name) == "#next_name#") return {};  // never start the name walk
