@@ -46,9 +46,7 @@ void build_cache() {
             std::fputs(" iGetLogical, not all env vars processed\n", stdout);
             continue;
         }
-        std::memset(cache[cache_count], ' ', kEntryLen);
-        std::memcpy(cache[cache_count], line.data(), line.size());
-        ++cache_count;
+        put_padded(cache[cache_count++], line);
     }
     cache_handed = 0;
 }

@@ -31,11 +31,7 @@ void ensure_ready() {
 
 std::string_view part(int k) { return trimmed_text(std::string_view(SPEC[k - 1], kPartLen)); }
 
-void set_part(FileSpecParts& spec, int k, std::string_view text) {
-    const std::size_t n = std::min(text.size(), kPartLen);
-    std::memset(spec[k - 1], ' ', kPartLen);
-    if (n > 0) std::memcpy(spec[k - 1], text.data(), n);
-}
+void set_part(FileSpecParts& spec, int k, std::string_view text) { put_padded(spec[k - 1], text); }
 
 // The parse of a file name into six parts.
 void parse(std::string_view name, FileSpecParts& spec) {

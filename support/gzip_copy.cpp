@@ -145,7 +145,6 @@ int iosgunzip(std::string_view name, std::span<char> copy) {
         say("iosgunzip", "W", "#" + source, "cannot be decompressed");
         return 0;
     }
-    std::fill(copy.begin(), copy.end(), ' ');
-    std::memcpy(copy.data(), path.data(), path.size());
+    put_padded(copy, path);
     return 1;
 }

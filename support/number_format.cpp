@@ -1,6 +1,7 @@
 #include "support/number_format.hpp"
 
 #include "support/fixed_format.hpp"
+#include "support/padded_text.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -93,10 +94,9 @@ int format_real(double x, int code, int width, int default_digits) {
     return len;
 }
 
+// The assembled result, blank-padded into text; its full length.
 int put(int len, std::span<char> text) {
-    const std::size_t k = std::min(static_cast<std::size_t>(len), text.size());
-    std::memcpy(text.data(), result, k);
-    std::fill(text.begin() + static_cast<std::ptrdiff_t>(k), text.end(), ' ');
+    put_padded(text, std::string_view(result, static_cast<std::size_t>(len)));
     return len;
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "support/fixed_format.hpp"
+#include "support/padded_text.hpp"
 #include "support/say.hpp"
 #include "support/text.hpp"
 
@@ -76,11 +77,7 @@ void add_crumb(std::string_view piece) {
     end = std::to_chars(end, item + 14, len).ptr;
     if (state.bxfora) *end++ = 'X';
     append_layout_item(std::string_view(item, end - item));
-    if (state.ncrumbs < kCrumbs) {
-        char* slot = state.crumbs[state.ncrumbs];
-        std::memset(slot, ' ', kCrumbLength);
-        std::memcpy(slot, piece.data(), std::min(len, kCrumbLength));
-    }
+    if (state.ncrumbs < kCrumbs) put_padded(state.crumbs[state.ncrumbs], piece);
     ++state.ncrumbs;
     state.crumb_total += len;
 }
@@ -304,11 +301,7 @@ int str2flt_format(std::span<char> layout) {
     text[0] = '(';
     std::memcpy(text + 1, state.layout.data(), state.layout_len);
     text[state.layout_len + 1] = ')';
-    const int len = state.layout_len + 2;
-    const std::size_t n = std::min<std::size_t>(layout.size(), len);
-    std::memcpy(layout.data(), text, n);
-    std::fill(layout.begin() + n, layout.end(), ' ');
-    return static_cast<int>(n);
+    return put_padded(layout, std::string_view(text, static_cast<std::size_t>(state.layout_len + 2)));
 }
 
 void str2flt_crumbs(int& total, int& n, char (*crumbs)[20]) {

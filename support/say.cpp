@@ -79,10 +79,8 @@ void put_ident(std::string_view ident) {
     }
     if (ident.size() >= 2 && ident.front() == '<' && ident.back() == '>') {
         // The current date and time in a time template.
-        std::memset(time_template, ' ', kTemplateLen);
-        const std::string_view templ =
-            ident == "<time>" ? std::string_view("YYYY/MN/DD hh:mm:ss") : ident.substr(1, ident.size() - 2);
-        std::memcpy(time_template, templ.data(), std::min(templ.size(), kTemplateLen));
+        put_padded(time_template,
+                   ident == "<time>" ? std::string_view("YYYY/MN/DD hh:mm:ss") : ident.substr(1, ident.size() - 2));
         const std::string_view t(time_template, kTemplateLen);
         const std::string stamp = ctime2system(t);
         put(std::string_view(stamp).substr(0, std::min(stamp.size(), static_cast<std::size_t>(itrim(t)))));

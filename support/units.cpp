@@ -2,6 +2,7 @@
 // flag, name and the stream attached to each.
 #include "support/units.hpp"
 
+#include "support/padded_text.hpp"
 #include "support/text.hpp"
 
 #include <cstdint>
@@ -54,9 +55,7 @@ int iGetLun(std::string_view name) {
         if (LUSTATUS[i] == 1) continue;
         LUSTATUS[i] = 1;
         LUSCRATCH[i] = 0;
-        const std::size_t n = name.size() < kNameLen ? name.size() : kNameLen;
-        std::memset(LUNAME[i], ' ', kNameLen);
-        if (n > 0) std::memcpy(LUNAME[i], name.data(), n);
+        put_padded(LUNAME[i], name);
         return kFirstUnit + i;
     }
     return 0;
