@@ -35,12 +35,6 @@ std::string_view stripped(std::string_view s) {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
-std::string spec_part(int i1, int i2) {
-    std::string out(kInfoLen * 4, ' ');
-    const int n = igetfilespec(i1, i2, out);
-    return out.substr(0, static_cast<std::size_t>(std::max(n, 0)));
-}
-
 // Position just after key + "=" where the key starts the word or follows a
 // character that is neither a letter nor a digit; npos when absent.
 std::size_t value_start(std::string_view word, const std::string& key) {
@@ -182,9 +176,9 @@ void FileSelection(std::string_view info_in, std::span<char> spec) {
         dirs = info.substr(comma + 1);
     } else {
         isetfilespec(info);
-        dirs = spec_part(1, 3);
-        name = spec_part(4, 6);
-        if (spec_part(5, 5) == ".") name = spec_part(4, 4);  // a lone "." stands for no type
+        dirs = filespec_text(1, 3);
+        name = filespec_text(4, 6);
+        if (filespec_text(5, 5) == ".") name = filespec_text(4, 4);  // a lone "." stands for no type
     }
     if (stripped(name).empty()) say("FileSelection", "E", info, "invalid file info");
 
@@ -225,5 +219,5 @@ void FileSelection(std::string_view info_in, std::span<char> spec) {
     const int nj = ifilepath(top, static_cast<int>(subs.size()), subs, "", joined);
     const std::string dir = joined.substr(0, static_cast<std::size_t>(std::clamp(nj, 0, 256)));
     if (icheckdirectory(dir) != 1) say("FileSelection", "E", dir, "non-existent directory");
-    put_padded(spec, spec_part(1, 3) + name);
+    put_padded(spec, filespec_text(1, 3) + name);
 }

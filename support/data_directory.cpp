@@ -40,12 +40,6 @@ std::string absolute_dir(std::string_view dir) {
     return with_slash(dir);
 }
 
-std::string spec_directory() {
-    std::string out(kPathLen, ' ');
-    const int n = igetfilespec(1, 3, out);
-    return out.substr(0, static_cast<std::size_t>(std::max(n, 0)));
-}
-
 void finish(std::string_view match, std::span<char> result) {
     isetfilespec(match);
     put_padded(result, match);
@@ -108,7 +102,7 @@ void SetLog2Dir(int mode, std::string_view name_in, std::string_view pattern_in,
             continue;
         }
         isetfilespec(match);
-        const std::string dir = spec_directory();
+        const std::string dir = filespec_text(1, 3);
         say("SetLog2Dir", "I", name, dir + " contains files matching " + pattern);
         isetlogical(name, dir, "PROCESS");
         finish(match, result);

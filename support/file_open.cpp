@@ -27,12 +27,6 @@ namespace {
 constexpr std::size_t kNameLen = 256;
 constexpr std::string_view kNoDefault = "no default";
 
-std::string spec_text(int i1, int i2) {
-    std::string out(kNameLen * 2, ' ');
-    const int n = igetfilespec(i1, i2, out);
-    return out.substr(0, static_cast<std::size_t>(std::max(n, 0)));
-}
-
 bool read_word(std::FILE* f, std::int32_t& w) { return std::fread(&w, 4, 1, f) == 1; }
 
 // True when the file starts with a complete unformatted sequential record
@@ -128,7 +122,7 @@ std::string merge_answer(const std::string& previous, const std::string& answer)
     ifilestructure(0, saved);
     isetfilespec(previous);
     iputfilespec(1, 6, answer);
-    const std::string merged = spec_text(1, 6);
+    const std::string merged = filespec_text(1, 6);
     ifilestructure(1, saved);
     return merged;
 }

@@ -142,6 +142,12 @@ int igetfilespec(int i1, int i2, std::span<char> out) {
     return static_cast<int>(len);
 }
 
+std::string filespec_text(int i1, int i2) {
+    std::string out(kParts * kPartLen, ' ');
+    out.resize(static_cast<std::size_t>(igetfilespec(i1, i2, out)));
+    return out;
+}
+
 int iputfilespec(int i1, int i2, std::string_view name) {
     ensure_ready();
     normalise_range(i1, i2);

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 // Returned where a directory has no parent.
@@ -38,6 +39,10 @@ int isetfilespec(std::string_view name);
 // blank out and 0. When out fills up while parts remain, its last two
 // characters become "@ ". Returns the length written.
 int igetfilespec(int i1, int i2, std::span<char> out);
+
+// filespec_text  igetfilespec(i1, i2) as a string, in room for all six parts
+// (never cut).
+std::string filespec_text(int i1, int i2);
 
 // iputfilespec  Parse name and copy its parts i1..i2 (range as igetfilespec)
 // over the current spec, skipping blank parts and a type that is a lone "."

@@ -118,9 +118,7 @@ bool decompress(const std::string& source, int fd) {
 
 int iosgunzip(std::string_view name, std::span<char> copy) {
     isetfilespec(name);
-    char name_type_buf[256];
-    const int n = igetfilespec(4, 5, name_type_buf);
-    const std::string_view name_type(name_type_buf, static_cast<std::size_t>(n));
+    const std::string name_type = filespec_text(4, 5);
     constexpr std::string_view gz = ".gz";
     if (name_type.size() < gz.size() || name_type.substr(name_type.size() - gz.size()) != gz) return 0;
 

@@ -173,10 +173,7 @@ int iaskchar(std::string_view question, std::string_view def, std::span<char> sh
         iSearch(11, d, out);
         d = trimmed_text(out);
     } else if (flags & ASK_DIR) {
-        if (icheckdirectory(d) == 1) {
-            const int n = igetfilespec(1, 3, out);
-            d = out.substr(0, static_cast<std::size_t>(std::max(n, 0)));
-        }
+        if (icheckdirectory(d) == 1) d = filespec_text(1, 3);
     } else if (flags & ASK_PARSE) {
         if (iSearch(11, d, out) == 2) d.clear();
     }
@@ -193,10 +190,7 @@ bool baskchar(int flags, std::span<char> answer) {
         put_padded(answer, trimmed_text(out));
     } else if (flags & ASK_DIR) {
         if (icheckdirectory(a) != 1) return false;
-        if (a.size() > 1) {
-            const int n = igetfilespec(1, 3, out);
-            put_padded(answer, std::string_view(out).substr(0, static_cast<std::size_t>(std::max(n, 0))));
-        }
+        if (a.size() > 1) put_padded(answer, filespec_text(1, 3));
     } else if (flags & ASK_PARSE) {
         if (iSearch(11, a, out) == 2) return false;
         put_padded(answer, trimmed_text(out));

@@ -54,12 +54,6 @@ bool dir_exists(std::string_view dir) {
 
 void spec_set(std::string_view name) { isetfilespec(name); }
 
-std::string spec_get(int i1, int i2) {
-    std::string out(kPathMax * 3, ' ');
-    const int n = igetfilespec(i1, i2, out);
-    return out.substr(0, static_cast<std::size_t>(std::max(n, 0)));
-}
-
 std::string display(std::string_view path) { return std::string(trimmed_text(chidelogical(path))); }
 
 // ---- path components ----
@@ -367,14 +361,14 @@ int icheckdirectory(std::string_view name) {
     if (result == 2) return 0;
     if (result == 1) return 1;
     std::string file(kPathMax, ' ');
-    const int m = idir2file(spec_get(1, 3), file);
+    const int m = idir2file(filespec_text(1, 3), file);
     if (m <= 0) return 1;
     return iSearch(11, std::string_view(file).substr(0, static_cast<std::size_t>(m)), out) == 1 ? 1 : 0;
 }
 
 int igetdefaultdir(std::span<char> out) {
     if (icheckdirectory("./") != 1) return 0;
-    const std::string dir = spec_get(1, 3);
+    const std::string dir = filespec_text(1, 3);
     put_padded(out, dir);
     return static_cast<int>(std::min(dir.size(), out.size()));
 }

@@ -82,6 +82,18 @@ TEST(FileSpec, JoinMarksOverflow) {
     EXPECT_EQ(std::string(exact, 14), "/abc/defgh/x.y");
 }
 
+TEST(FileSpec, TextHoldsTheWholeSpec) {
+    isetfilespec("/data/nagoya.2005");
+    EXPECT_EQ(filespec_text(4, 5), "nagoya.2005");
+    EXPECT_EQ(filespec_text(0, 3), "/data/");
+    EXPECT_EQ(filespec_text(5, 4), "");
+    // Parts put together from two names may pass 256 characters: never cut.
+    const std::string dir = "/" + std::string(198, 'd') + "/", name(200, 'n');
+    isetfilespec(dir);
+    iputfilespec(4, 4, name);
+    EXPECT_EQ(filespec_text(1, 6), dir + name + ".");
+}
+
 TEST(FileSpec, PutParts) {
     isetfilespec("/d/a.txt");
     EXPECT_EQ(iputfilespec(5, 5, "foo"), 1);
