@@ -9,6 +9,7 @@
 #include "support/number_format.hpp"
 #include "support/padded_text.hpp"
 #include "support/say.hpp"
+#include "support/text.hpp"
 #include "support/units.hpp"
 
 #include <unistd.h>
@@ -41,7 +42,7 @@ Layout analyse(std::string_view format, int count) {
     Layout l;
     std::string f(format.substr(std::min(format.find('('), format.size())));
     f = std::string(trimmed_text(f));
-    for (char& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    uppercase(f);
     if (f.empty()) f = "(E12.4)";
     std::size_t pos = f.find('I');
     if (pos == std::string::npos) pos = f.find('F');

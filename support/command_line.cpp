@@ -137,8 +137,8 @@ void foreignfile(int n, std::span<const std::string> words, std::string_view key
                  std::span<char> spec) {
     std::string lower(trimmed_text(key).substr(0, std::min<std::size_t>(itrim(key), kKeyLen)));
     std::string upper = lower;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    lowercase(lower);
+    uppercase(upper);
 
     const int m = std::min<int>(n < 0 ? -n - 1 : n, static_cast<int>(words.size()));
     std::string value;

@@ -23,7 +23,7 @@ constexpr std::size_t kPathLen = 256;
 
 std::string upper(std::string_view s) {
     std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    uppercase(u);
     return u;
 }
 
@@ -120,7 +120,7 @@ void ask_number(std::string_view question, Real& value, std::string_view facilit
 std::size_t find_suffix(std::string_view text, std::string_view suffix) {
     const std::size_t up = text.find(upper(suffix));
     std::string low(suffix);
-    for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    lowercase(low);
     const std::size_t lo = text.find(low);
     return std::min(up, lo);
 }
