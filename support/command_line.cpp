@@ -26,12 +26,6 @@ constexpr std::size_t kKeyLen = 20;     // key of foreignfile
 constexpr std::size_t kValueLen = 100;  // value found by foreignfile
 constexpr std::string_view CWILDCHAR = "????????????????????";
 
-std::string_view stripped(std::string_view s) {
-    s = trimmed_text(s);
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return s;
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
@@ -172,7 +166,7 @@ void FileSelection(std::string_view info_in, std::span<char> spec) {
     }
     std::string name, dirs;
     if (const auto comma = info.find(','); comma != std::string::npos) {
-        name = stripped(std::string_view(info).substr(0, comma));
+        name = stripped_text(std::string_view(info).substr(0, comma));
         dirs = info.substr(comma + 1);
     } else {
         isetfilespec(info);
@@ -180,7 +174,7 @@ void FileSelection(std::string_view info_in, std::span<char> spec) {
         name = filespec_text(4, 6);
         if (filespec_text(5, 5) == ".") name = filespec_text(4, 4);  // a lone "." stands for no type
     }
-    if (stripped(name).empty()) say("FileSelection", "E", info, "invalid file info");
+    if (stripped_text(name).empty()) say("FileSelection", "E", info, "invalid file info");
 
     name = expand_brackets(name);
     if (name.find('?') == std::string::npos) name += name.find('.') == std::string::npos ? ".????" : "????";
@@ -201,7 +195,7 @@ void FileSelection(std::string_view info_in, std::span<char> spec) {
     std::vector<std::string> parts;
     for (std::size_t p = 0;;) {
         const std::size_t q = dirs.find(',', p);
-        parts.emplace_back(stripped(std::string_view(dirs).substr(p, q == std::string::npos ? std::string::npos : q - p)));
+        parts.emplace_back(stripped_text(std::string_view(dirs).substr(p, q == std::string::npos ? std::string::npos : q - p)));
         if (q == std::string::npos) break;
         p = q + 1;
     }

@@ -1,5 +1,5 @@
-// padded_text.hpp - two small helpers for blank-padded texts, shared by the
-// operating-system layer (units, file specs, environment, services, say).
+// padded_text.hpp - small helpers for blank-padded texts, shared across the
+// support library.
 #pragma once
 
 #include "support/text.hpp"
@@ -12,6 +12,13 @@
 // The text without trailing blanks, NULs and tabs.
 inline std::string_view trimmed_text(std::string_view s) {
     return s.substr(0, static_cast<std::size_t>(itrim(s)));
+}
+
+// The text without trailing blanks, NULs and tabs, nor leading blanks.
+inline std::string_view stripped_text(std::string_view s) {
+    s = trimmed_text(s);
+    s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()));
+    return s;
 }
 
 // Write text into out, cut at out's length and blank-padded; returns the

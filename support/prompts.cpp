@@ -135,9 +135,7 @@ std::string entry_text(std::string_view list, int first, int number) {
     }
     std::size_t end = list.find(',', pos + 1);
     if (end == std::string_view::npos) end = list.size();
-    std::string_view e = trimmed_text(list.substr(pos + 1, end - pos - 1));
-    while (!e.empty() && e.front() == ' ') e.remove_prefix(1);
-    return std::string(e);
+    return std::string(stripped_text(list.substr(pos + 1, end - pos - 1)));
 }
 
 }  // namespace
@@ -266,8 +264,7 @@ void aski4(std::string_view question, int& value) {
 void askyn(std::string_view question, bool& flag) {
     std::string q(question.substr(0, std::min<std::size_t>(question.size(), 80)));
     if (const auto p = q.find('$'); p != std::string::npos) {
-        std::string_view word = std::string_view(q).substr(p + 1);
-        while (!word.empty() && word.front() == ' ') word.remove_prefix(1);
+        const std::string_view word = stripped_text(std::string_view(q).substr(p + 1));
         flag = !word.empty() && (word.front() == 'y' || word.front() == 'Y');
         q.resize(p);
     }
@@ -327,8 +324,7 @@ void askwhat(std::string_view question, int& number) {
         char answer[kNumberLen];
         put_padded(answer, def);
         askchar(shown, answer);
-        std::string_view a = trimmed_text(std::string_view(answer, kNumberLen));
-        while (!a.empty() && a.front() == ' ') a.remove_prefix(1);
+        const std::string_view a = stripped_text(std::string_view(answer, kNumberLen));
         const int pos = iaskwhatentry(l, upper(a));
         if (pos > 0) {
             number = askwhatentry(l, pos, first);
