@@ -79,10 +79,6 @@ std::FILE* open_stream(const std::string& path, int status, int& err) {
     return f;
 }
 
-bool ends_with(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 // Persistent state of bOpenFile's dialog.
 struct Dialog {
     std::string status = "OLD";   // shown in the question
@@ -180,7 +176,7 @@ bool attempt(int f, bool tryforms, std::string& nm, int& unit, int& recl, int& f
     std::string open_name = nm;
     bool copy = false;
     const bool for_reading = !(st & (OPEN_NEW | OPEN_SCRATCH | OPEN_APPEND));
-    if (for_reading && ends_with(nm, ".gz")) {
+    if (for_reading && nm.ends_with(".gz")) {
         // A ".gz" file is read through its decompressed copy; one that cannot
         // be decompressed counts as a failed open (its compressed bytes are
         // never handed out as data). Files opened to append are written as

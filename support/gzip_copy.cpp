@@ -120,10 +120,10 @@ int iosgunzip(std::string_view name, std::span<char> copy) {
     isetfilespec(name);
     const std::string name_type = filespec_text(4, 5);
     constexpr std::string_view gz = ".gz";
-    if (name_type.size() < gz.size() || name_type.substr(name_type.size() - gz.size()) != gz) return 0;
+    if (!name_type.ends_with(gz)) return 0;
 
     const std::string source(trimmed_text(name.substr(0, std::min<std::size_t>(name.size(), 256))));
-    const std::string leaf = "_tmp_" + std::string(name_type.substr(0, name_type.size() - gz.size()));
+    const std::string leaf = "_tmp_" + name_type.substr(0, name_type.size() - gz.size());
     std::string path;
     int fd = -1;
     if (const std::string dir = private_directory(); !dir.empty()) {
