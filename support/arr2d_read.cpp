@@ -85,13 +85,12 @@ int read_binary_record(std::FILE* f) {
 // Non-finite REAL values are stored as bad and counted in nans.
 int decode_binary(int nbytes, int dtype, bool swap, bool packed, int& nans) {
     Work& w = work();
+    nbytes = std::min(nbytes, static_cast<int>(kRecordLen));
     if (packed) {
-        nbytes = std::min(nbytes, static_cast<int>(kRecordLen));
         const int nbits = std::min(nbytes * 8, kMaxValues);
         for (int k = 0; k < nbits; ++k) w.values[k] = static_cast<float>((w.bytes[k / 8] >> (7 - k % 8)) & 1);
         return nbits;
     }
-    nbytes = std::min(nbytes, static_cast<int>(kRecordLen));
     const int size = kValueSize[dtype];
     const int nv = std::min(nbytes / size, kMaxValues);
     if (swap && size > 1) cvswap(1, size, nv, w.bytes);
@@ -239,9 +238,12 @@ int iFltArr(std::string_view file_in, int type, float wold, float wnew, float (*
     const int first = p1 + p3 * nx + 1;
 
     // 7-8. Read and store.
+    // The array element of the i-th value (from 0) of the block.
+    auto cell = [&](int i) -> float& {
+        return array[(transposed ? (i / RR) + (i % RR) * nx : (i / RR) * nx + (i % RR)) + first - 1];
+    };
     auto store = [&](int i, float v) {
-        const int cell = transposed ? (i / RR) + (i % RR) * nx + first : (i / RR) * nx + (i % RR) + first;
-        float& c = array[cell - 1];
+        float& c = cell(i);
         if (v == bad || (mask_digit == 1 && (c == bad || v == maskvalue))) c = bad;
         else if (wold == 0 && wnew == 0) c = combine ? combine(c, v) : v;
         else c = wnew * v + wold * c;
@@ -280,10 +282,7 @@ int iFltArr(std::string_view file_in, int type, float wold, float wnew, float (*
     }
     if (stored < count) {
         warn("Incmplt", "Incomplete array read from file");
-        for (int i = stored; i < count; ++i) {
-            const int cell = transposed ? (i / RR) + (i % RR) * nx + first : (i / RR) * nx + (i % RR) + first;
-            array[cell - 1] = bad;
-        }
+        for (int i = stored; i < count; ++i) cell(i) = bad;
     }
 
     // 9. A plain read flags the minimum (the file's own flag) as bad.
