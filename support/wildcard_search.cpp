@@ -190,6 +190,7 @@ void start_listing(const std::string& dir, const std::string& pattern, bool all,
     if (pattern.empty() && !all) return;
     DIR* d = opendir(dir.c_str());
     if (d == nullptr) return;
+    const std::string prefix = dir.back() == '/' ? dir : dir + "/";
     std::string path;
     while (const dirent* e = readdir(d)) {
         const std::string_view nm(e->d_name);
@@ -199,9 +200,7 @@ void start_listing(const std::string& dir, const std::string& pattern, bool all,
         } else if (fnmatch(pattern.c_str(), e->d_name, FNM_PERIOD) != 0) {
             continue;
         }
-        path = dir;
-        if (path.back() != '/') path += '/';
-        path += nm;
+        path.assign(prefix).append(nm);
         struct stat st {};
         if (lstat(path.c_str(), &st) != 0) continue;
         const bool is_dir = S_ISDIR(st.st_mode);
