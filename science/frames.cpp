@@ -7,13 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "science/angles.hpp"
 #include "science/calendar.hpp"
 #include "support/degree_trig.hpp"
 #include "support/say.hpp"
 
 namespace {
-
-double mod360(double x) { return std::fmod(std::fmod(x, 360.0) + 360.0, 360.0); }
 
 // The rotation itself, in double precision. phi = lng - A is already formed.
 void rotate_core(double B, double G, double phi, double lat, double& lng_out, double& lat_out) {
@@ -32,7 +31,7 @@ void rotate_core(double B, double G, double phi, double lat, double& lng_out, do
         y = cos_lat * sin_phi;
         x = cos_lat * cos_b * cos_phi - sin_lat * sin_b;
     }
-    lng_out = mod360(atan2d(y, x) - G);
+    lng_out = reduce360(atan2d(y, x) - G);
     lat_out = 90.0 - acosd(z);
 }
 
