@@ -80,17 +80,12 @@ void sunnewcomb_t(int flag, double T, double& lng, double& lat, double& dist) {
 }  // namespace
 
 void sunnewcomb8(int flag, int iYr, double Doy8, double& lng, double& lat, double& dist) {
-    std::int32_t y = iYr;
-    double day = 0.0, epoch = 0.0;
-    julian8(0, y, Doy8, day, epoch);
-    sunnewcomb_t(flag, (epoch - 1900.0) / 100.0, lng, lat, dist);
+    sunnewcomb_t(flag, (julian_epoch(iYr, Doy8) - 1900.0) / 100.0, lng, lat, dist);
 }
 
+// The single-precision day of year widens exactly: the same position.
 void sunnewcomb(int flag, int iYr, float Doy, double& lng, double& lat, double& dist) {
-    std::int32_t y = iYr;
-    double day = 0.0, epoch = 0.0;
-    julian(0, y, Doy, day, epoch);
-    sunnewcomb_t(flag, (epoch - 1900.0) / 100.0, lng, lat, dist);
+    sunnewcomb8(flag, iYr, Doy, lng, lat, dist);
 }
 
 void time2sunnewcomb(int flag, const Time2& T, double& lng, double& lat, double& dist) {

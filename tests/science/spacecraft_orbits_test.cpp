@@ -49,13 +49,6 @@ std::vector<RefRow> read_spacecraft_reference() {
 
 double wrap180(double x) { return std::remainder(x, 360.0); }
 
-double julian_date(int iYr, float Doy) {
-    std::int32_t y = iYr;
-    double jd = 0.0, epoch = 0.0;
-    julian(0, y, Doy, jd, epoch);
-    return jd;
-}
-
 // Runs an orbit routine in a child process and expects the time message.
 void expect_invalid(OrbitFn fn, int iYr, float Doy, const std::string& text) {
     ExitCapture capture;
