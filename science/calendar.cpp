@@ -145,6 +145,23 @@ void julian(int ID, std::int32_t& iYr, float& Doy, double& Day, double& Epoch) {
     if (ID % 10 != 0) Doy = static_cast<float>(d);
 }
 
+double julian_date(std::int32_t iYr, double Doy8) {
+    double jd = 0.0, epoch = 0.0;
+    julian_core(0, iYr, Doy8, jd, epoch);
+    return jd;
+}
+
+double julian_epoch(std::int32_t iYr, double Doy8) {
+    double jd = 0.0, epoch = 0.0;
+    julian_core(0, iYr, Doy8, jd, epoch);
+    return epoch;
+}
+
+void julian_date_to_doy(double jd, std::int32_t& iYr, float& Doy) {
+    double epoch = 0.0;
+    julian(1, iYr, Doy, jd, epoch);
+}
+
 void date_doy(int ID, std::int32_t iYr, std::span<char> cMon, std::int32_t& iMon,
               std::int32_t& iDay, std::int32_t& iDoy) {
     constexpr std::string_view who = "DATE_DOY";

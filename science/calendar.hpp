@@ -44,6 +44,13 @@ void julian8(int ID, std::int32_t& iYr, double& Doy8, double& Day, double& Epoch
 // The same with a single-precision Doy.
 void julian(int ID, std::int32_t& iYr, float& Doy, double& Day, double& Epoch);
 
+// The steps of julian8 and julian most callers need: the Julian Date and the
+// Julian epoch of (iYr, Doy8) (ID 0), and the year and single-precision day of
+// year of a Julian Date (ID 1; jd itself is left as it is).
+double julian_date(std::int32_t iYr, double Doy8);
+double julian_epoch(std::int32_t iYr, double Doy8);
+void julian_date_to_doy(double jd, std::int32_t& iYr, float& Doy);
+
 // date_doy(ID, iYr, cMon, iMon, iDay, iDoy)
 // ID 0: month and day -> iDoy. cMon (3 characters) is upper-cased in place;
 //       when it names a month that month is used, otherwise iMon (1..12) is

@@ -37,8 +37,7 @@ void report_entry(std::string_view label, double jd) {
     std::span<char> text(buf, sizeof buf);
     std::int32_t year = 0;
     float doy = 0.0f;
-    double day = jd, epoch = 0.0;
-    julian(1, year, doy, day, epoch);
+    julian_date_to_doy(jd, year, doy);
     char num[16];
     int n = append(text, 0, label);
     n = append(text, n, " ");
@@ -77,20 +76,6 @@ float xmap_from_table(std::string_view facility, double jd, F longitude, std::in
     return static_cast<float>(b - k) - L / 360.0f;
 }
 
-// Earth's heliographic longitude (ecliptic longitude for a negative year)
-// from the Sun's position and the frame rotation of the given day width.
-template <typename Day>
-float earth_longitude(std::int32_t iYr, Day doy, void (*sun)(int, int, Day, double&, double&, double&),
-                      void (*to_heliographic)(int, int, Day, float&, float&)) {
-    double lng = 0.0, lat = 0.0, dist = 0.0;
-    sun(0, std::abs(iYr), doy, lng, lat, dist);
-    float e = std::fmod(static_cast<float>(lng) + 180.0f, 360.0f);
-    if (iYr < 0) return e;
-    float b = 0.0f;
-    to_heliographic(0, iYr, doy, e, b);
-    return e;
-}
-
 // Time2 value of a day count (double) at the current units.
 Time2 days_to_time2(double days) {
     Time2 t;
@@ -127,9 +112,7 @@ void map_tzero(HLngFunc hlng, std::int32_t iYr, float Doy, float tol, std::int32
             }
         }
         start = (lo + hi) * 0.5f;
-        std::int32_t y = iYr;
-        double epoch = 0.0;
-        julian(0, y, start, JDCar[i - 1], epoch);
+        JDCar[i - 1] = julian_date(iYr, start);
     }
     if (nCar >= 11) {
         report_entry("Start yr", JDCar[0]);
@@ -138,19 +121,17 @@ void map_tzero(HLngFunc hlng, std::int32_t iYr, float Doy, float tol, std::int32
 }
 
 std::int32_t n_carrington(std::int32_t& iYr, float& Doy) {
-    double jd = 0.0, epoch = 0.0;
-    julian(0, iYr, Doy, jd, epoch);
+    const double jd = julian_date(iYr, Doy);
     const double b = (jd - kStart1750) / kSynodic + 1750.0;
     if (b < 1.0) stop_here("N_CARRINGTON: sorry, prehistoric dates not permitted");
     const std::int32_t n = static_cast<std::int32_t>(b);
 
     // Exact starts of rotations n - 1, n and n + 1, searched from a day before
     // the mean start of rotation n - 1.
-    double jdg = kStart1750 + (n - 1751) * kSynodic;
+    const double jdg = kStart1750 + (n - 1751) * kSynodic;
     std::int32_t y = 0;
     float d = 0.0f;
-    double day = jdg;
-    julian(1, y, d, day, epoch);
+    julian_date_to_doy(jdg, y, d);
     d -= 1.0f;
     static double table[3];
     map_tzero(earth, y, d, 0.005f, 3, table);
@@ -168,21 +149,19 @@ std::int32_t n_carrington(std::int32_t& iYr, float& Doy) {
         answer = n - 1;
         start = table[0];
     }
-    julian(1, iYr, Doy, start, epoch);
+    julian_date_to_doy(start, iYr, Doy);
     return answer;
 }
 
 void adjustjdcar(float& XC, std::int32_t nCar, double* JDCar, std::int32_t& NCoff) {
     const int nd = nCar;
     const double p = XC;
-    double jd = nCar >= 1 ? flint8(1, &nd, JDCar, &p, 0.0) : badr8();
+    const double jd = nCar >= 1 ? flint8(1, &nd, JDCar, &p, 0.0) : badr8();
     // Beyond one rotation past either end of the table there is no date for XC.
     if (jd == badr8()) say("ADJUSTJDCAR", "E", "Stop", "XC outside range covered by JDCar array");
-    jd -= 120.0;
     std::int32_t y = 0;
     float d = 0.0f;
-    double epoch = 0.0;
-    julian(1, y, d, jd, epoch);
+    julian_date_to_doy(jd - 120.0, y, d);
     map_tzero(earth, y, d, 0.01f, nCar, JDCar);
     const std::int32_t n = n_carrington(y, d);
     XC = static_cast<float>(NCoff) + XC - static_cast<float>(n);
@@ -190,18 +169,11 @@ void adjustjdcar(float& XC, std::int32_t nCar, double* JDCar, std::int32_t& NCof
 }
 
 float xmap_sc_pos8(HLngFunc8 hlng, std::int32_t iYr, double Doy8, std::int32_t nCar, const double* JDCar) {
-    std::int32_t y = iYr;
-    double d = Doy8, jd = 0.0, epoch = 0.0;
-    julian8(0, y, d, jd, epoch);
-    return xmap_from_table("XMAP_SC_POS8", jd, [&] { return hlng(iYr, Doy8); }, nCar, JDCar);
+    return xmap_from_table("XMAP_SC_POS8", julian_date(iYr, Doy8), [&] { return hlng(iYr, Doy8); }, nCar, JDCar);
 }
 
 float xmap_sc_pos(HLngFunc hlng, std::int32_t iYr, float Doy, std::int32_t nCar, const double* JDCar) {
-    std::int32_t y = iYr;
-    float d = Doy;
-    double jd = 0.0, epoch = 0.0;
-    julian(0, y, d, jd, epoch);
-    return xmap_from_table("XMAP_SC_POS", jd, [&] { return hlng(iYr, Doy); }, nCar, JDCar);
+    return xmap_from_table("XMAP_SC_POS", julian_date(iYr, Doy), [&] { return hlng(iYr, Doy); }, nCar, JDCar);
 }
 
 float xmap_obs_pos(float XC, float L) {
@@ -219,9 +191,20 @@ double hlngearth(const Time2& T) {
     return e;
 }
 
-float earth8(std::int32_t iYr, double Doy8) { return earth_longitude(iYr, Doy8, sunnewcomb8, ecliptic_heliographic8); }
+// Earth's heliographic longitude (ecliptic longitude for a negative year)
+// from the Sun's position and the frame rotation.
+float earth8(std::int32_t iYr, double Doy8) {
+    double lng = 0.0, lat = 0.0, dist = 0.0;
+    sunnewcomb8(0, std::abs(iYr), Doy8, lng, lat, dist);
+    float e = std::fmod(static_cast<float>(lng) + 180.0f, 360.0f);
+    if (iYr < 0) return e;
+    float b = 0.0f;
+    ecliptic_heliographic8(0, iYr, Doy8, e, b);
+    return e;
+}
 
-float earth(std::int32_t iYr, float Doy) { return earth_longitude(iYr, Doy, sunnewcomb, ecliptic_heliographic); }
+// The single-precision day of year widens exactly: the same longitude.
+float earth(std::int32_t iYr, float Doy) { return earth8(iYr, Doy); }
 
 void Time2Carrington(int id, Time2& T, std::int32_t& iCar, double& XCar) {
     constexpr std::int32_t kUnits = 86400000;

@@ -7,13 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "science/angles.hpp"
 #include "science/calendar.hpp"
 #include "support/degree_trig.hpp"
 #include "support/say.hpp"
 
 namespace {
-
-double mod360(double x) { return std::fmod(std::fmod(x, 360.0) + 360.0, 360.0); }
 
 // The rotation itself, in double precision. phi = lng - A is already formed.
 void rotate_core(double B, double G, double phi, double lat, double& lng_out, double& lat_out) {
@@ -32,18 +31,12 @@ void rotate_core(double B, double G, double phi, double lat, double& lng_out, do
         y = cos_lat * sin_phi;
         x = cos_lat * cos_b * cos_phi - sin_lat * sin_b;
     }
-    lng_out = mod360(atan2d(y, x) - G);
+    lng_out = reduce360(atan2d(y, x) - G);
     lat_out = 90.0 - acosd(z);
 }
 
 // Obliquity of the ecliptic used by the frame conversions.
 double obliquity(double epoch) { return 23.439291 - 1.3004e-4 * (epoch - 2000.0); }
-
-// Ecliptic <-> equatorial at the obliquity of the Julian epoch.
-void ecliptic_equator_at(int ID, double epoch, float& lng, float& lat) {
-    const float eps = static_cast<float>(obliquity(epoch));
-    rotate(90.0f, ID == 1 ? -eps : eps, -90.0f, lng, lat);
-}
 
 // Ascending node of the solar equator minus 90 degrees, for a year and day.
 float node_minus_90(int iYr, float Doy) {
@@ -55,15 +48,6 @@ float node_minus_90(int iYr, float Doy) {
 double meridian_plus_90(double d) {
     const double k = (d - std::trunc(d / 25.38) * 25.38) / 25.38 + 0.25;
     return (k - std::trunc(k)) * 360.0;
-}
-
-// Ecliptic <-> heliographic with the node angle A and the Julian date jd.
-void ecliptic_heliographic_at(int ID, float A, double jd, float& lng, float& lat) {
-    const float t = static_cast<float>(meridian_plus_90(jd - 2398220.0));
-    if (ID == 0)
-        rotate(A, 7.25f, t, lng, lat);
-    else
-        rotate(-t, -7.25f, -A, lng, lat);
 }
 
 // IAU 1976 precession angles (degrees) at T Julian centuries from J2000.0.
@@ -128,33 +112,27 @@ void rotated(double A, double B, double G, double& lng, double& lat) {
 }
 
 void ecliptic_equator8(int ID, int iYr, double Doy8, float& lng, float& lat) {
-    std::int32_t y = iYr;
-    double day = 0.0, epoch = 0.0;
-    julian8(0, y, Doy8, day, epoch);
-    ecliptic_equator_at(ID, epoch, lng, lat);
+    const float eps = static_cast<float>(obliquity(julian_epoch(iYr, Doy8)));
+    rotate(90.0f, ID == 1 ? -eps : eps, -90.0f, lng, lat);
 }
 
+// The single-precision day of year widens exactly: the same rotation.
 void ecliptic_equator(int ID, int iYr, float Doy, float& lng, float& lat) {
-    std::int32_t y = iYr;
-    double day = 0.0, epoch = 0.0;
-    julian(0, y, Doy, day, epoch);
-    ecliptic_equator_at(ID, epoch, lng, lat);
+    ecliptic_equator8(ID, iYr, Doy, lng, lat);
 }
 
 void ecliptic_heliographic8(int ID, int iYr, double Doy8, float& lng, float& lat) {
     if (ID != 0 && ID != 1) stop_here("ECLIPTIC_HELIOGRAPHIC: invalid ID");
-    std::int32_t y = iYr;
-    double jd = 0.0, epoch = 0.0;
-    julian8(0, y, Doy8, jd, epoch);
-    ecliptic_heliographic_at(ID, node_minus_90(iYr, static_cast<float>(Doy8)), jd, lng, lat);
+    const float A = node_minus_90(iYr, static_cast<float>(Doy8));
+    const float t = static_cast<float>(meridian_plus_90(julian_date(iYr, Doy8) - 2398220.0));
+    if (ID == 0)
+        rotate(A, 7.25f, t, lng, lat);
+    else
+        rotate(-t, -7.25f, -A, lng, lat);
 }
 
 void ecliptic_heliographic(int ID, int iYr, float Doy, float& lng, float& lat) {
-    if (ID != 0 && ID != 1) stop_here("ECLIPTIC_HELIOGRAPHIC: invalid ID");
-    std::int32_t y = iYr;
-    double jd = 0.0, epoch = 0.0;
-    julian(0, y, Doy, jd, epoch);
-    ecliptic_heliographic_at(ID, node_minus_90(iYr, Doy), jd, lng, lat);
+    ecliptic_heliographic8(ID, iYr, Doy, lng, lat);
 }
 
 void time2eclipticheliographic(int ID, const Time2& T, double& lng, double& lat) {
@@ -214,9 +192,7 @@ void precession_drive(int ID, int iYr1, double Doy1, int iYr2, double Doy2, int 
         y2 = iYr2;
         d2 = doy + UT / 24.0;
     }
-    double jd = 0.0, e1 = 0.0, e2 = 0.0;
-    julian8(0, y1, d1, jd, e1);
-    julian8(0, y2, d2, jd, e2);
+    const double e1 = julian_epoch(y1, d1), e2 = julian_epoch(y2, d2);
 
     // Input position in degrees.
     const double ra = (RAin[0] + (RAin[1] + RAin[2] / 60.0) / 60.0) * 15.0;

@@ -15,6 +15,21 @@ namespace {
 constexpr std::string_view CSAY = "GridFill";
 constexpr unsigned char kValid = 255;
 
+// Calls visit(jn, in, l, k) for each neighbour (jn, in) of cell (j, i) that lies
+// inside the nx x ny grid, row by row; (l, k) is its place 1 ... 3 in the 3 x 3
+// block around the cell.
+template <typename Visit>
+void for_each_neighbour(int j, int i, int nx, int ny, Visit visit) {
+    for (int k = -1; k <= 1; ++k) {
+        for (int l = -1; l <= 1; ++l) {
+            if (k == 0 && l == 0) continue;
+            const int jn = j + l, in = i + k;
+            if (jn < 1 || jn > nx || in < 1 || in > ny) continue;
+            visit(jn, in, l + 2, k + 2);
+        }
+    }
+}
+
 }  // namespace
 
 float gridfillweight(int, int, int, int, float) { return 1.0f; }
@@ -31,16 +46,11 @@ int igridscan(int nx, int ny, const float* Z, float bad, unsigned char* B) {
                 continue;
             }
             int count = 0;
-            for (int k = -1; k <= 1; ++k) {
-                for (int l = -1; l <= 1; ++l) {
-                    if (k == 0 && l == 0) continue;
-                    const int jn = j + l, in = i + k;
-                    if (jn < 1 || jn > nx || in < 1 || in > ny) continue;
-                    const bool valid = z(jn, in) != bad;
-                    b(j, i, l + 2, k + 2) = valid ? 1 : 0;
-                    if (valid) ++count;
-                }
-            }
+            for_each_neighbour(j, i, nx, ny, [&](int jn, int in, int l, int k) {
+                const bool valid = z(jn, in) != bad;
+                b(j, i, l, k) = valid ? 1 : 0;
+                if (valid) ++count;
+            });
             b(j, i, 2, 2) = static_cast<unsigned char>(count);
             if (count > most) most = count;
         }
@@ -78,17 +88,12 @@ void GridFill(int mode, int nx, int ny, float* Z, unsigned char* B, float& zmin,
                 if (n == kValid) continue;
                 if (units == 0 ? n != most : n < units) continue;
                 float T = 0.0f, S = 0.0f;
-                for (int k = -1; k <= 1; ++k) {
-                    for (int l = -1; l <= 1; ++l) {
-                        if (k == 0 && l == 0) continue;
-                        const int jn = j + l, in = i + k;
-                        if (jn < 1 || jn > nx || in < 1 || in > ny) continue;
-                        if (b(j, i, l + 2, k + 2) != 1) continue;
-                        const float w = gridfillweight(j, i, jn, in, z(jn, in));
-                        T += w;
-                        S += w * z(jn, in);
-                    }
-                }
+                for_each_neighbour(j, i, nx, ny, [&](int jn, int in, int l, int k) {
+                    if (b(j, i, l, k) != 1) return;
+                    const float w = gridfillweight(j, i, jn, in, z(jn, in));
+                    T += w;
+                    S += w * z(jn, in);
+                });
                 z(j, i) = S / T;
                 if (mask) layers(j, i, 2) = 1.0f;
                 ++filled;

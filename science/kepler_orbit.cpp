@@ -1,6 +1,7 @@
 // kepler_orbit.cpp - two-body orbit propagation (keplerorbit, eqkepler).
 #include "science/kepler_orbit.hpp"
 
+#include "science/angles.hpp"
 #include "science/frames.hpp"
 #include "science/roots.hpp"
 #include "support/degree_trig.hpp"
@@ -20,11 +21,10 @@ constexpr double kRadPerDeg = 0.01745329252;
 constexpr double kCircularSpeed = 0.05775483325;  // AU/day for 1e5 m/s
 constexpr float kTolerance = 1.0e-5f;             // degrees, eccentric anomaly
 
-// Angle reduced to [0, 360) (modulo, plus 360, modulo), returned in single
-// precision; a value that rounds up to 360 in single precision becomes 0.
-float reduce360(double x) {
-    x = std::fmod(std::fmod(x, 360.0) + 360.0, 360.0);
-    const auto f = static_cast<float>(x);
+// Angle reduced to [0, 360) in double precision, returned in single; a value
+// that rounds up to 360 in single precision becomes 0.
+float reduce360_single(double x) {
+    const auto f = static_cast<float>(reduce360(x));
     return f >= 360.0f ? 0.0f : f;
 }
 
@@ -58,7 +58,7 @@ void keplerorbit(double dt, float mSun, float mBody, const float ELEMENT[6], flo
     // Mean motion (degrees per day) and mean anomaly.
     const double n = std::sqrt(mu / (h * h * h)) * kDay * kDegPerRad;
     double M = n * dt - peri + L0;
-    M = std::fmod(std::fmod(M, 360.0) + 360.0, 360.0);
+    M = reduce360(M);
     kepler.M = static_cast<float>(M);
 
     const double E = nrZBrent(eqkepler, 0.0f, 360.0f, kTolerance);
@@ -83,9 +83,9 @@ void keplerorbit(double dt, float mSun, float mBody, const float ELEMENT[6], flo
     double fr = std::sqrt(std::max(fv * fv - ft * ft, 0.0));
     if (nu < 0.0) fr = -fr;
 
-    float lng = reduce360(u);
+    float lng = reduce360_single(u);
     float lat = 0.0f;
-    float vlng = reduce360(u + atan2d(ft, fr));
+    float vlng = reduce360_single(u + atan2d(ft, fr));
     float vlat = 0.0f;
     if (inc != 0.0f) {
         const auto G = static_cast<float>(90.0 - node);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "science/angles.hpp"
 #include "support/degree_trig.hpp"
 
 void point_on_los(float& lng, float& lat, float& s, float& elo, float& angle, std::int32_t& iside) {
@@ -44,7 +45,5 @@ void point_on_los(float& lng, float& lat, float& s, float& elo, float& angle, st
     angle = static_cast<float>(acosd(x / r));
 
     const double y = -s0 * cos_b * sind(l0);
-    float l = static_cast<float>(atan2d(y, x));
-    l = std::fmod(std::fmod(l, 360.0f) + 360.0f, 360.0f);
-    lng = l;
+    lng = reduce360(static_cast<float>(atan2d(y, x)));
 }

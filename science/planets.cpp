@@ -48,12 +48,7 @@ float gElement[6];  // scratch element record
 
 void planetorbit(int iBody, int iYr, float Doy, float POS[3], float VVECT[5]) {
     const int k = iBody - 1;
-    std::int32_t year = iYr;
-    float day = Doy;
-    double jd = 0.0;
-    double epoch = 0.0;
-    julian(0, year, day, jd, epoch);
-    const double T = (epoch - 2000.0) / 100.0;
+    const double T = (julian_epoch(iYr, Doy) - 2000.0) / 100.0;
 
     const float* el = kElements[k];
     const float* rate = kRates[k];

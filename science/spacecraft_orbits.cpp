@@ -62,16 +62,6 @@ constexpr std::array<OrbitElementRow, 1> kComet67P{{
     {2448180.5, kNoEnd, 3.463242237, 0.6410532328, 12.77321923, 2457247.531, 50.15180618, 7.040848763},
 }};
 
-// Julian Date of year iYr, day of year Doy.
-double julian_date(int iYr, float Doy) {
-    std::int32_t year = iYr;
-    float day = Doy;
-    double jd = 0.0;
-    double epoch = 0.0;
-    julian(0, year, day, jd, epoch);
-    return jd;
-}
-
 // Element record shared by the table routines (scratch).
 float gElement[6];
 

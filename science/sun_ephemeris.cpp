@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "science/angles.hpp"
 #include "science/calendar.hpp"
 #include "support/degree_trig.hpp"
 
@@ -40,8 +41,6 @@ constexpr PlanetTerm kLatitudeTerms[] = {
     {-0.166, 264.6, 0, 0, -2, 1},
 };
 
-double mod360(double x) { return std::fmod(std::fmod(x, 360.0) + 360.0, 360.0); }
-
 // The theory at T Julian centuries from 1900.0.
 void sunnewcomb_t(int flag, double T, double& lng, double& lat, double& dist) {
     // Long-period terms (arcseconds), added to the mean anomaly and longitude.
@@ -74,24 +73,19 @@ void sunnewcomb_t(int flag, double T, double& lng, double& lat, double& dist) {
         for (const PlanetTerm& t : kLatitudeTerms) lat += t.amp * cosd(arg(t));
     }
 
-    lng = mod360(L + (A + Q) / 3600.0);
+    lng = reduce360(L + (A + Q) / 3600.0);
     dist = std::pow(10.0, logr);
 }
 
 }  // namespace
 
 void sunnewcomb8(int flag, int iYr, double Doy8, double& lng, double& lat, double& dist) {
-    std::int32_t y = iYr;
-    double day = 0.0, epoch = 0.0;
-    julian8(0, y, Doy8, day, epoch);
-    sunnewcomb_t(flag, (epoch - 1900.0) / 100.0, lng, lat, dist);
+    sunnewcomb_t(flag, (julian_epoch(iYr, Doy8) - 1900.0) / 100.0, lng, lat, dist);
 }
 
+// The single-precision day of year widens exactly: the same position.
 void sunnewcomb(int flag, int iYr, float Doy, double& lng, double& lat, double& dist) {
-    std::int32_t y = iYr;
-    double day = 0.0, epoch = 0.0;
-    julian(0, y, Doy, day, epoch);
-    sunnewcomb_t(flag, (epoch - 1900.0) / 100.0, lng, lat, dist);
+    sunnewcomb8(flag, iYr, Doy, lng, lat, dist);
 }
 
 void time2sunnewcomb(int flag, const Time2& T, double& lng, double& lat, double& dist) {

@@ -111,25 +111,34 @@ template <bool Trace>
 void series_matrices(int nS, const float* XCBE, double T0, double T1, float R0, float dR, int nLng, int nLat,
                      int nRad, int nT, const float* F, int M, const double* T, const float* XC,
                      const float* LAT, const float* R, float* OUT) {
-    if (M < 1) return;
+    if (M < 1 || nS < 1) return;
     const Array2<const float> xcbe(XCBE, 2, nT);
     const std::ptrdiff_t series = static_cast<std::ptrdiff_t>(nLng) * nLat * nRad * nT;
     const int nd[4] = {nLng, nLat, nRad, nT};
     Array2<float> out(OUT, nS, M);
-    for (int s = 1; s <= nS; ++s) {
-        const float* table = F + (s - 1) * series;
-        for (int i = 1; i <= M; ++i) {
-            const float t = time_index(T[i - 1], T0, T1, nT);
-            const int k = nearest_step(t, nT);
-            float x, y;
-            map_indices(xcbe, k, nLng, nLat, XC[i - 1], LAT[i - 1], x, y);
-            const float r = (R[i - 1] - R0) / dR + 1.0f;
-            if constexpr (Trace) {
-                if (R[i - 1] < 0.07f) std::printf(" %.7g %.7g %.7g\n", x, y, r);
+
+    // The fractional indices (x, y, r, t) of point i, the same in every series.
+    auto indices = [&](int i, float p[4]) {
+        const float t = time_index(T[i - 1], T0, T1, nT);
+        map_indices(xcbe, nearest_step(t, nT), nLng, nLat, XC[i - 1], LAT[i - 1], p[0], p[1]);
+        p[2] = (R[i - 1] - R0) / dR + 1.0f;
+        p[3] = t;
+    };
+    if constexpr (Trace) {
+        // The points close to the Sun, listed once for each series.
+        for (int s = 1; s <= nS; ++s) {
+            for (int i = 1; i <= M; ++i) {
+                if (!(R[i - 1] < 0.07f)) continue;
+                float p[4];
+                indices(i, p);
+                std::printf(" %.7g %.7g %.7g\n", p[0], p[1], p[2]);
             }
-            const float p[4] = {x, y, r, t};
-            out(s, i) = flint(-4, nd, table, p, 2.0e-5f);
         }
+    }
+    for (int i = 1; i <= M; ++i) {
+        float p[4];
+        indices(i, p);
+        for (int s = 1; s <= nS; ++s) out(s, i) = flint(-4, nd, F + (s - 1) * series, p, 2.0e-5f);
     }
 }
 

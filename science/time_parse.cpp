@@ -2,6 +2,7 @@
 #include "science/time_parse.hpp"
 
 #include "science/calendar.hpp"
+#include "science/subsecond.hpp"
 #include "science/time_templates.hpp"
 #include "support/say.hpp"
 #include "support/text.hpp"
@@ -83,11 +84,7 @@ void Time2Split(std::string_view templ, std::string_view text, Time2& T) {
         int k = 0;
         while (f_at + k < expanded.size() && expanded[f_at + k] == 'f' && k < kMaxFDigits) ++k;
         const std::int64_t digits = field(f_at, static_cast<std::size_t>(k));
-        std::int64_t scale = 1;
-        for (int i = 0; i < k; ++i) scale *= 10;
-        const std::int64_t v = digits * (time2units() / 86400);
-        hms.units = static_cast<std::int32_t>(
-            v % scale == 0 ? v / scale : std::lround(static_cast<float>(v) / static_cast<float>(scale)));
+        hms.units = static_cast<std::int32_t>(subsecond_quotient(digits * (time2units() / 86400), power_of_ten(k)));
     }
 
     // Date: DOY wins over DD, MON and MN; the month from MON (a text naming no

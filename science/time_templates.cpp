@@ -2,6 +2,7 @@
 #include "science/time_templates.hpp"
 
 #include "science/calendar.hpp"
+#include "science/subsecond.hpp"
 #include "support/text.hpp"
 
 #include <algorithm>
@@ -46,20 +47,11 @@ void shift_right(std::span<char> out, std::size_t from, std::size_t by) {
     for (std::size_t i = out.size(); i-- > from + by;) out[i] = out[i - by];
 }
 
-std::int64_t power_of_ten(int k) {
-    std::int64_t p = 1;
-    for (int i = 0; i < k; ++i) p *= 10;
-    return p;
-}
-
 // Sub-second digits of a run of k letters f for `sub` units of a second at
 // `units_per_day`; may come out as 10^k when the fraction rounds up.
 std::int64_t subsecond_digits(std::int32_t sub, std::int32_t units_per_day, int k) {
     if (units_per_day <= 86400) return 0;
-    const std::int64_t u = units_per_day / 86400;
-    const std::int64_t v = power_of_ten(k) * sub;
-    if (v % u == 0) return v / u;
-    return std::lround(static_cast<float>(v) / static_cast<float>(u));
+    return subsecond_quotient(power_of_ten(k) * sub, units_per_day / 86400);
 }
 
 // Length of the run of letters f that starts at the first "f" (0 if none).

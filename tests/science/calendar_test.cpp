@@ -32,6 +32,23 @@ std::vector<RefDate> load_reference() {
     return rows;
 }
 
+TEST_F(TimeTest, JulianDateStepsOfTheCommonCases) {
+    // J2000.0 is 2000 January 1 12h = day of year 1.5 = JD 2451545.0; 1900
+    // January 0.5 (day of year 0.5) is JD 2415020.0, epoch 2000 - 36525 / 365.25.
+    EXPECT_EQ(julian_date(2000, 1.5), 2451545.0);
+    EXPECT_EQ(julian_epoch(2000, 1.5), 2000.0);
+    EXPECT_EQ(julian_date(1900, 0.5), 2415020.0);
+    EXPECT_EQ(julian_epoch(1900, 0.5), 1900.0);
+    std::int32_t year = 0;
+    float doy = 0.0f;
+    julian_date_to_doy(2451545.0, year, doy);
+    EXPECT_EQ(year, 2000);
+    EXPECT_EQ(doy, 1.5f);
+    julian_date_to_doy(2415020.75, year, doy);  // 1900 January 1, 6h
+    EXPECT_EQ(year, 1900);
+    EXPECT_EQ(doy, 1.25f);
+}
+
 TEST_F(TimeTest, CalendarAgreesWithIndependentTableBothWays) {
     const auto rows = load_reference();
     ASSERT_EQ(rows.size(), 3355u);

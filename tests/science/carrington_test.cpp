@@ -45,13 +45,6 @@ const std::map<int, double>& reference_starts() {
     return m;
 }
 
-double jd_of(int year, double doy) {
-    std::int32_t y = year;
-    double jd = 0, epoch = 0;
-    julian8(0, y, doy, jd, epoch);
-    return jd;
-}
-
 // A body 200 degrees of heliographic longitude away from Earth.
 float far_body(std::int32_t iYr, double Doy8) { return std::fmod(earth8(iYr, Doy8) + 200.0f, 360.0f); }
 
@@ -67,7 +60,7 @@ float sawtooth(std::int32_t, float Doy) {
 TEST(MapTzero, RotationStartsAgreeWithReferenceThrough2030) {
     const auto& jd = table_1985();
     const auto& ref = reference_starts();
-    const double end_2030 = jd_of(2031, 1.0);
+    const double end_2030 = julian_date(2031, 1.0);
     int compared = 0;
     for (int i = 0; i < kN && jd[i] < end_2030; ++i) {
         const auto it = ref.find(1758 + i);
@@ -102,9 +95,7 @@ TEST(MapTzero, EndsWhereDaysAreTooCoarseForTheTolerance) {
     // bracket instead of halving it forever.
     std::vector<double> jd(40);
     map_tzero(sawtooth, 2000, 140000.0f, 0.01f, 40, jd.data());
-    std::int32_t y = 2000;
-    double d = 1.0, jan1 = 0.0, epoch = 0.0;
-    julian8(0, y, d, jan1, epoch);
+    const double jan1 = julian_date(2000, 1.0);
     for (int i = 0; i < 40; ++i) {
         const double k = std::ceil((jd[i] - jan1 + 1.0 - 100000.0) / 27.2753 - 0.5);
         EXPECT_NEAR(jd[i], jan1 - 1.0 + 100000.0 + 27.2753 * k, 1.0 / 64.0) << i;
@@ -121,7 +112,7 @@ TEST(NCarrington, From1985Day1) {
     // Overwritten with the start of rotation 1757.
     const double ref = reference_starts().at(1757);
     EXPECT_EQ(year, 1984);
-    EXPECT_NEAR(jd_of(year, doy), ref, 15 * kMinute);
+    EXPECT_NEAR(julian_date(year, doy), ref, 15 * kMinute);
 }
 
 TEST(NCarrington, AgreesWithReferenceOverManyDates) {
@@ -129,7 +120,7 @@ TEST(NCarrington, AgreesWithReferenceOverManyDates) {
     for (int k = 0; k < 40; ++k) {
         const int year = 1986 + k;
         const float doy = 3.0f + 9.1f * k;
-        const double jd = jd_of(year, doy);
+        const double jd = julian_date(year, doy);
         int expect = 0;
         for (const auto& [c, start] : ref)
             if (start <= jd) expect = c;
@@ -185,7 +176,7 @@ TEST(XmapScPos, EarthCarringtonVariableMatchesReference) {
     const auto& ref = reference_starts();
     for (const auto& r : read_reference("earth_heliographic.txt")) {
         if (r[0] > 2030) continue;
-        const double t = jd_of(static_cast<int>(r[0]), r[1]);
+        const double t = julian_date(static_cast<int>(r[0]), r[1]);
         int c = 0;
         for (const auto& [n, start] : ref)
             if (start <= t) c = n;
@@ -258,7 +249,7 @@ TEST(AdjustJdcar, RebasesTableAndOffsetTogether) {
     EXPECT_NEAR(xc + static_cast<float>(ncoff), before, 5e-4);
     // The new table starts with the first rotation after the date 120 days
     // earlier, and NCoff is the rotation before it.
-    const double t = jd_of(2003, 150.5) - 120.0;
+    const double t = julian_date(2003, 150.5) - 120.0;
     const auto& ref = reference_starts();
     int c = 0;
     for (const auto& [n, start] : ref)

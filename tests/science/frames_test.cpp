@@ -187,12 +187,8 @@ DriveOut drive(double doy2, std::int32_t h, std::int32_t m, std::int32_t s, std:
 // Right ascension (hours) that precession_drive's own steps give, unrounded.
 double drive_ra_hours(double doy2, double ra_deg, double dec_deg) {
     float lng = static_cast<float>(ra_deg), lat = static_cast<float>(dec_deg);
-    double jd, e1, e2, d1 = 100.0, d2 = doy2;
-    std::int32_t y1 = 1990, y2 = 2010;
-    julian8(0, y1, d1, jd, e1);
-    julian8(0, y2, d2, jd, e2);
     ecliptic_equator8(1, 1990, 100.0, lng, lat);
-    precession_rot(e1, e2, lng, lat);
+    precession_rot(julian_epoch(1990, 100.0), julian_epoch(2010, doy2), lng, lat);
     ecliptic_equator8(0, 2010, doy2, lng, lat);
     return lng / 15.0;
 }

@@ -1,8 +1,9 @@
 // orbit_test_support.hpp - helpers of the orbit and body-position tests.
 #pragma once
 
+#include "reference_lines.hpp"
+
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -18,10 +19,7 @@ struct OrbitReferenceLine {
 
 inline std::vector<OrbitReferenceLine> read_orbit_reference(const std::string& name) {
     std::vector<OrbitReferenceLine> lines;
-    std::ifstream in(std::string(HT_TEST_DIR) + "/reference/" + name);
-    std::string text;
-    while (std::getline(in, text)) {
-        if (text.empty() || text[0] == '#') continue;
+    for (const std::string& text : reference_lines(name)) {
         std::istringstream ss(text);
         OrbitReferenceLine line;
         ss >> line.key;

@@ -2,17 +2,15 @@
 // tests/science/reference/ (rows of numbers; "#" lines are comments).
 #pragma once
 
-#include <fstream>
+#include "reference_lines.hpp"
+
 #include <sstream>
 #include <string>
 #include <vector>
 
 inline std::vector<std::vector<double>> read_reference(const std::string& name) {
     std::vector<std::vector<double>> rows;
-    std::ifstream in(std::string(HT_TEST_DIR) + "/reference/" + name);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+    for (const std::string& line : reference_lines(name)) {
         std::istringstream ss(line);
         std::vector<double> row;
         double v;

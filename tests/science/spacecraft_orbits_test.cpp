@@ -47,28 +47,16 @@ std::vector<RefRow> read_spacecraft_reference() {
     return rows;
 }
 
-double wrap180(double x) { return std::remainder(x, 360.0); }
-
-double julian_date(int iYr, float Doy) {
-    std::int32_t y = iYr;
-    double jd = 0.0, epoch = 0.0;
-    julian(0, y, Doy, jd, epoch);
-    return jd;
-}
-
 // Runs an orbit routine in a child process and expects the time message.
 void expect_invalid(OrbitFn fn, int iYr, float Doy, const std::string& text) {
-    ExitCapture capture;
-    EXPECT_EXIT(
-        {
-            capture.redirect();
+    const std::string out = stdout_of_exit(
+        [&] {
             float pos[3];
             float vel[5];
             fn(iYr, Doy, pos, vel);
-            std::exit(99);
         },
-        ::testing::ExitedWithCode(2), "");
-    EXPECT_NE(capture.text().find(text), std::string::npos) << capture.text();
+        2);
+    EXPECT_NE(out.find(text), std::string::npos) << out;
 }
 
 }  // namespace
@@ -83,13 +71,13 @@ TEST(SpacecraftOrbits, EveryTableRowAgreesWithAnIndependentPropagation) {
         ASSERT_NEAR(julian_date(r.iYr, r.Doy), r.jd, 1e-6);
         float pos[3], vel[5];
         kRoutines.at(r.table)(r.iYr, r.Doy, pos, vel);
-        EXPECT_NEAR(wrap180(pos[0] - r.v[0]), 0.0, 1e-4);
+        EXPECT_NEAR(longitude_difference(pos[0], r.v[0]), 0.0, 1e-4);
         EXPECT_NEAR(pos[1], r.v[1], 1e-4);
         EXPECT_NEAR(pos[2], r.v[2], 1e-6);
         EXPECT_GE(pos[0], 0.0f);
         EXPECT_LT(pos[0], 360.0f);
         // Velocity: direction of motion, speed, tangential and radial speed.
-        EXPECT_NEAR(wrap180(vel[0] - r.v[3]), 0.0, 2e-4);
+        EXPECT_NEAR(longitude_difference(vel[0], r.v[3]), 0.0, 2e-4);
         EXPECT_NEAR(vel[1], r.v[4], 2e-4);
         EXPECT_NEAR(vel[2], r.v[5], 1e-5 * r.v[5]);
         EXPECT_NEAR(vel[3], r.v[6], 1e-5 * r.v[5]);
@@ -213,11 +201,11 @@ TEST(StereoFixedElements, AgreesWithTheTablesAndWarns) {
         stereoorbit(1, 2007, doy, fixed);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         stereoaorbit(2007, doy, table, vel);
-        EXPECT_NEAR(wrap180(fixed[0] - table[0]), 0.0, 0.5);
+        EXPECT_NEAR(longitude_difference(fixed[0], table[0]), 0.0, 0.5);
         EXPECT_NEAR(fixed[2], table[2], 2e-3);
         stereoorbit(2, 2007, doy, fixed);
         stereoborbit(2007, doy, table, vel);
-        EXPECT_NEAR(wrap180(fixed[0] - table[0]), 0.0, 0.5);
+        EXPECT_NEAR(longitude_difference(fixed[0], table[0]), 0.0, 0.5);
         EXPECT_NEAR(fixed[2], table[2], 2e-3);
     }
     // STEREO A: perihelion at the time origin JD 2454300.0 (2007 day 199.5).

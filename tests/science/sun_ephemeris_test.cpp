@@ -110,9 +110,7 @@ TEST(SunNewcomb, PerturbedLatitudeAgreesWithVsop87) {
     for (int k = 0; k < 400; ++k) {
         const int year = 1900 + k / 2;
         const double doy = 1.0 + std::fmod(k * 37.77, 365.0);
-        std::int32_t y = year;
-        double d = doy, jd = 0.0, epoch = 0.0;
-        julian8(0, y, d, jd, epoch);
+        const double jd = julian_date(year, doy);
         double lng, lat, dist;
         sunnewcomb8(1, year, doy, lng, lat, dist);
         worst = std::max(worst, std::abs(lat - vsop_sun_latitude(jd)));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -231,6 +232,26 @@ TEST(Get4dval, TestTwinPrintsPointsNearTheSun) {
     EXPECT_EQ(text, " 1 1 1\n");
     EXPECT_FLOAT_EQ(out[0], 5.0f);
     EXPECT_EQ(out[1], badr4());  // r index 5.5 is beyond the two levels
+}
+
+TEST(Get4dval, TestTwinListsThePointsOnceForEachSeries) {
+    // Two series (5 and 7 everywhere), three points: the first and the last
+    // close to the Sun. The list runs series by series, point by point.
+    const int nS = 2, nLng = 2, nLat = 2, nRad = 2, nT = 2;
+    std::vector<float> f(32, 5.0f);
+    std::fill(f.begin() + 16, f.end(), 7.0f);
+    const float xcbe[4] = {1.0f, 2.0f, 1.0f, 2.0f};
+    const double t[3] = {0.0, 0.0, 1.0};
+    const float xc[3] = {2.0f, 2.0f, 1.0f};
+    const float lat[3] = {-90.0f, -90.0f, 90.0f};
+    const float r[3] = {0.05f, 0.5f, 0.06f};
+    float out[6];
+    testing::internal::CaptureStdout();
+    get4dvaltest(nS, xcbe, 0.0, 1.0, 0.05f, 0.01f, nLng, nLat, nRad, nT, f.data(), 3, t, xc, lat, r, out);
+    const std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(text, " 1 1 1\n 2 2 2\n 1 1 1\n 2 2 2\n");
+    const float want[6] = {5.0f, 7.0f, badr4(), badr4(), 5.0f, 7.0f};  // r index 46 of point 2 is out
+    for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(out[k], want[k]) << k;
 }
 
 TEST(Get2dval, BilinearOnMapWindow) {
