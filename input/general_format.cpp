@@ -11,7 +11,6 @@
 #include "input/run_stop.hpp"
 #include "science/frames.hpp"
 #include "support/fixed_format.hpp"
-#include "support/say.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 
@@ -91,7 +90,7 @@ int ireadgen8_n(int iSys, int iU, int first) {
                       std::span<float>(r.glevel)})) {
         // A line whose numeric columns do not read gives no source; the file
         // is read on.
-        say("ireadgen8_n", "W", "Skipped", "line " + std::to_string(r.line) + ": its fields do not read");
+        say_line_skipped("ireadgen8_n", r.line);
         return 0;
     }
     r.UT = static_cast<float>(r.hour) + static_cast<float>(r.minute) / 60.0f + static_cast<float>(r.second) / 3600.0f;
@@ -102,11 +101,7 @@ int ireadgen8_n(int iSys, int iU, int first) {
     if (k < 3 || k > 7) {
         // No columns are assigned to this system: its lines carry no speed,
         // g-level or size of their own and give no source.
-        if (!r.warned) {
-            say("ireadgen8_n", "W", "NoColumns",
-                "system " + std::to_string(iSys) + " has no columns in the general format; its lines give no sources");
-            r.warned = true;
-        }
+        say_no_columns("ireadgen8_n", iSys, "general format", r.warned);
         return 0;
     }
     const SystemRules& sys = kSystems[k - 3];

@@ -9,7 +9,6 @@
 #include "input/record_fields.hpp"
 #include "science/frames.hpp"
 #include "support/fixed_format.hpp"
-#include "support/say.hpp"
 #include "support/units.hpp"
 
 namespace {
@@ -74,7 +73,7 @@ int ireadgen8g(int iSys, int iU, int first) {
         return 0;
     }
     if (!ok) {
-        say("ireadgen8g", "W", "Skipped", "line " + std::to_string(r.line_number) + ": its fields do not read");
+        say_line_skipped("ireadgen8g", r.line_number);
         return 0;
     }
 

@@ -11,7 +11,6 @@
 #include "input/record_fields.hpp"
 #include "science/frames.hpp"
 #include "support/fixed_format.hpp"
-#include "support/say.hpp"
 #include "support/units.hpp"
 
 namespace {
@@ -119,7 +118,7 @@ int ireadgen8_ins(int iU, int first) {
     old_general_repair({r.line, sizeof r.line}, r.copy);
     if (!old_general_read_fields({r.copy, sizeof r.copy}, r.f)) {
         // A line whose fields do not read gives no source; the file is read on.
-        say("ireadgen8_ins", "W", "Skipped", "line " + std::to_string(r.line_number) + ": its fields do not read");
+        say_line_skipped("ireadgen8_ins", r.line_number);
         return 0;
     }
 
