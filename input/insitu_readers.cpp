@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/insitu_formats.hpp"
+#include "input/run_stop.hpp"
 #include "input/text_lines.hpp"
 #include "science/calendar.hpp"
 #include "science/carrington.hpp"
@@ -33,18 +34,6 @@ struct Member {
     bool density;            // appends densities (else speeds)
     bool blank_after_count;
 };
-
-// ---- console lines (one leading blank, items separated by blanks) ----
-
-void put_line(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-}
-
-void put_items(std::string_view text) {
-    std::fputc(' ', stdout);
-    put_line(text);
-}
 
 // " In <name>. The in-situ analysis begins after Doy" F9.4 " of" I5
 void put_window_line(std::string_view routine, const char* what, float doy, int year) {
@@ -167,7 +156,7 @@ bool read_years(InsituCall& c, std::string_view templ, bool name_before_open, In
     const bool has_wildcard = locfirst("????", templ) > 0;
     const int nyears = (y1 == y2 || !has_wildcard) ? 1 : 2;
     for (int iy = 0; iy < nyears && !c.full; ++iy) {
-        put_items(templ);
+        put_console_line(templ);
         name_from_template(templ, name);
         const std::string_view n(name, kNameLength);
         const int at = locfirst("????", n);
@@ -176,13 +165,13 @@ bool read_years(InsituCall& c, std::string_view templ, bool name_before_open, In
             int2str(years[iy], std::span<char>(name + at - 1, 4));
             int2strset(old);
         }
-        if (name_before_open) put_items(n);
+        if (name_before_open) put_console_line(n);
         std::FILE* f = open_name(name);
         if (f == nullptr) {
             if (iy == 1) return false;
             continue;
         }
-        if (!name_before_open) put_items(n);
+        if (!name_before_open) put_console_line(n);
         take_file(c, f, take_line, ctx);
         std::fclose(f);
     }
@@ -196,7 +185,7 @@ void put_end(const InsituCall& c, bool complete, const char* count_text, bool bl
         std::printf(" In %s. Samples not used for a missing or non-positive speed: %d\n", c.name, c.without_speed);
     if (!complete) return;
     std::printf(" %s %d\n", count_text, c.count);
-    if (blank_after_count) put_line(" ");
+    if (blank_after_count) put_console_line("");
 }
 
 void read_insitu(const Member& m, std::string_view templ, int nCar, const double* JDCar, float XCbeg,
@@ -217,7 +206,7 @@ void read_insitu(const Member& m, std::string_view templ, int nCar, const double
         const std::string_view n(name, kNameLength);
         const int star = locfirst("*", n);
         if (star > 0) name[star - 1] = ' ';
-        put_items(n);
+        put_console_line(n);
         std::FILE* f = open_name(name);
         if (f == nullptr) return;
         static std::string line;
@@ -226,7 +215,7 @@ void read_insitu(const Member& m, std::string_view templ, int nCar, const double
             header = read_text_line(f, line);
             if (header && i == 1) {
                 line.resize(kHeaderLength, ' ');
-                put_items(line);
+                put_console_line(line);
             }
         }
         if (header) take_file(c, f, take, &call);
