@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/insitu_formats.hpp"
+#include "input/record_fields.hpp"
 #include "input/run_stop.hpp"
 #include "input/text_lines.hpp"
 #include "science/calendar.hpp"
@@ -84,9 +85,6 @@ void take_line(const Call& call, std::string_view line) {
     char month_name[3] = {' ', ' ', ' '};
     if (insitu_has_doy(m.layout)) date_doy(1, s.year, month_name, s.month, s.day, s.doy);
 
-    char text[kInsituTextLength];
-    insitu_record_text(m.label, s, text);
-
     int v = 0;
     const float value = m.density ? s.density : s.speed;
     double doys = 0.0;
@@ -94,17 +92,13 @@ void take_line(const Call& call, std::string_view line) {
     const int k = insitu_take_sample(c, value, trace_speed(s.speed, v), s.year, s.month, s.day, s.hour, doys, xce);
     if (k == 0) return;
 
+    char text[kInsituTextLength];
+    insitu_record_text(m.label, s, text);
+    insitu_put_entry(c, k, s.year, doys, {text, sizeof text}, std::string_view(m.label, 9), m.density, value);
+
     SrcList& L = c.list;
-    L.IYRS(k) = s.year;
-    put_padded(srclist_text(L.CSRCVG, k), {text, sizeof text});
-    put_padded(srclist_text(L.CSRC, k), std::string_view(m.label, 9));
-    L.DOYS(k) = doys;
     L.XCE(k) = xce;
     L.XE(k) = 0.0f;
-    if (m.density)
-        L.GOBS(k) = value;
-    else
-        L.VOBS(k) = value;
 
     double lng = 0.0, lat = 0.0, dist = 0.0;
     sunnewcomb8(0, s.year, doys, lng, lat, dist);
@@ -192,9 +186,7 @@ void read_insitu(const Member& m, std::string_view templ, int nCar, const double
                  float XCend, float vmax, float vmin, float RRS, int NLmax, int NL, int& N, SrcList& list) {
     static char name[kNameLength];
 
-    int capacity = NLmax;
-    if (list.NLmax > 0) capacity = std::min(capacity, list.NLmax);
-    InsituCall c{m.name, nCar, JDCar, XCbeg, XCend, vmax, vmin, RRS, capacity, NL, list};
+    InsituCall c{m.name, nCar, JDCar, XCbeg, XCend, vmax, vmin, RRS, insitu_capacity(NLmax, list), NL, list};
     Call call{m, c};
     const InsituLineFn take = [](void* ctx, std::string_view line) { take_line(*static_cast<Call*>(ctx), line); };
 
@@ -255,12 +247,8 @@ int insitu_take_sample(InsituCall& c, float value, bool speed_usable, std::int32
     if (c.full) return 0;
     if (!(c.vmin <= value && value <= c.vmax)) return 0;
 
-    // Month and day to day of year; a blank month name lets the month number decide.
-    char month_name[3] = {' ', ' ', ' '};
-    std::int32_t doy = 0;
-    date_doy(0, year, month_name, month, day, doy);
     const float part = hour / 24.0f;
-    DOYS = static_cast<double>(doy) + static_cast<double>(part);
+    DOYS = static_cast<double>(day_of_year(year, month, day)) + static_cast<double>(part);
 
     XCE = xmap_sc_pos8(earth8, year, DOYS, -std::abs(c.nCar), c.JDCar);
     if (XCE == badr4() || XCE < c.XCbeg || XCE > c.XCend) return 0;
@@ -275,6 +263,23 @@ int insitu_take_sample(InsituCall& c, float value, bool speed_usable, std::int32
         return 0;
     }
     return c.first + ++c.count;
+}
+
+int insitu_capacity(int NLmax, const SrcList& list) {
+    return list.NLmax > 0 ? std::min(NLmax, list.NLmax) : NLmax;
+}
+
+void insitu_put_entry(const InsituCall& c, int k, std::int32_t year, double DOYS, std::string_view text,
+                      std::string_view label, bool density, float value) {
+    const SrcList& L = c.list;
+    L.IYRS(k) = year;
+    L.DOYS(k) = DOYS;
+    put_padded(srclist_text(L.CSRCVG, k), text);
+    put_padded(srclist_text(L.CSRC, k), label);
+    if (density)
+        L.GOBS(k) = value;
+    else
+        L.VOBS(k) = value;
 }
 
 void insitu_read_yearly(InsituCall& c, std::string_view templ, const char* count_text, InsituLineFn take_line,
