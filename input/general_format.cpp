@@ -26,7 +26,7 @@ const RecordFormat& text_format() {
     return format;
 }
 const RecordFormat& frequency_format() {
-    static const RecordFormat format("(A,I6,I5,2I3,F7.3,E9.3,I6)");
+    static const RecordFormat format("(3A,I6,I5,2I3,F7.3,E9.3,I6)");
     return format;
 }
 
@@ -113,7 +113,8 @@ int ireadgen8_n(int iSys, int iU, int first) {
     if (freq != sys.frequency) {
         char message[120];
         const int n = write_record(frequency_format(), message,
-                                   {std::string("Radio frequency for ") + sys.name + " source bad =", r.line,
+                                   {std::string_view("Radio frequency for "), std::string_view(sys.name),
+                                    std::string_view(" source bad ="), r.line,
                                     r.year, r.month, r.day, r.UT, r.frequency, static_cast<int>(freq)});
         std::printf(" %.*s\n", n, message);
         if (sys.stop_on_mismatch) input_plain_stop("");

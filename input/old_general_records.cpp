@@ -132,7 +132,8 @@ int ireadgen8_ins(int iU, int first) {
 
     old_general_text(r.f, r.ra, r.dec, r.text);
 
-    std::string out;
+    static std::string out;
+    out.clear();
     append_records(b1950_layout, out,
                    {before, std::string_view(r.f.name, 8), r.f.year, r.f.month, r.f.day, r.f.UT, r.f.elongation,
                     std::string_view("-"), r.f.extra, r.f.speed, r.f.glevel, std::span<const int>(r.f.ra1950),

@@ -53,7 +53,8 @@ void add_item(std::string& s, float v) {
 // blanks ("note()" alone writes a line holding one blank).
 template <typename... Items>
 void note(const Items&... items) {
-    std::string s;
+    static std::string s;
+    s.clear();
     (add_item(s, items), ...);
     if (s.empty()) s = " ";
     s.push_back('\n');
@@ -62,7 +63,8 @@ void note(const Items&... items) {
 
 // A console line laid out by a record layout.
 void put_layout(const RecordFormat& layout, std::initializer_list<WriteValue> values) {
-    std::string out;
+    static std::string out;
+    out.clear();
     append_records(layout, out, values);
     std::fputs(out.c_str(), stdout);
 }
