@@ -454,7 +454,6 @@ void externalwrite(int kind, int nValues, int nRows, int nLevels, int nSlots, in
     static const RecordFormat slot_layout("(A,3I4,I6,I5,F12.5)");
     static const RecordFormat label_layout("(A12)");
     static const RecordFormat temperature_layout("(55E10.2)");
-    static const RecordFormat level_layout("(A,2I4,F10.5)");
 
     for (int n = 0, NF = NF0, LL = LL0, II = II0; n < files; ++n, NF += NFstep, ++LL, II += IIstep) {
         const double doy = Doy[LL - 1];
