@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/insitu_formats.hpp"
+#include "input/ips_geometry.hpp"
 #include "input/record_fields.hpp"
 #include "input/run_stop.hpp"
 #include "input/text_lines.hpp"
@@ -20,8 +21,6 @@
 
 namespace {
 
-// One AU divided by one km/s, in solar rotations.
-constexpr double kTraceFactor = 68.2134744988644;
 constexpr int kMaxLines = 10000;   // lines read from one file
 constexpr int kNameLength = 80;    // file names and templates
 constexpr int kHeaderLines = 4;    // CELIAS real time
@@ -108,7 +107,7 @@ void take_line(const Call& call, std::string_view line) {
     L.XDL(k) = 0.0f;
     L.YL(k) = 0.0f;
     const float q = (c.RRS - L.DIST(k)) / static_cast<float>(v);
-    L.XC(k) = static_cast<float>(static_cast<double>(xce) + static_cast<double>(q) * kTraceFactor);
+    L.XC(k) = static_cast<float>(static_cast<double>(xce) + static_cast<double>(q) * kAUperKmsInRotations);
 }
 
 // Reads up to kMaxLines lines of an open file, each through take_line, until
