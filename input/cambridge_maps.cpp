@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "input/ips_geometry.hpp"
 #include "science/calendar.hpp"
 #include "science/carrington.hpp"
 #include "science/frames.hpp"
@@ -27,8 +28,6 @@ const float DECREF[kGBeams] = {-7.8f, 1.9f, 9.8f, 16.9f, 23.4f, 29.5f, 35.4f,
 
 namespace {
 
-// One AU divided by one km/s, in solar rotations.
-constexpr double kTraceFactor = 68.2134744988644;
 constexpr int kHeaderLength = 100;
 constexpr int kPathLength = 256;
 
@@ -287,8 +286,7 @@ void ReadG(std::string_view dir, int nCar, const double* JDCar, std::int32_t MJD
         const float A = t_gst(year, iday, sec) + (-0.095f);
         float sun_ra = sl, sun_dec = static_cast<float>(sun_lat / 3600.0);
         ecliptic_equator(0, year, d, sun_ra, sun_dec);
-        float dA = A - sun_ra;
-        if (std::fabs(dA) > 180.0f) dA -= std::copysign(360.0f, dA);
+        const float dA = ra_offset_reduce(A - sun_ra);
 
         const float* row = rows[k - 1];
         for (int j = 1; j <= kGBeams; ++j) {
@@ -319,7 +317,7 @@ void ReadG(std::string_view dir, int nCar, const double* JDCar, std::int32_t MJD
             if (V != 0.0f) {
                 const float dr = R - r;
                 T.XC_T[c] = static_cast<float>(static_cast<double>(xcp) +
-                                               static_cast<double>(dr) * kTraceFactor / static_cast<double>(V));
+                                               static_cast<double>(dr) * kAUperKmsInRotations / static_cast<double>(V));
             } else {
                 T.XC_T[c] = xcp;
             }

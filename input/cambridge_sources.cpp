@@ -75,16 +75,20 @@ void say_day(std::string_view note) {
     say("", "", "", trimmed_text(text));
 }
 
+// A note laid out by a one-record layout, appended to the day text.
+void say_day_note(const RecordFormat& layout, std::initializer_list<WriteValue> values) {
+    static std::string note;
+    note.clear();
+    append_records(layout, note, values);
+    note.pop_back();  // the record end
+    say_day(note);
+}
+
 // "; MJD upward adjusted: " I5 " --> " I5
 void say_adjusted(const char* direction, std::int32_t from, std::int32_t to) {
     static const RecordFormat layout("(3A,I5,A,I5)");
-    static std::string note;
-    note.clear();
-    append_records(layout, note,
-                   {std::string_view("; MJD "), std::string_view(direction), std::string_view(" adjusted: "), from,
-                    std::string_view(" --> "), to});
-    note.pop_back();  // the record end
-    say_day(note);
+    say_day_note(layout, {std::string_view("; MJD "), std::string_view(direction), std::string_view(" adjusted: "),
+                          from, std::string_view(" --> "), to});
 }
 
 // The digits of a number (int2str, left-justified).
@@ -271,11 +275,7 @@ void readgips8(std::string_view name, int nCar, const double* JDCar, std::int32_
                 }
             }
             static const RecordFormat used_layout("(A,I4,A)");
-            static std::string note;
-            note.clear();
-            append_records(used_layout, note, {std::string_view("; "), used, std::string_view(" used")});
-            note.pop_back();
-            say_day(note);
+            say_day_note(used_layout, {std::string_view("; "), used, std::string_view(" used")});
         }
 
         // The next earlier day that opens and holds a valid map.

@@ -6,9 +6,9 @@
 
 #include "input/ips_driver.hpp"
 #include "input/radec_records.hpp"
+#include "input/record_fields.hpp"
 #include "science/frames.hpp"
 #include "support/fixed_format.hpp"
-#include "support/say.hpp"
 #include "support/units.hpp"
 
 namespace {
@@ -69,7 +69,7 @@ int read_131(Pair131& p, int iSys, int iU, int first) {
                       std::span<int>(r.dec2000), r.glevel_field, r.speed_field})) {
         // A line whose numeric columns do not read gives no source; the file
         // is read on.
-        say(p.reader, "W", "Skipped", "line " + std::to_string(r.line) + ": its fields do not read");
+        say_line_skipped(p.reader, r.line);
         return 0;
     }
     r.UT = static_cast<float>(r.hour) + static_cast<float>(r.minute + 2) / 60.0f +
@@ -77,11 +77,7 @@ int read_131(Pair131& p, int iSys, int iU, int first) {
     precession_drive(3, 0, 0.0, r.year, 0.0, r.month, r.day, r.UT, r.ra2000, r.dec2000, r.ra, r.dec, r.cra, r.cdec);
 
     if (iSys < p.first_system || iSys > p.last_system) {
-        if (!r.warned) {
-            say(p.reader, "W", "NoColumns",
-                "system " + std::to_string(iSys) + " has no columns in the 131-column format; its lines give no sources");
-            r.warned = true;
-        }
+        say_no_columns(p.reader, iSys, "131-column format", r.warned);
         return 0;
     }
     r.speed = r.speed_field;

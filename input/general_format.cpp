@@ -11,7 +11,6 @@
 #include "input/run_stop.hpp"
 #include "science/frames.hpp"
 #include "support/fixed_format.hpp"
-#include "support/say.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 
@@ -27,7 +26,7 @@ const RecordFormat& text_format() {
     return format;
 }
 const RecordFormat& frequency_format() {
-    static const RecordFormat format("(A,I6,I5,2I3,F7.3,E9.3,I6)");
+    static const RecordFormat format("(3A,I6,I5,2I3,F7.3,E9.3,I6)");
     return format;
 }
 
@@ -91,7 +90,7 @@ int ireadgen8_n(int iSys, int iU, int first) {
                       std::span<float>(r.glevel)})) {
         // A line whose numeric columns do not read gives no source; the file
         // is read on.
-        say("ireadgen8_n", "W", "Skipped", "line " + std::to_string(r.line) + ": its fields do not read");
+        say_line_skipped("ireadgen8_n", r.line);
         return 0;
     }
     r.UT = static_cast<float>(r.hour) + static_cast<float>(r.minute) / 60.0f + static_cast<float>(r.second) / 3600.0f;
@@ -102,11 +101,7 @@ int ireadgen8_n(int iSys, int iU, int first) {
     if (k < 3 || k > 7) {
         // No columns are assigned to this system: its lines carry no speed,
         // g-level or size of their own and give no source.
-        if (!r.warned) {
-            say("ireadgen8_n", "W", "NoColumns",
-                "system " + std::to_string(iSys) + " has no columns in the general format; its lines give no sources");
-            r.warned = true;
-        }
+        say_no_columns("ireadgen8_n", iSys, "general format", r.warned);
         return 0;
     }
     const SystemRules& sys = kSystems[k - 3];
@@ -118,7 +113,8 @@ int ireadgen8_n(int iSys, int iU, int first) {
     if (freq != sys.frequency) {
         char message[120];
         const int n = write_record(frequency_format(), message,
-                                   {std::string("Radio frequency for ") + sys.name + " source bad =", r.line,
+                                   {std::string_view("Radio frequency for "), std::string_view(sys.name),
+                                    std::string_view(" source bad ="), r.line,
                                     r.year, r.month, r.day, r.UT, r.frequency, static_cast<int>(freq)});
         std::printf(" %.*s\n", n, message);
         if (sys.stop_on_mismatch) input_plain_stop("");

@@ -2,14 +2,13 @@
 #include "input/general_two_layouts.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "input/old_general_records.hpp"
 #include "input/record_fields.hpp"
+#include "input/run_stop.hpp"
 #include "science/frames.hpp"
 #include "support/fixed_format.hpp"
-#include "support/say.hpp"
 #include "support/units.hpp"
 
 namespace {
@@ -35,13 +34,6 @@ struct TwoLayoutRecord : OldGeneralRecord {
 };
 TwoLayoutRecord g_rec;
 
-void echo(std::string_view text) {
-    std::string s = " ";
-    s.append(text);
-    s.push_back('\n');
-    std::fputs(s.c_str(), stdout);
-}
-
 }  // namespace
 
 int ireadgen8g(int iSys, int iU, int first) {
@@ -49,11 +41,11 @@ int ireadgen8g(int iSys, int iU, int first) {
     TwoLayoutRecord& r = g_rec;
 
     r.year = 1980;
-    echo("Before general read");
+    put_console_line("Before general read");
     if (!lun_read_line(iU, line)) return -1;
     copy_record_text(r.line, line);
     const std::string_view whole(r.line, sizeof r.line);
-    echo(whole);
+    put_console_line(whole);
     r.line_number = first == 1 ? 1 : r.line_number + 1;
     r.usable = false;
     r.system = iSys;
@@ -65,7 +57,7 @@ int ireadgen8g(int iSys, int iU, int first) {
         old_general_repair(whole, r.copy);
         ok = old_general_read_fields({r.copy, sizeof r.copy}, f);
     } else if (iSys == 4) {
-        echo(whole);
+        put_console_line(whole);
         ok = read_record(nagoya_b1950_format(), whole,
                          {f.name, f.year, f.month, f.day, f.UT, r.dist, r.plat, r.plng, r.hlat, r.clng, r.rotation,
                           f.speed, r.dspeed, f.glevel, std::span<int>(f.ra1950), std::span<int>(f.dec1950)});
@@ -74,7 +66,7 @@ int ireadgen8g(int iSys, int iU, int first) {
         return 0;
     }
     if (!ok) {
-        say("ireadgen8g", "W", "Skipped", "line " + std::to_string(r.line_number) + ": its fields do not read");
+        say_line_skipped("ireadgen8g", r.line_number);
         return 0;
     }
 

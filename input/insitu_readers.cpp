@@ -7,6 +7,9 @@
 #include <string>
 
 #include "input/insitu_formats.hpp"
+#include "input/ips_geometry.hpp"
+#include "input/record_fields.hpp"
+#include "input/run_stop.hpp"
 #include "input/text_lines.hpp"
 #include "science/calendar.hpp"
 #include "science/carrington.hpp"
@@ -18,8 +21,6 @@
 
 namespace {
 
-// One AU divided by one km/s, in solar rotations.
-constexpr double kTraceFactor = 68.2134744988644;
 constexpr int kMaxLines = 10000;   // lines read from one file
 constexpr int kNameLength = 80;    // file names and templates
 constexpr int kHeaderLines = 4;    // CELIAS real time
@@ -33,18 +34,6 @@ struct Member {
     bool density;            // appends densities (else speeds)
     bool blank_after_count;
 };
-
-// ---- console lines (one leading blank, items separated by blanks) ----
-
-void put_line(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-}
-
-void put_items(std::string_view text) {
-    std::fputc(' ', stdout);
-    put_line(text);
-}
 
 // " In <name>. The in-situ analysis begins after Doy" F9.4 " of" I5
 void put_window_line(std::string_view routine, const char* what, float doy, int year) {
@@ -95,9 +84,6 @@ void take_line(const Call& call, std::string_view line) {
     char month_name[3] = {' ', ' ', ' '};
     if (insitu_has_doy(m.layout)) date_doy(1, s.year, month_name, s.month, s.day, s.doy);
 
-    char text[kInsituTextLength];
-    insitu_record_text(m.label, s, text);
-
     int v = 0;
     const float value = m.density ? s.density : s.speed;
     double doys = 0.0;
@@ -105,17 +91,13 @@ void take_line(const Call& call, std::string_view line) {
     const int k = insitu_take_sample(c, value, trace_speed(s.speed, v), s.year, s.month, s.day, s.hour, doys, xce);
     if (k == 0) return;
 
+    char text[kInsituTextLength];
+    insitu_record_text(m.label, s, text);
+    insitu_put_entry(c, k, s.year, doys, {text, sizeof text}, std::string_view(m.label, 9), m.density, value);
+
     SrcList& L = c.list;
-    L.IYRS(k) = s.year;
-    put_padded(srclist_text(L.CSRCVG, k), {text, sizeof text});
-    put_padded(srclist_text(L.CSRC, k), std::string_view(m.label, 9));
-    L.DOYS(k) = doys;
     L.XCE(k) = xce;
     L.XE(k) = 0.0f;
-    if (m.density)
-        L.GOBS(k) = value;
-    else
-        L.VOBS(k) = value;
 
     double lng = 0.0, lat = 0.0, dist = 0.0;
     sunnewcomb8(0, s.year, doys, lng, lat, dist);
@@ -125,7 +107,7 @@ void take_line(const Call& call, std::string_view line) {
     L.XDL(k) = 0.0f;
     L.YL(k) = 0.0f;
     const float q = (c.RRS - L.DIST(k)) / static_cast<float>(v);
-    L.XC(k) = static_cast<float>(static_cast<double>(xce) + static_cast<double>(q) * kTraceFactor);
+    L.XC(k) = static_cast<float>(static_cast<double>(xce) + static_cast<double>(q) * kAUperKmsInRotations);
 }
 
 // Reads up to kMaxLines lines of an open file, each through take_line, until
@@ -167,7 +149,7 @@ bool read_years(InsituCall& c, std::string_view templ, bool name_before_open, In
     const bool has_wildcard = locfirst("????", templ) > 0;
     const int nyears = (y1 == y2 || !has_wildcard) ? 1 : 2;
     for (int iy = 0; iy < nyears && !c.full; ++iy) {
-        put_items(templ);
+        put_console_line(templ);
         name_from_template(templ, name);
         const std::string_view n(name, kNameLength);
         const int at = locfirst("????", n);
@@ -176,13 +158,13 @@ bool read_years(InsituCall& c, std::string_view templ, bool name_before_open, In
             int2str(years[iy], std::span<char>(name + at - 1, 4));
             int2strset(old);
         }
-        if (name_before_open) put_items(n);
+        if (name_before_open) put_console_line(n);
         std::FILE* f = open_name(name);
         if (f == nullptr) {
             if (iy == 1) return false;
             continue;
         }
-        if (!name_before_open) put_items(n);
+        if (!name_before_open) put_console_line(n);
         take_file(c, f, take_line, ctx);
         std::fclose(f);
     }
@@ -196,16 +178,14 @@ void put_end(const InsituCall& c, bool complete, const char* count_text, bool bl
         std::printf(" In %s. Samples not used for a missing or non-positive speed: %d\n", c.name, c.without_speed);
     if (!complete) return;
     std::printf(" %s %d\n", count_text, c.count);
-    if (blank_after_count) put_line(" ");
+    if (blank_after_count) put_console_line("");
 }
 
 void read_insitu(const Member& m, std::string_view templ, int nCar, const double* JDCar, float XCbeg,
                  float XCend, float vmax, float vmin, float RRS, int NLmax, int NL, int& N, SrcList& list) {
     static char name[kNameLength];
 
-    int capacity = NLmax;
-    if (list.NLmax > 0) capacity = std::min(capacity, list.NLmax);
-    InsituCall c{m.name, nCar, JDCar, XCbeg, XCend, vmax, vmin, RRS, capacity, NL, list};
+    InsituCall c{m.name, nCar, JDCar, XCbeg, XCend, vmax, vmin, RRS, insitu_capacity(NLmax, list), NL, list};
     Call call{m, c};
     const InsituLineFn take = [](void* ctx, std::string_view line) { take_line(*static_cast<Call*>(ctx), line); };
 
@@ -217,7 +197,7 @@ void read_insitu(const Member& m, std::string_view templ, int nCar, const double
         const std::string_view n(name, kNameLength);
         const int star = locfirst("*", n);
         if (star > 0) name[star - 1] = ' ';
-        put_items(n);
+        put_console_line(n);
         std::FILE* f = open_name(name);
         if (f == nullptr) return;
         static std::string line;
@@ -226,7 +206,7 @@ void read_insitu(const Member& m, std::string_view templ, int nCar, const double
             header = read_text_line(f, line);
             if (header && i == 1) {
                 line.resize(kHeaderLength, ' ');
-                put_items(line);
+                put_console_line(line);
             }
         }
         if (header) take_file(c, f, take, &call);
@@ -266,12 +246,8 @@ int insitu_take_sample(InsituCall& c, float value, bool speed_usable, std::int32
     if (c.full) return 0;
     if (!(c.vmin <= value && value <= c.vmax)) return 0;
 
-    // Month and day to day of year; a blank month name lets the month number decide.
-    char month_name[3] = {' ', ' ', ' '};
-    std::int32_t doy = 0;
-    date_doy(0, year, month_name, month, day, doy);
     const float part = hour / 24.0f;
-    DOYS = static_cast<double>(doy) + static_cast<double>(part);
+    DOYS = static_cast<double>(day_of_year(year, month, day)) + static_cast<double>(part);
 
     XCE = xmap_sc_pos8(earth8, year, DOYS, -std::abs(c.nCar), c.JDCar);
     if (XCE == badr4() || XCE < c.XCbeg || XCE > c.XCend) return 0;
@@ -286,6 +262,23 @@ int insitu_take_sample(InsituCall& c, float value, bool speed_usable, std::int32
         return 0;
     }
     return c.first + ++c.count;
+}
+
+int insitu_capacity(int NLmax, const SrcList& list) {
+    return list.NLmax > 0 ? std::min(NLmax, list.NLmax) : NLmax;
+}
+
+void insitu_put_entry(const InsituCall& c, int k, std::int32_t year, double DOYS, std::string_view text,
+                      std::string_view label, bool density, float value) {
+    const SrcList& L = c.list;
+    L.IYRS(k) = year;
+    L.DOYS(k) = DOYS;
+    put_padded(srclist_text(L.CSRCVG, k), text);
+    put_padded(srclist_text(L.CSRC, k), label);
+    if (density)
+        L.GOBS(k) = value;
+    else
+        L.VOBS(k) = value;
 }
 
 void insitu_read_yearly(InsituCall& c, std::string_view templ, const char* count_text, InsituLineFn take_line,

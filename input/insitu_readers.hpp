@@ -119,6 +119,16 @@ struct InsituCall {
 int insitu_take_sample(InsituCall& c, float value, bool speed_usable, std::int32_t year, std::int32_t month,
                        std::int32_t day, float hour, double& DOYS, float& XCE);
 
+// The capacity of a call: NLmax, and no more than the list holds when the
+// list gives its own capacity (list.NLmax > 0).
+int insitu_capacity(int NLmax, const SrcList& list);
+
+// The fields every in-situ entry k gets from its sample: IYRS, DOYS, the
+// record text CSRCVG and the label CSRC (cut or blank-padded), and the value
+// as GOBS (density) or VOBS (speed).
+void insitu_put_entry(const InsituCall& c, int k, std::int32_t year, double DOYS, std::string_view text,
+                      std::string_view label, bool density, float value);
+
 // The yearly reading of the readers above for a reader of another layout:
 // the two window lines of c.name, then for each year (one or two) the
 // template and the file name (before the file is opened) on the console and

@@ -161,6 +161,11 @@ void set_up_template(IpsDriverState& st, std::string_view tmpl, const IpsDriverH
     st.bSetUp = true;
 }
 
+// A full list stops the reading.
+void say_list_full(const IpsDriverState& st) {
+    say(st.facility, "I", "NLmax", "Data arrays full: not all data processed");
+}
+
 void summary(const IpsDriverState& st, int NL, float XCbeg, float XCend, int NCoff, int nrejected) {
     char num[32];
     std::string text;
@@ -214,7 +219,7 @@ void run_driver(IpsDriverState& st, const IpsDriverArgs& a, Read read, Process p
         for (int i = 1; i <= st.NS && !full; ++i) {
             if (save.XC(i) > a.XCend) continue;
             if (NL >= list.NLmax) {
-                say(st.facility, "I", "NLmax", "Data arrays full: not all data processed");
+                say_list_full(st);
                 full = true;
                 break;
             }
@@ -301,7 +306,7 @@ void run_driver(IpsDriverState& st, const IpsDriverArgs& a, Read read, Process p
         }
         if (NL >= list.NLmax || (hooks != nullptr && hooks->before_append != nullptr &&
                                  !hooks->before_append(hooks->ctx, f, NL, list))) {
-            say(st.facility, "I", "NLmax", "Data arrays full: not all data processed");
+            say_list_full(st);
             st.BGETRECORD = false;
             break;
         }

@@ -1,7 +1,8 @@
-// ips_geometry.hpp - geometry shared by the IPS record processors: the
-// right-ascension offset from the Sun, the traceback of a line of sight's point
-// P to the reference distance, and the whole chain from a right ascension and
-// declination of date to the source fields.
+// ips_geometry.hpp - geometry shared by the IPS record processors (the
+// traceback constant and the right-ascension offset also by the in-situ and
+// Cambridge readers): the right-ascension offset from the Sun, the traceback
+// of a line of sight's point P to the reference distance, and the whole chain
+// from a right ascension and declination of date to the source fields.
 #pragma once
 
 #include <cstdint>

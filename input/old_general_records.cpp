@@ -11,7 +11,6 @@
 #include "input/record_fields.hpp"
 #include "science/frames.hpp"
 #include "support/fixed_format.hpp"
-#include "support/say.hpp"
 #include "support/units.hpp"
 
 namespace {
@@ -119,7 +118,7 @@ int ireadgen8_ins(int iU, int first) {
     old_general_repair({r.line, sizeof r.line}, r.copy);
     if (!old_general_read_fields({r.copy, sizeof r.copy}, r.f)) {
         // A line whose fields do not read gives no source; the file is read on.
-        say("ireadgen8_ins", "W", "Skipped", "line " + std::to_string(r.line_number) + ": its fields do not read");
+        say_line_skipped("ireadgen8_ins", r.line_number);
         return 0;
     }
 
@@ -133,7 +132,8 @@ int ireadgen8_ins(int iU, int first) {
 
     old_general_text(r.f, r.ra, r.dec, r.text);
 
-    std::string out;
+    static std::string out;
+    out.clear();
     append_records(b1950_layout, out,
                    {before, std::string_view(r.f.name, 8), r.f.year, r.f.month, r.f.day, r.f.UT, r.f.elongation,
                     std::string_view("-"), r.f.extra, r.f.speed, r.f.glevel, std::span<const int>(r.f.ra1950),

@@ -3,10 +3,7 @@
 
 #include <string>
 
-#include "input/ips_geometry.hpp"
-#include "input/record_fields.hpp"
-#include "science/carrington.hpp"
-#include "support/bad_values.hpp"
+#include "input/radec_records.hpp"
 #include "support/fixed_format.hpp"
 #include "support/units.hpp"
 
@@ -56,18 +53,11 @@ int iprocessootyn8(int& iRec, int nCar, const double* JDCar, int NCoff, float XC
     const OotyRecord& r = g_rec;
     if (r.speed <= 0) return 0;
 
-    copy_record_text(cSrcVG, {r.text, sizeof r.text});
-    copy_record_text(cSrc, {r.name, sizeof r.name});
-    iYrS = r.year + 2000;
-    DoyS = day_of_year(iYrS, r.month, r.day) + static_cast<double>(r.UT) / 24.0;
-
-    XCE = xmap_sc_pos8(earth8, iYrS, DoyS, -nCar, JDCar);
-    if (XCE == badr4()) return 0;
-    if (XCE > XCend) return 2;
-    iRec = r.line;
-
-    radec_source(iYrS, DoyS, XCE, ra_hms_degrees(r.of_date), dec_dms_degrees(r.of_date + 3), RRS, static_cast<float>(r.speed),
-                 XLS, Dist, dRA, XLL, XDL, XE, YL, XC);
+    const RadecRecord rec{{r.text, sizeof r.text}, {r.name, sizeof r.name}, r.year + 2000, r.month, r.day, r.UT,
+                          r.line, r.of_date, r.of_date + 3, static_cast<float>(r.speed)};
+    const int answer = radec_record_source(rec, nCar, JDCar, XCend, RRS, iRec, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL,
+                                           dRA, XLS, Dist, XLL, XDL, XE);
+    if (answer != 1) return answer;
     V = static_cast<float>(r.speed);
     G = r.glevel;
     return 1;

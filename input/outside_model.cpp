@@ -53,7 +53,8 @@ void add_item(std::string& s, float v) {
 // blanks ("note()" alone writes a line holding one blank).
 template <typename... Items>
 void note(const Items&... items) {
-    std::string s;
+    static std::string s;
+    s.clear();
     (add_item(s, items), ...);
     if (s.empty()) s = " ";
     s.push_back('\n');
@@ -62,7 +63,8 @@ void note(const Items&... items) {
 
 // A console line laid out by a record layout.
 void put_layout(const RecordFormat& layout, std::initializer_list<WriteValue> values) {
-    std::string out;
+    static std::string out;
+    out.clear();
     append_records(layout, out, values);
     std::fputs(out.c_str(), stdout);
 }
@@ -452,7 +454,6 @@ void externalwrite(int kind, int nValues, int nRows, int nLevels, int nSlots, in
     static const RecordFormat slot_layout("(A,3I4,I6,I5,F12.5)");
     static const RecordFormat label_layout("(A12)");
     static const RecordFormat temperature_layout("(55E10.2)");
-    static const RecordFormat level_layout("(A,2I4,F10.5)");
 
     for (int n = 0, NF = NF0, LL = LL0, II = II0; n < files; ++n, NF += NFstep, ++LL, II += IIstep) {
         const double doy = Doy[LL - 1];

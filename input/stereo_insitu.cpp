@@ -2,15 +2,10 @@
 // (layouts in stereo_insitu.hpp).
 #include "input/stereo_insitu.hpp"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "input/insitu_readers.hpp"
 #include "science/body_positions.hpp"
 #include "science/calendar.hpp"
-#include "support/bad_values.hpp"
 #include "support/fixed_format.hpp"
-#include "support/padded_text.hpp"
 
 namespace {
 
@@ -55,11 +50,6 @@ void stereo_take_line(StereoReading& r, std::string_view line) {
     char month_name[3] = {' ', ' ', ' '};
     date_doy(1, s.year, month_name, s.month, s.day, s.doy);
 
-    char label[kStereoLabelLength];
-    stereo_label(r.craft, !r.density, s, label);
-    char text[kStereoTextLength];
-    stereo_record_text({label, sizeof label}, s, text);
-
     // The traceback divides by the speed: without a positive speed the
     // sample has no traced Carrington variable.
     InsituCall& c = r.c;
@@ -70,15 +60,13 @@ void stereo_take_line(StereoReading& r, std::string_view line) {
                                      doys, xce);
     if (k == 0) return;
 
+    char label[kStereoLabelLength];
+    stereo_label(r.craft, !r.density, s, label);
+    char text[kStereoTextLength];
+    stereo_record_text({label, sizeof label}, s, text);
+    insitu_put_entry(c, k, s.year, doys, {text, sizeof text}, {label, sizeof label}, r.density, value);
+
     SrcList& L = c.list;
-    L.IYRS(k) = s.year;
-    put_padded(srclist_text(L.CSRCVG, k), {text, sizeof text});
-    put_padded(srclist_text(L.CSRC, k), {label, sizeof label});
-    L.DOYS(k) = doys;
-    if (r.density)
-        L.GOBS(k) = value;
-    else
-        L.VOBS(k) = value;
     const std::int32_t body = stereo_body(r.craft);
     if (L.IBODYS.data() != nullptr) L.IBODYS(k) = body;
 
@@ -95,8 +83,8 @@ namespace {
 void read_stereo(const char* name, char craft, bool density, const char* count_text, std::string_view templ, int nCar,
                  const double* JDCar, float XCbeg, float XCend, float vmax, float vmin, float RRS, int NLmax, int NL,
                  int& N, SrcList& list) {
-    const int capacity = list.NLmax > 0 ? std::min(NLmax, list.NLmax) : NLmax;
-    StereoReading r{craft, density, {name, nCar, JDCar, XCbeg, XCend, vmax, vmin, RRS, capacity, NL + N, list}};
+    StereoReading r{craft, density,
+                    {name, nCar, JDCar, XCbeg, XCend, vmax, vmin, RRS, insitu_capacity(NLmax, list), NL + N, list}};
     insitu_read_yearly(
         r.c, templ, count_text,
         [](void* ctx, std::string_view line) { stereo_take_line(*static_cast<StereoReading*>(ctx), line); }, &r);

@@ -64,9 +64,9 @@ struct StereoReading {
 // Body code of a STEREO craft: 13 for 'A', 14 for 'B'.
 std::int32_t stereo_body(char craft);
 
-// Takes one line of a STEREO file: when it parses, its label and text are
-// formed (the day of year goes through the calendar routine, so a day outside
-// the year stops the run); a sample whose value lies in [vmin, vmax], whose
+// Takes one line of a STEREO file: when it parses, its day of year goes
+// through the calendar routine (a day outside the year stops the run); a
+// sample whose value lies in [vmin, vmax], whose
 // Earth Carrington variable lies in [XCbeg, XCend] (and in the JDCar table)
 // and whose speed is positive (insitu_take_sample; a sample with a speed
 // of 0 or below is counted in without_speed) is appended with

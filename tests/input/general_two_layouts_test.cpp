@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,14 +15,8 @@
 namespace {
 
 using namespace ips_variants;
+using ips_test::lines_of;
 using ips_test::UnitFile;
-
-std::vector<std::string> lines_of(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> v;
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-}
 
 std::string pad115(std::string s) {
     s.resize(115, ' ');

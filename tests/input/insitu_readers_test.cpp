@@ -22,10 +22,14 @@
 #include "science/carrington.hpp"
 #include "science/sun_ephemeris.hpp"
 #include "support/units.hpp"
+#include "insitu_test_support.hpp"
 #include "tests/science/exit_capture.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace {
+
+using insitu_test::text_of;
+using insitu_test::window_line;
 
 constexpr int kNCar = 30;
 constexpr double kTrace = 68.2134744988644;
@@ -48,11 +52,6 @@ double doys_of(int doy, float hour) { return doy + static_cast<double>(hour / 24
 
 float xce_of(int year, double doys) { return xmap_sc_pos8(earth8, year, doys, -kNCar, table()); }
 
-std::string text_of(const Array2<char>& texts, int i) {
-    auto v = srclist_view(texts, i);
-    return std::string(v);
-}
-
 std::string pad(std::string s, std::size_t n) {
     s.resize(n, ' ');
     return s;
@@ -69,17 +68,6 @@ void almanac_sun(int year, double doys, double& lng, double& dist) {
     const double g = (357.528 + 0.9856003 * n) * M_PI / 180.0;
     lng = std::fmod(L + 1.915 * std::sin(g) + 0.020 * std::sin(2 * g), 360.0);
     dist = 1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2 * g);
-}
-
-// The window line as the reader prints it.
-std::string window_line(const std::string& name, const char* what, int k) {
-    std::int32_t year = 0;
-    float doy = 0.0f;
-    double jd = table()[k - 1], epoch = 0.0;
-    julian(1, year, doy, jd, epoch);
-    char buf[160];
-    std::snprintf(buf, sizeof buf, " In %s. The in-situ analysis %s%9.4f of%5d\n", name.c_str(), what, doy, year);
-    return buf;
 }
 
 // Record text: label, yymmdd, hour F6.2, 28 blanks, speed I5, 4 blanks, density F8.5.
@@ -187,7 +175,7 @@ void window_of(const Case& c, float& b, float& e) {
 }
 
 std::string expected_console(const Case& c) {
-    std::string out = window_line(c.name, "begins after Doy", 3) + window_line(c.name, "ends before Doy", 4);
+    std::string out = window_line(table(), c.name, "begins after Doy", 3) + window_line(table(), c.name, "ends before Doy", 4);
     if (is_realtime(c)) {
         out += " " + pad("fixtures/insitu/celiasr.dat", 80) + "\n";
         out += " CELIAS real time   \n";

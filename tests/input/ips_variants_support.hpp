@@ -24,14 +24,9 @@ inline double expected(const std::string& label, const std::string& field) {
 
 // Everything one processor call returns (the forms with the driver's step
 // time and with speed and g-level errors).
-struct Result {
-    int answer = -1, iRec = 0;
-    char text[115], name[9];
-    std::int32_t iYrS = 0;
-    double DoyS = 0, TSTEP = 0;
-    float XCE = 0, XC = 0, YL = 0, V = 0, dV = 0, G = 0, dG = 0, dRA = 0, XLS = 0, Dist = 0, XLL = 0, XDL = 0,
-          XE = 0;
-    std::string text_string() const { return std::string(text, sizeof text); }
+struct Result : ips_test::Processed {
+    double TSTEP = 0;
+    float dV = 0, dG = 0;
     std::string name_string() const { return std::string(name, sizeof name); }
 };
 

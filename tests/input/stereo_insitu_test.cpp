@@ -15,9 +15,13 @@
 #include "science/body_positions.hpp"
 #include "science/calendar.hpp"
 #include "science/carrington.hpp"
+#include "insitu_test_support.hpp"
 #include "tests/science/exit_capture.hpp"
 
 namespace {
+
+using insitu_test::text_of;
+using insitu_test::window_line;
 
 constexpr int kNCar = 20;
 constexpr float kRRS = 0.1f;
@@ -43,7 +47,6 @@ std::vector<std::string> lines_of(const std::string& path) {
 double doys_of(int doy, int hour) { return doy + static_cast<double>(static_cast<float>(hour) / 24.0f); }
 float earth_xc(int doy, int hour) { return xmap_sc_pos8(earth8, 2007, doys_of(doy, hour), -kNCar, table()); }
 
-std::string text_of(const Array2<char>& texts, int i) { return std::string(srclist_view(texts, i)); }
 
 // A list whose label field holds the 10-character STEREO labels.
 struct List {
@@ -201,16 +204,6 @@ TEST(StereoLineDeathTest, DayOutsideTheYearStopsTheRun) {
 
 namespace {
 
-std::string window_line(const char* name, const char* what, int k) {
-    std::int32_t year = 0;
-    float doy = 0.0f;
-    double jd = table()[k - 1], epoch = 0.0;
-    julian(1, year, doy, jd, epoch);
-    char buf[160];
-    std::snprintf(buf, sizeof buf, " In %s. The in-situ analysis %s%9.4f of%5d\n", name, what, doy, year);
-    return buf;
-}
-
 const std::string kA = "fixtures/stereo/sta_????.dat";
 const std::string kB = "fixtures/stereo/stb_????.dat";
 
@@ -229,7 +222,8 @@ TEST(StereoReaders, TwoReadersOnOneListContinueTheCount) {
     EXPECT_EQ(text_of(list.l.CSRC, 3), "SA07031505");  // after the NL = 2 entries
     EXPECT_EQ(text_of(list.l.CSRC, 6), "SB07031505");
     EXPECT_EQ(list.l.IBODYS(6), 14);
-    EXPECT_EQ(a, window_line("readSA8_v", "begins after Doy", 1) + window_line("readSA8_v", "ends before Doy", 5) +
+    EXPECT_EQ(a, window_line(table(), "readSA8_v", "begins after Doy", 1) +
+                     window_line(table(), "readSA8_v", "ends before Doy", 5) +
                      " " + kA + "\n fixtures/stereo/sta_2007.dat" + std::string(80 - 28, ' ') + "\n" +
                      " Number of STEREO A in-situ velocity sources = 3\n \n");
     EXPECT_NE(b.find(" Number of STEREO B in-situ velocity sources = 3\n \n"), std::string::npos) << b;
