@@ -6,7 +6,7 @@
 #include <string>
 
 #include "input/ips_geometry.hpp"
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "science/carrington.hpp"
 #include "science/frames.hpp"
 #include "science/los_geometry.hpp"

@@ -11,7 +11,7 @@
 #include "input/record_fields.hpp"
 #include "input/run_stop.hpp"
 #include "input/text_lines.hpp"
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "science/carrington.hpp"
 #include "science/sun_ephemeris.hpp"
 #include "support/bad_values.hpp"

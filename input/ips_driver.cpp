@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "science/carrington.hpp"
 #include "science/frames.hpp"
 #include "science/los_geometry.hpp"

@@ -6,7 +6,7 @@
 
 #include "input/ips_geometry.hpp"
 #include "input/record_fields.hpp"
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "science/carrington.hpp"
 #include "science/los_geometry.hpp"
 #include "science/sun_ephemeris.hpp"

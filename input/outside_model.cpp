@@ -10,7 +10,7 @@
 
 #include "input/run_stop.hpp"
 #include "input/text_lines.hpp"
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "support/array_view.hpp"
 #include "support/bad_values.hpp"
 #include "support/fixed_format.hpp"

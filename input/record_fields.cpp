@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "support/say.hpp"
 
 void say_line_skipped(std::string_view reader, int line) {

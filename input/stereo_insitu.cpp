@@ -4,7 +4,7 @@
 
 #include "input/insitu_readers.hpp"
 #include "science/body_positions.hpp"
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "support/fixed_format.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "science/frames.hpp"
 #include "science/sun_ephemeris.hpp"
 #include "science/table_interpolation.hpp"

@@ -16,7 +16,7 @@
 #include <span>
 #include <string>
 
-#include "science/time_values.hpp"
+#include "support/time_values.hpp"
 
 // A body's heliographic longitude in degrees, [0, 360), at year iYr and day of
 // year Doy (which may run past the end of the year); with iYr passed negative

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "science/angles.hpp"
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "support/degree_trig.hpp"
 #include "support/say.hpp"
 

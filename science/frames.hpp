@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <span>
 
-#include "science/time_values.hpp"
+#include "support/time_values.hpp"
 
 // rotate - turn a position into a rotated frame.
 //

@@ -1,7 +1,7 @@
 // planets.cpp - planet positions from mean elements (planetorbit).
 #include "science/planets.hpp"
 
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "science/kepler_orbit.hpp"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // element tables, the Helios perihelion list and the fixed STEREO elements.
 #include "science/spacecraft_orbits.hpp"
 
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "science/frames.hpp"
 #include "science/kepler_orbit.hpp"
 #include "support/say.hpp"

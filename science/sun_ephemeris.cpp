@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "science/angles.hpp"
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "support/degree_trig.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 // from the Julian epoch of the given time: T = (epoch - 1900) / 100.
 #pragma once
 
-#include "science/time_values.hpp"
+#include "support/time_values.hpp"
 
 // sunnewcomb8 - the Sun at year iYr, day of year Doy8 (double precision).
 //

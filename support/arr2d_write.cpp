@@ -1,7 +1,7 @@
 // Writer of two-dimensional arrays as text files with a fitted bad-value flag.
 #include "support/arr2d_write.hpp"
 
-#include "science/time_templates.hpp"
+#include "support/time_templates.hpp"
 #include "support/array_view.hpp"
 #include "support/bad_values.hpp"
 #include "support/file_open.hpp"

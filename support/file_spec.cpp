@@ -1,7 +1,7 @@
 // The current file spec, directory fragments and unique names.
 #include "support/file_spec.hpp"
 
-#include "science/time_templates.hpp"
+#include "support/time_templates.hpp"
 #include "support/padded_text.hpp"
 
 #include <algorithm>

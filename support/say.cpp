@@ -2,7 +2,7 @@
 // stop rule with its exit statuses.
 #include "support/say.hpp"
 
-#include "science/time_templates.hpp"
+#include "support/time_templates.hpp"
 #include "support/environment.hpp"
 #include "support/os_services.hpp"
 #include "support/padded_text.hpp"

@@ -19,7 +19,7 @@
 #include "support/bad_values.hpp"
 #include "support/units.hpp"
 #include "tests/input/cambridge_test_support.hpp"
-#include "tests/science/exit_capture.hpp"
+#include "tests/support/exit_capture.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "science/carrington.hpp"
 #include "support/bad_values.hpp"
 #include "tests/input/cambridge_test_support.hpp"
-#include "tests/science/exit_capture.hpp"
+#include "tests/support/exit_capture.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "input/source_sort.hpp"
 #include "ips_test_support.hpp"
-#include "tests/science/exit_capture.hpp"
+#include "tests/support/exit_capture.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace {

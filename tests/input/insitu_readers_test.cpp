@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "input/source_list.hpp"
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "science/carrington.hpp"
 #include "science/sun_ephemeris.hpp"
 #include "support/units.hpp"
 #include "insitu_test_support.hpp"
-#include "tests/science/exit_capture.hpp"
+#include "tests/support/exit_capture.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace {

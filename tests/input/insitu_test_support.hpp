@@ -7,7 +7,7 @@
 #include <string>
 
 #include "input/source_list.hpp"
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 
 namespace insitu_test {
 

@@ -14,7 +14,7 @@
 #include "input/nagoya_records.hpp"
 #include "input/ooty_records.hpp"
 #include "ips_test_support.hpp"
-#include "tests/science/exit_capture.hpp"
+#include "tests/support/exit_capture.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace {

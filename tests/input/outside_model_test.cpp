@@ -13,7 +13,7 @@
 
 #include "support/array_view.hpp"
 #include "support/bad_values.hpp"
-#include "tests/science/exit_capture.hpp"
+#include "tests/support/exit_capture.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace {

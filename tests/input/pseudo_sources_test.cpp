@@ -14,7 +14,7 @@
 #include "ips_test_support.hpp"
 #include "science/body_positions.hpp"
 #include "science/carrington.hpp"
-#include "tests/science/exit_capture.hpp"
+#include "tests/support/exit_capture.hpp"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "science/body_positions.hpp"
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "science/carrington.hpp"
 #include "insitu_test_support.hpp"
-#include "tests/science/exit_capture.hpp"
+#include "tests/support/exit_capture.hpp"
 
 namespace {
 

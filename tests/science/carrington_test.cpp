@@ -10,12 +10,12 @@
 #include <map>
 #include <vector>
 
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "science/frames.hpp"
 #include "science/sun_ephemeris.hpp"
 #include "support/bad_values.hpp"
 #include "support/text.hpp"
-#include "exit_capture.hpp"
+#include "tests/support/exit_capture.hpp"
 #include "sky_test_support.hpp"
 
 namespace {

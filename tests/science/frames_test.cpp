@@ -12,8 +12,8 @@
 #include <numbers>
 #include <string>
 
-#include "science/calendar.hpp"
-#include "exit_capture.hpp"
+#include "support/calendar.hpp"
+#include "tests/support/exit_capture.hpp"
 #include "sky_test_support.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 // committed reference values and the check of what a stopping call prints.
 #pragma once
 
-#include "exit_capture.hpp"
+#include "tests/support/exit_capture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "exit_capture.hpp"
+#include "tests/support/exit_capture.hpp"
 #include "orbit_test_support.hpp"
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "science/frames.hpp"
 #include "science/kepler_orbit.hpp"
 

@@ -1,7 +1,7 @@
 #include "science/sphere_smooth.hpp"
 
 #include "support/bad_values.hpp"
-#include "exit_capture.hpp"
+#include "tests/support/exit_capture.hpp"
 
 #include <gtest/gtest.h>
 #include <omp.h>

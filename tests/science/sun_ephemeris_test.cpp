@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "sky_test_support.hpp"
 
 namespace {

@@ -1,8 +1,8 @@
 // time_templates.cpp - time templates and the system clock.
-#include "science/time_templates.hpp"
+#include "support/time_templates.hpp"
 
-#include "science/calendar.hpp"
-#include "science/subsecond.hpp"
+#include "support/calendar.hpp"
+#include "support/subsecond.hpp"
 #include "support/text.hpp"
 
 #include <algorithm>

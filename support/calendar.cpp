@@ -1,5 +1,5 @@
 // calendar.cpp - calendar dates, day of year, Julian Dates and Julian epochs.
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 
 #include "support/say.hpp"
 

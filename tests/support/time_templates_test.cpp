@@ -1,6 +1,6 @@
-#include "science/time_templates.hpp"
+#include "support/time_templates.hpp"
 
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 #include "time_test_helpers.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "science/calendar.hpp"
+#include "support/calendar.hpp"
 
 #include "time_test_helpers.hpp"
 

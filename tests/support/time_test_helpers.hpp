@@ -1,7 +1,7 @@
 // time_test_helpers.hpp - shared pieces of the time-library tests.
 #pragma once
 
-#include "science/time_values.hpp"
+#include "support/time_values.hpp"
 #include "exit_capture.hpp"
 
 #include <gtest/gtest.h>

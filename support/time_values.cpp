@@ -1,5 +1,5 @@
 // time_values.cpp - Time2 values, the shared time origin, Time2 arithmetic.
-#include "science/time_values.hpp"
+#include "support/time_values.hpp"
 
 #include <cmath>
 

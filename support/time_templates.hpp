@@ -21,7 +21,7 @@
 // "YYYY_DOY_hhmmss"; what follows the name is appended to the expansion.
 #pragma once
 
-#include "science/time_values.hpp"
+#include "support/time_values.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "science/time_parse.hpp"
+#include "support/time_parse.hpp"
 
-#include "science/calendar.hpp"
-#include "science/time_templates.hpp"
+#include "support/calendar.hpp"
+#include "support/time_templates.hpp"
 #include "time_test_helpers.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // time_parse.hpp - reading a time back from a text laid out by a time template.
 #pragma once
 
-#include "science/time_values.hpp"
+#include "support/time_values.hpp"
 
 #include <string_view>
 

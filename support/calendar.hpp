@@ -17,7 +17,7 @@
 // status 0.
 #pragma once
 
-#include "science/time_values.hpp"
+#include "support/time_values.hpp"
 
 #include <cstdint>
 #include <span>

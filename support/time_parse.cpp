@@ -1,9 +1,9 @@
 // time_parse.cpp - reading a time back from a text laid out by a time template.
-#include "science/time_parse.hpp"
+#include "support/time_parse.hpp"
 
-#include "science/calendar.hpp"
-#include "science/subsecond.hpp"
-#include "science/time_templates.hpp"
+#include "support/calendar.hpp"
+#include "support/subsecond.hpp"
+#include "support/time_templates.hpp"
 #include "support/say.hpp"
 #include "support/text.hpp"
 

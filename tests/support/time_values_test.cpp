@@ -1,4 +1,4 @@
-#include "science/time_values.hpp"
+#include "support/time_values.hpp"
 
 #include "time_test_helpers.hpp"
 
