@@ -1,0 +1,36 @@
+#include "reconstruction/map_set.hpp"
+
+#include <cstddef>
+
+namespace {
+
+constexpr std::size_t kSeriesCells = static_cast<std::size_t>(cap::nLng) * cap::nLat * cap::NTmax;
+
+MapSeries series(BlockStorage& store) {
+    return MapSeries(store.take<float>(kSeriesCells), cap::nLng, cap::nLat, cap::NTmax);
+}
+
+}  // namespace
+
+MapSet MapSet::allocate(BlockStorage& store) {
+    MapSet m;
+    for (MapSeries* s : {&m.VMAP, &m.DMAP, &m.VMAPD, &m.DMAPV, &m.VMAPHOLE, &m.DMAPHOLE, &m.ANMAPV, &m.ANMAPD,
+                         &m.AWTMAPV, &m.AWTMAPD, &m.VMAV, &m.FIXMV, &m.WTSMV, &m.VMEANFV, &m.VFIXM2V, &m.DMAD,
+                         &m.FIXMD, &m.WTSMD, &m.DMEANFD, &m.DFIXM2D, &m.VZTMP, &m.DTMP, &m.VPNT, &m.GPNT, &m.VDEV,
+                         &m.GDEV, &m.PPGMAP})
+        *s = series(store);
+    return m;
+}
+
+MapScratch MapScratch::allocate(BlockStorage& store) {
+    constexpr int L = cap::nLng, T = cap::NTmax;
+    MapScratch s;
+    s.NSIDE = Array1<unsigned char>(store.take<unsigned char>(cap::nSide), cap::nSide);
+    s.VTMPV = Array4<float>(store.take<float>(kSeriesCells * 3), L, cap::nLat, T, 3);
+    s.VTMP = Array4<float>(store.take<float>(kSeriesCells * 3), L, cap::nLat, T, 3);
+    s.XLTTMP = Array3<float>(store.take<float>(static_cast<std::size_t>(L) * T * 5), L, T, 5);
+    for (Array2<float>* a : {&s.XLTMP, &s.XLTMPT, &s.VTMPT, &s.DTMPT})
+        *a = Array2<float>(store.take<float>(static_cast<std::size_t>(L) * T), L, T);
+    for (Array1<float>* a : {&s.DDD, &s.VVV, &s.DDT, &s.VVT}) *a = Array1<float>(store.take<float>(T), T);
+    return s;
+}

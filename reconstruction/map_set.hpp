@@ -1,0 +1,70 @@
+// map_set.hpp - the map series of a run and the scratch of the routines that
+// work on them.
+//
+// Every series is nLng x nLat x NTmax single-precision reals, first index
+// fastest: cell (i, j, t) is longitude index i (1 at the upper end of the
+// Carrington window), latitude index j (1 at -90 degrees) and time step t. A
+// routine that treats one step receives &series(1, 1, t). A missing cell holds
+// badr4().
+//
+//   VMAP, DMAP           velocity map (km/s) on the velocity grid, density map
+//                        on the g-level grid
+//   VMAPD, DMAPV         velocity on the g-level grid, density on the velocity grid
+//   VMAPHOLE, DMAPHOLE   the maps of the last pass before hole filling
+//   ANMAPV, ANMAPD       line-of-sight crossings per cell
+//   AWTMAPV, AWTMAPD     projected weights per cell
+//   VMAV FIXMV WTSMV VMEANFV VFIXM2V, DMAD FIXMD WTSMD DMEANFD DFIXM2D
+//                        work series of the map updates
+//   VZTMP, DTMP          work series of the time smoothing
+//   VPNT, GPNT, VDEV, GDEV  point count and deviation of the gridding of
+//                        source values (VDEV, GDEV also work of the error files)
+//   PPGMAP               first g-level maps before their conversion to density
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "reconstruction/capacities.hpp"
+#include "support/array_view.hpp"
+#include "support/block_storage.hpp"
+
+using MapSeries = Array3<float>;
+
+struct MapSet {
+    MapSeries VMAP, DMAP, VMAPD, DMAPV, VMAPHOLE, DMAPHOLE;
+    MapSeries ANMAPV, ANMAPD, AWTMAPV, AWTMAPD;
+    MapSeries VMAV, FIXMV, WTSMV, VMEANFV, VFIXM2V;
+    MapSeries DMAD, FIXMD, WTSMD, DMEANFD, DFIXM2D;
+    MapSeries VZTMP, DTMP;
+    MapSeries VPNT, GPNT, VDEV, GDEV;
+    MapSeries PPGMAP;
+
+    static MapSet allocate(BlockStorage& store);
+};
+
+// Scratch of the reconstruction routines; contents are meaningful only inside
+// one call.
+//   NSIDE     neighbour counts of the grid fill, 9 bytes per map cell
+//   VTMPV, VTMP   three map series each (nLng x nLat x NTmax x 3)
+//   XLTTMP    nLng x NTmax x 5
+//   XLTMP, XLTMPT, VTMPT, DTMPT   nLng x NTmax
+//   DDD, VVV, DDT, VVT            NTmax
+struct MapScratch {
+    Array1<unsigned char> NSIDE;
+    Array4<float> VTMPV, VTMP;
+    Array3<float> XLTTMP;
+    Array2<float> XLTMP, XLTMPT, VTMPT, DTMPT;
+    Array1<float> DDD, VVV, DDT, VVT;
+
+    static MapScratch allocate(BlockStorage& store);
+};
+
+// Per-pass records: the summed model-to-observed ratio of each velocity and
+// g-level pass, indexed 0..199.
+struct PassRecords {
+    std::array<float, cap::nPasses> VRATION_{};
+    std::array<float, cap::nPasses> GRATION_{};
+
+    float& VRATION(int pass) { return VRATION_[pass]; }
+    float& GRATION(int pass) { return GRATION_[pass]; }
+};
