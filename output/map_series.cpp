@@ -94,7 +94,7 @@ MapSeriesWork MapSeriesWork::allocate(BlockStorage& store) {
     w.list = MapFileList::allocate(store, mapcap::nFileMax);
     w.sorted = MapFileList::allocate(store, mapcap::nFileMax);
     w.INDX = Array1<int>(store.take<int>(mapcap::nFileMax), mapcap::nFileMax);
-    w.FILEMAPS = Array1<float>(store.take<float>(mapcap::nTimeStore), mapcap::nTimeStore);
+    w.FILEMAPS = Array1<float>(store.take<float>(mapcap::nFileStore), mapcap::nFileStore);
     w.TIMEMAPS = Array1<float>(store.take<float>(mapcap::nTimeStore), mapcap::nTimeStore);
     w.TIMES = Array1<float>(store.take<float>(mapcap::nTimesMax + 1), mapcap::nTimesMax + 1);
     w.TEMP = Array1<float>(store.take<float>(mapcap::nBinTempMax), mapcap::nBinTempMax);
@@ -205,7 +205,7 @@ int MapReadTimes(std::string_view templ, MapListFn list_fn, MapReadFn read_fn, s
 
     float* store = work.FILEMAPS.data();
     int nLngF = 0, nLatF = 0;
-    if (read_fn(list.CFILE(1), mapcap::nBinFileMax, store, nLngF, nLatF) != 1 || nLngF < 2 || nLatF < 1) {
+    if (read_fn(list.CFILE(1), mapcap::nFileStore, store, nLngF, nLatF) != 1 || nLngF < 2 || nLatF < 1) {
         say(F, "W", "#" + std::string(list.CFILE(1)), "read error on first file");
         return 0;
     }
@@ -214,7 +214,7 @@ int MapReadTimes(std::string_view templ, MapListFn list_fn, MapReadFn read_fn, s
     // With all output times equal one more time is interpolated and dropped:
     // the time spline needs an output range.
     const int nTS = tmax > tmin ? nT : nT + 1;
-    if (n * nGrid > mapcap::nTimeStore)
+    if (n * nGrid > mapcap::nFileStore)
         say(F, "E", "Not enough", "scratch space. Increase nBinFileMax or nFileMax");
     if (nLngF > mapcap::nLngFileMax) say(F, "E", "Not enough", "scratch space. Increase nLngFileMax");
     if (nGrid * nTS > mapcap::nTimeStore)
@@ -225,7 +225,7 @@ int MapReadTimes(std::string_view templ, MapListFn list_fn, MapReadFn read_fn, s
         if (i == 1) continue;
         float* m = store + (i - 1) * nGrid;
         int nx = 0, ny = 0;
-        if (read_fn(list.CFILE(i), mapcap::nBinFileMax, m, nx, ny) != 1) {
+        if (read_fn(list.CFILE(i), static_cast<int>(mapcap::nFileStore - (i - 1) * nGrid), m, nx, ny) != 1) {
             say(F, "W", "#" + std::string(list.CFILE(i)), "read error");
             return 0;
         }

@@ -20,12 +20,13 @@
 namespace mapcap {
 inline constexpr int nFileMax = 400;       // files of one list
 inline constexpr int nTmpMax = 1000;       // files of one list while sorting
-inline constexpr int nBinFileMax = 10804;  // room per file in the file-map store (4 maps of 2701)
+inline constexpr int nBinFileMax = kMapFileCells;  // room per file in the file-map store
 inline constexpr int nLngFileMax = 73;     // longitudes of a map file
-inline constexpr int nTimeStore = nBinFileMax * nFileMax;  // room of the time-interpolated maps
+inline constexpr int nTimesMax = 600;      // output times of one call
+inline constexpr int nFileStore = nBinFileMax * nFileMax;          // room of the file maps
+inline constexpr int nTimeStore = nBinFileMax * (nTimesMax + 1);   // room of the time-interpolated maps
 inline constexpr int nBinTempMax = 4033;   // output longitudes x file latitudes
 inline constexpr int nBinGridMax = 8066;   // longitude bins x file latitudes of a corotating map
-inline constexpr int nTimesMax = 1000;     // output times of one call (spline axis limit)
 inline constexpr int nNameLength = 256;
 }  // namespace mapcap
 
@@ -51,8 +52,8 @@ struct MapSeriesWork {
     MapFileList list;        // the listed series
     MapFileList sorted;      // room for the sort
     Array1<int> INDX;        // sort index
-    Array1<float> FILEMAPS;  // file maps, nGrid per file (nBinFileMax x nFileMax)
-    Array1<float> TIMEMAPS;  // maps interpolated to the output times, nGrid per time
+    Array1<float> FILEMAPS;  // file maps, nGrid per file (nFileStore)
+    Array1<float> TIMEMAPS;  // maps interpolated to the output times, nGrid per time (nTimeStore)
     Array1<float> TIMES;     // output times (with room for one more)
     Array1<float> TEMP;      // one map regridded in longitude (nBinTempMax)
     Array1<float> SUM, WGT;  // binning of a corotating map (nBinGridMax each)
