@@ -159,6 +159,10 @@ private:
                         fail("digits missing after \".\"");
                         return false;
                     }
+                    if (d > RecordFormat::kMaxDigits) {
+                        fail("more than " + std::to_string(RecordFormat::kMaxDigits) + " digits");
+                        return false;
+                    }
                     if (c == 'I') {
                         item.kind = Item::Int;
                         item.digits = d;
@@ -186,6 +190,10 @@ private:
                             const int e = number();
                             if (e <= 0) {
                                 fail("exponent digits missing");
+                                return false;
+                            }
+                            if (e > RecordFormat::kMaxDigits) {
+                                fail("more than " + std::to_string(RecordFormat::kMaxDigits) + " exponent digits");
                                 return false;
                             }
                             item.exp_digits = e;
@@ -234,6 +242,15 @@ private:
 public:
     bool has_data_ = false;
 };
+
+// Why a layout spans too many columns (all its records together), or empty.
+std::string columns_error(std::span<const Item> items) {
+    long long columns = 0;
+    for (const Item& item : items) columns += item.width;
+    if (columns <= RecordFormat::kMaxColumns) return {};
+    return "layout of " + std::to_string(columns) + " columns, more than " +
+           std::to_string(RecordFormat::kMaxColumns);
+}
 
 bool is_data(const Item& item) {
     return item.kind == Item::Int || item.kind == Item::Fixed || item.kind == Item::Exp ||
@@ -324,6 +341,13 @@ void significant_digits(double ax, int s, char* digits, int& x) {
     digits[s] = '\0';
     x = ex + 1;
 }
+
+// The longest text a number field can hold (I, F, E or D with at most
+// kMaxDigits digits): F of the largest double, with a sign, its 309 integer
+// digits, the point and the decimals. E texts are shorter: a sign, "0.", the
+// digits, the letter, the exponent's sign and digits.
+constexpr int kMaxNumberText = 1 + 309 + 1 + RecordFormat::kMaxDigits;
+static_assert(kMaxNumberText >= 1 + 2 + RecordFormat::kMaxDigits + 2 + RecordFormat::kMaxDigits);
 
 void fill(std::span<char> field, char c) { std::fill(field.begin(), field.end(), c); }
 
@@ -533,34 +557,35 @@ bool write_field(const Item& item, const WriteValue& v, std::size_t element, Sin
         sink.put(s.substr(0, w));
         return true;
     }
-    // Numbers are formatted into at most the last 128 columns of the field.
-    char buf[128];
+    // A number is formatted into the last columns of its field: no number
+    // text is longer than the buffer, so the columns before it are blank,
+    // unless the number does not fit (then the whole field holds asterisks).
+    char buf[kMaxNumberText];
     const int w = item.width;
     const int fw = std::min(w, static_cast<int>(sizeof buf));
-    if (w > fw) sink.blanks(w - fw);
     std::span<char> field(buf, static_cast<std::size_t>(fw));
     bool ok = v.kind() != WriteValue::Text;
-    if (!ok) {
-        fill(field, '*');
-    } else if (item.kind == Item::Int) {
-        long long iv = 0;
+    bool fits = false;
+    if (ok && item.kind == Item::Int) {
         if (v.kind() == WriteValue::Int) {
-            iv = v.int_at(element);
+            fits = write_int_field(field, v.int_at(element), item.digits);
         } else {
             const double r = std::round(v.real_at(element));
-            if (!(std::fabs(r) < 9.2e18)) {
-                fill(field, '*');
-                sink.put(std::string_view(buf, field.size()));
-                return false;
-            }
-            iv = static_cast<long long>(r);
+            if (std::fabs(r) < 9.2e18)
+                fits = write_int_field(field, static_cast<long long>(r), item.digits);
+            else
+                ok = false;  // no integer to write
         }
-        write_int_field(field, iv, item.digits);
-    } else if (item.kind == Item::Fixed) {
-        write_fixed_field(field, v.real_at(element), item.digits);
-    } else {
-        write_exp_field(field, v.real_at(element), item.digits, item.exp_digits, item.letter);
+    } else if (ok && item.kind == Item::Fixed) {
+        fits = write_fixed_field(field, v.real_at(element), item.digits);
+    } else if (ok) {
+        fits = write_exp_field(field, v.real_at(element), item.digits, item.exp_digits, item.letter);
     }
+    if (!fits) {
+        for (int i = 0; i < w; ++i) sink.put("*");
+        return ok;
+    }
+    if (w > fw) sink.blanks(w - fw);
     sink.put(std::string_view(buf, field.size()));
     return ok;
 }
@@ -615,6 +640,7 @@ RecordFormat::RecordFormat(std::string_view layout) {
     error_ = parser.parse(items_, reversion_);
     has_data_ = parser.has_data_;
     if (error_.empty() && items_.empty()) error_ = "empty layout";
+    if (error_.empty()) error_ = columns_error(items_);
     if (!error_.empty()) {
         items_.clear();
         reversion_ = 0;
@@ -810,29 +836,34 @@ bool read_real_field(std::string_view field, int decimals, float& value) {
 }
 
 bool write_int_field(std::span<char> field, long long value, int min_digits) {
-    char buf[48];
     const unsigned long long mag =
         value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    int n = 0;
-    if (!(min_digits == 0 && value == 0)) {
-        char rev[24];
-        int k = 0;
-        unsigned long long m = mag;
-        do {
-            rev[k++] = static_cast<char>('0' + m % 10);
-            m /= 10;
-        } while (m != 0);
-        if (value < 0) buf[n++] = '-';
-        if (min_digits > k) {
-            if (min_digits > static_cast<int>(field.size())) {
-                fill(field, '*');
-                return false;
-            }
-            for (int i = k; i < min_digits; ++i) buf[n++] = '0';
-        }
-        while (k > 0) buf[n++] = rev[--k];
+    // Iw.0 writes a zero as blanks only.
+    if (min_digits == 0 && value == 0) {
+        fill(field, ' ');
+        return true;
     }
-    return place(field, std::string_view(buf, static_cast<std::size_t>(n)));
+    char rev[24];
+    int k = 0;
+    unsigned long long m = mag;
+    do {
+        rev[k++] = static_cast<char>('0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    // The text is the sign, zeros up to min_digits digits, and the digits,
+    // written straight into the field (min_digits may be as wide as it).
+    const std::size_t digits = static_cast<std::size_t>(std::max(k, min_digits));
+    const std::size_t len = (value < 0 ? 1 : 0) + digits;
+    if (len > field.size()) {
+        fill(field, '*');
+        return false;
+    }
+    char* p = field.data();
+    p = std::fill_n(p, field.size() - len, ' ');
+    if (value < 0) *p++ = '-';
+    p = std::fill_n(p, digits - static_cast<std::size_t>(k), '0');
+    while (k > 0) *p++ = rev[--k];
+    return true;
 }
 
 bool write_fixed_field(std::span<char> field, double value, int decimals) {
@@ -840,11 +871,13 @@ bool write_fixed_field(std::span<char> field, double value, int decimals) {
     const double ax = std::fabs(value);
     const int w = static_cast<int>(field.size());
     const int d = std::max(decimals, 0);
-    if (d > 60 || ax >= 1e300) {
+    if (d > RecordFormat::kMaxDigits) {
         fill(field, '*');
         return false;
     }
+    // fixed_text's 330 + d characters, and a sign in front.
     char buf[400];
+    static_assert(sizeof buf >= 1 + 330 + RecordFormat::kMaxDigits);
     int len = fixed_text(ax, d, buf + 1, sizeof buf - 1);
     char* p = buf + 1;
     bool zero = true;
@@ -866,12 +899,12 @@ bool write_fixed_field(std::span<char> field, double value, int decimals) {
 
 bool write_exp_field(std::span<char> field, double value, int digits, int exp_digits, char letter) {
     if (!std::isfinite(value)) return place_non_finite(field, value);
-    if (digits <= 0 || digits > 60) {
+    if (digits <= 0 || digits > RecordFormat::kMaxDigits || exp_digits > RecordFormat::kMaxDigits) {
         fill(field, '*');
         return false;
     }
     const double ax = std::fabs(value);
-    char mant[64];
+    char mant[RecordFormat::kMaxDigits + 1];
     int x = 0;
     if (ax == 0.0) {
         std::memset(mant, '0', static_cast<std::size_t>(digits));
@@ -879,7 +912,8 @@ bool write_exp_field(std::span<char> field, double value, int digits, int exp_di
     } else {
         significant_digits(ax, digits, mant, x);
     }
-    char buf[100];
+    // A sign, "0.", the digits, the letter, the exponent's sign and digits, NUL.
+    char buf[1 + 2 + RecordFormat::kMaxDigits + 2 + RecordFormat::kMaxDigits + 1];
     int n = 0;
     const bool negative = value < 0 && ax != 0.0;
     if (negative) buf[n++] = '-';

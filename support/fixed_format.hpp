@@ -43,6 +43,14 @@
 //   char text[66];
 //   write_record(nagoya, text, {std::string_view(name, 9), yr, mon, day, ut, ...});
 //
+// Limits: a layout spans at most RecordFormat::kMaxColumns (1000000) columns,
+// its fields, skips and literals of all its records together with every
+// repeat expanded (A without a width counts as no columns), so no record it
+// reads or writes is longer; m of Iw.m, d of Fw.d and Ew.d and e of Ew.dEe
+// are at most RecordFormat::kMaxDigits (60). A layout beyond them does not
+// parse (valid() is false, error() says which limit). Every width and digit
+// count within them is written in full.
+//
 // A layout is parsed once (the constructor allocates); reading and writing with a
 // parsed layout allocate nothing (append_records only grows the caller's string).
 #pragma once
@@ -71,6 +79,10 @@ public:
         int exp_digits;    // e of Ew.dEe (0 when absent)
         int literal;       // offset of a literal's text in the format's text store
     };
+
+    // The most columns of a layout (all its records) and the most digits of a field.
+    static constexpr long kMaxColumns = 1000000;
+    static constexpr int kMaxDigits = 60;
 
     RecordFormat() = default;
     explicit RecordFormat(std::string_view layout);

@@ -70,6 +70,33 @@ TEST(FixedFormatLayout, RejectsMalformedLayouts) {
     }
 }
 
+TEST(FixedFormatLayout, LimitsOfColumnsAndDigits) {
+    struct Case {
+        const char* layout;
+        bool valid;
+        const char* why;  // part of the error text of an invalid layout
+    };
+    const Case cases[] = {
+        {"(222A100000000)", false, "layout of 22200000000 columns, more than 1000000"},
+        {"(A1000000)", true, ""},
+        {"(A999999,'x')", true, ""},
+        {"(A999999,'xy')", false, "1000001 columns"},
+        {"(1000(998X,I2,/))", true, ""},                        // 1000 records of 1000 columns
+        {"(1000(998X,I2,/),I1)", false, "1000001 columns"},     // all records together
+        {"(I100.60)", true, ""},
+        {"(I100.61)", false, "more than 60 digits"},
+        {"(F80.61)", false, "more than 60 digits"},
+        {"(D80.61)", false, "more than 60 digits"},
+        {"(E125.60E60)", true, ""},
+        {"(E125.60E61)", false, "more than 60 exponent digits"},
+    };
+    for (const auto& c : cases) {
+        const RecordFormat f(c.layout);
+        EXPECT_EQ(f.valid(), c.valid) << c.layout << ": " << f.error();
+        EXPECT_NE(f.error().find(c.why), std::string::npos) << c.layout << ": " << f.error();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Reading single fields
 // ---------------------------------------------------------------------------
@@ -385,6 +412,32 @@ TEST(FixedFormatWrite, SingleFieldHelpersReportOverflow) {
     char wide[12];
     EXPECT_TRUE(write_fixed_field(wide, -9999.999f, 4));  // the single-precision flag value
     EXPECT_EQ(std::string(wide, 12), "  -9999.9990");
+}
+
+TEST(FixedFormatWrite, WideFieldsAndManyDigitsAreWrittenInFull) {
+    // I100.60 of 5: 40 blanks, 59 zeros and the 5; the sign of -5 takes one
+    // more blank.
+    std::string out;
+    EXPECT_TRUE(append_records(RecordFormat("(I100.60)"), out, {5}));
+    EXPECT_EQ(out, std::string(40, ' ') + std::string(59, '0') + "5\n");
+    out.clear();
+    EXPECT_TRUE(append_records(RecordFormat("(I200.60)"), out, {-5.0}));
+    EXPECT_EQ(out, std::string(139, ' ') + "-" + std::string(59, '0') + "5\n");
+    char field[100];
+    EXPECT_TRUE(write_int_field(field, 5, 60));
+    EXPECT_EQ(std::string(field, 100), std::string(40, ' ') + std::string(59, '0') + "5");
+    EXPECT_FALSE(write_int_field(std::span<char>(field, 60), -5, 60));
+    EXPECT_EQ(std::string(field, 60), std::string(60, '*'));
+
+    // A field that cannot hold its value is asterisks across its whole width.
+    out.clear();
+    EXPECT_FALSE(append_records(RecordFormat("(I500)"), out, {"x"}));
+    EXPECT_EQ(out, std::string(500, '*') + "\n");
+    out.clear();
+    EXPECT_FALSE(append_records(RecordFormat("(I500)"), out, {1e30}));
+    EXPECT_EQ(out, std::string(500, '*') + "\n");
+    // Wide F and E fields (of any double, with up to 60 decimals or exponent
+    // digits) are in the exact-decimal reference table.
 }
 
 TEST(FixedFormatWrite, TextFieldsAndSkips) {
