@@ -1,11 +1,20 @@
 #include "main/run_program.hpp"
 
+#include "input/run_stop.hpp"
+#include "main/run_dialog.hpp"
 #include "main/run_model.hpp"
+#include "main/start_up.hpp"
+#include "support/os_services.hpp"
 
 int run_program(int argc, char** argv) {
+    // Denormals are flushed in this thread before anything can start the
+    // parallel-loop runtime, so that every thread it creates inherits the mode.
+    flush_denormals();
+    os_set_arguments(argc, argv);
     static RunModel model;  // the run's data model, allocated once for the life of the process
-    (void)model;
-    (void)argc;
-    (void)argv;
-    return 0;
+    start_up(model);
+    run_dialog(model);
+    // The reading and screening of the sources follows here; until it is
+    // built the run ends after the dialog with a plain stop.
+    input_plain_stop("");
 }

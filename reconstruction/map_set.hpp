@@ -30,6 +30,12 @@
 
 using MapSeries = Array3<float>;
 
+// The first nT steps of a series, as a view of extents (nLng, nLat, nT) over
+// the same storage (step k still starts at element (k-1) nLng nLat + 1).
+inline MapSeries series_steps(const MapSeries& s, int nT) {
+    return MapSeries(s.data(), s.extent(1), s.extent(2), nT);
+}
+
 struct MapSet {
     MapSeries VMAP, DMAP, VMAPD, DMAPV, VMAPHOLE, DMAPHOLE;
     MapSeries ANMAPV, ANMAPD, AWTMAPV, AWTMAPD;

@@ -89,4 +89,13 @@ struct RunVariables {
     int NROTINT = 0, NINTER1 = 0, NINTER2 = 0, MODE3D1 = 0, MODE3D2 = 0;
     int IHRMIN = 0, IHRMAX = 0, IHRBMIN = 0, IHRBMAX = 0;
     float BFACTRR = 0.0f, BFACTRC = 0.0f, BFACTTC = 0.0f, BFACTNC = 0.0f;
+
+    // Choices of the dialog that the reading and the outputs read.
+    int iVSystem = 0;            // velocity system: 1 Kelm, 2 EISCAT, 3 Ooty, 4 Nagoya, 5 Gen; 0 none
+    int iGSystem = 0;            // g-level system: 1 Kelm, 2 Cambridge, 3 Ooty, 4 Nagoya, 5 Gen; 0 none
+    std::int32_t iCamMode = 0;   // Cambridge map mode chosen when the maps were prepared
+    std::int32_t iYrWork = 0;    // year and Doy of the period's centre (forecast: the forecast time)
+    float DoyWork = 0.0f;
+    float HRMIN = 0.0f, HRMAX = 0.0f;    // heights (AU) asked for the high-resolution files
+    float HRBMIN = 0.0f, HRBMAX = 0.0f;  // and for the high-resolution base
 };

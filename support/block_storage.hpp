@@ -9,6 +9,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
 #include <memory>
 #include <vector>
 
@@ -18,14 +21,17 @@ public:
     BlockStorage(const BlockStorage&) = delete;
     BlockStorage& operator=(const BlockStorage&) = delete;
 
-    // A new block of n zero elements of type T (trivially constructible types).
+    // A new block of n zero elements of type T (trivial types: all-zero bytes
+    // are the zero value). The block comes zeroed from calloc, so the pages
+    // of a large block are only touched when the run first uses them.
     template <typename T>
+        requires std::is_trivial_v<T>
     T* take(std::size_t n) {
-        auto block = std::make_unique<T[]>(n);  // value-initialised: zero
-        T* p = block.get();
-        blocks_.emplace_back(block.release(), [](void* q) { delete[] static_cast<T*>(q); });
+        void* q = std::calloc(n == 0 ? 1 : n, sizeof(T));
+        if (q == nullptr) throw std::bad_alloc();
+        blocks_.emplace_back(q, [](void* b) { std::free(b); });
         bytes_ += n * sizeof(T);
-        return p;
+        return static_cast<T*>(q);
     }
 
     // Bytes handed out so far.

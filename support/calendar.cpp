@@ -20,12 +20,6 @@ constexpr double kMJD2000 = 51544.5;
 constexpr double kDays2000 = 0.5;
 constexpr double kDaysPerYear = 365.25;
 
-bool is_leap(std::int32_t year) {
-    if (year % 4 != 0) return false;
-    if (year > 1581 && year % 100 == 0 && year % 400 != 0) return false;
-    return true;
-}
-
 // Leap days between January 1 of iYr and 2000 January 1 (negative before
 // 2000), counted the way the day counts of this calendar need them: no
 // century rule before 1582, the leap day of 2000 counted for later years.
@@ -134,6 +128,12 @@ void julian_core(int ID, std::int32_t& iYr, double& doy, double& Day, double& Ep
 }
 
 }  // namespace
+
+bool is_leap(std::int32_t year) {
+    if (year % 4 != 0) return false;
+    if (year > 1581 && year % 100 == 0 && year % 400 != 0) return false;
+    return true;
+}
 
 void julian8(int ID, std::int32_t& iYr, double& Doy8, double& Day, double& Epoch) {
     julian_core(ID, iYr, Doy8, Day, Epoch);

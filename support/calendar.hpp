@@ -33,6 +33,9 @@ struct Time2HMS {
     friend bool operator==(const Time2HMS&, const Time2HMS&) = default;
 };
 
+// is_leap - whether year iYr is a leap year by the rule above.
+bool is_leap(std::int32_t iYr);
+
 // julian8(ID, iYr, Doy8, Day, Epoch)
 // The tens digit of ID selects the day number: 0 JD, 1 MJD, 2 or more days
 // since 2000 January 1 0h. The units digit selects the direction:

@@ -28,5 +28,5 @@ TEST(RunModel, FootprintAndPresets) {
     EXPECT_EQ(m.maps.VMAP(55, 10, 55), 0.0f);
     EXPECT_EQ(m.points.ITIM(41, 30000), 0);
     EXPECT_EQ(&m.maps.VMAP(1, 1, 2) - &m.maps.VMAP(1, 1, 1), 550);
-    EXPECT_EQ(m.shift.XCSHIFT(44)(3, 55, 10, 31, 44), 0.0f);
+    EXPECT_EQ(m.shift.XCSHIFT(44)(55, 10, 31, 44, 3), 0.0f);
 }

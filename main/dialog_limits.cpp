@@ -1,0 +1,212 @@
+// dialog_limits.cpp - the run dialog, second part: time steps, selection
+// limits of each kind and the reconstruction settings.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "main/run_dialog.hpp"
+#include "support/number_format.hpp"
+#include "support/prompts.hpp"
+#include "support/say.hpp"
+
+namespace {
+
+enum VelocitySystem { kVKelm = 1, kVEISCAT = 2, kVOoty = 3, kVNagoya = 4, kVGen = 5 };
+enum GLevelSystem { kGKelm = 1, kGCambridge = 2, kGOoty = 3, kGNagoya = 4, kGGen = 5 };
+
+// The per-system prompts of the general format, systems 3 (Ooty) to 7
+// (Pushchino), asked for the systems flagged on the command line.
+struct PerSystem {
+    std::string_view velocity_elongation, glevel_elongation, glevel_factor;
+};
+constexpr PerSystem kPerSystem[] = {
+    {"Minimum elongation for Ooty V-data?$0$11.5$", "Minimum elongation for Ooty G-data?$0$11.5$",
+     "Factor by which to modify Ooty g-level excursions?"},
+    {"Minimum elongation for Nagoya V-data?$11.5$", "Minimum elongation for Nagoya G-data?$11.5$",
+     "Factor by which to modify Nagoya g-level excursions?"},
+    {"Minimum elongation for KSWC V-data?$11.5$", "Minimum elongation for KSWC G-data?$11.5$",
+     "Factor by which to modify KSWC g-level excursions?"},
+    {"Minimum elongation for MEXART V-data?$21.0$", "Minimum elongation for MEXART G-data?$21.0$",
+     "Factor by which to modify MEXART g-level excursions?"},
+    {"Minimum elongation for Pushchino V-data?$21.0$", "Minimum elongation for Pushchino G-data?$21.0$",
+     "Factor by which to modify Pushchino g-level excursions?"},
+};
+constexpr int kFirstGeneralSystem = 3;
+
+// A number prompt whose range begins at a number written at run time with
+// one decimal (flt2str, digit code 1): head + low + tail.
+std::string with_low(std::string_view head, float low, std::string_view tail) {
+    char text[16];
+    const int n = std::clamp(flt2str(low, 1, text), 0, static_cast<int>(sizeof text));
+    std::string q(head);
+    q.append(text, static_cast<std::size_t>(n)).append(tail);
+    return q;
+}
+
+// Days per step: asked until the answer is above 0 (the time grid divides by
+// it).
+void ask_days_per_step(std::string_view question, float& days) {
+    const float before = days;
+    for (;;) {
+        askr4(question, days);
+        if (days > 0.0f) return;
+        say("VORN2020", "W", "Range", "days per step must be above 0");
+        days = before;
+    }
+}
+
+// Side of the Sun: All 0, East 1, West 2 (stored as -1).
+void ask_side(std::string_view question, int& side) {
+    int choice = side == -1 ? 2 : side;
+    askwhat(question, choice);
+    side = choice == 2 ? -1 : choice;
+}
+
+int default_limit_pass(int NITERT) { return NITERT >= 9 ? NITERT / 2 : -1; }
+
+void ask_velocity_steps(RunModel& m) {
+    RunSettings& s = m.settings;
+    bool day_to_day = true;
+    askyn("Deconvolve V from one day to the next?$yes", day_to_day);
+    if (day_to_day) {
+        ask_days_per_step("Number of days to combine for velocity?", s.ANDAYV);
+        switch (m.run.iVSystem) {
+            case kVEISCAT: s.NMIDHRV = -1; break;
+            case kVOoty: s.NMIDHRV = -6; break;
+            default: s.NMIDHRV = -9; break;  // Nagoya, Gen
+        }
+        aski4("Number of hours from V UT midnight?", s.NMIDHRV);
+    }
+    // Step counts 2..53: the time grids hold at most 54 steps.
+    aski4("Number of velocity time values?$2$53", m.gridV.NT);
+}
+
+void ask_glevel_steps(RunModel& m) {
+    RunSettings& s = m.settings;
+    bool day_to_day = true;
+    askyn("Deconvolve G from one day to the next$yes", day_to_day);
+    if (day_to_day) {
+        ask_days_per_step("Number of days to combine for g-level?", s.ANDAYG);
+        switch (m.run.iGSystem) {
+            case kGNagoya:
+            case kGGen: s.NMIDHRG = -9; break;
+            case kGOoty: s.NMIDHRG = -6; break;
+            default: s.NMIDHRG = 0; break;
+        }
+        aski4("Number of hours from g UT midnight?", s.NMIDHRG);
+    }
+    aski4("Number of g-level time values?$2$53", m.gridG.NT);
+}
+
+void ask_velocity_limits(RunModel& m) {
+    RunSettings& s = m.settings;
+    const int system = m.run.iVSystem;
+    askr4("# of V-points per bin that constitute a deconvolution?", s.ANLIMITV);
+    s.LIMITOV = default_limit_pass(s.NITERT);
+    aski4("Iteration at which to limit V-source deviations, -1=none?", s.LIMITOV);
+    ask_side("All velocity data, East data, West data ?$0", s.IEORWV);
+    if (system == kVGen) {
+        float* low[] = {&s.XELOWOV, &s.XELOWNV, &s.XELOWKV, &s.XELOWMV, &s.XELOWPV};
+        for (int k = kFirstGeneralSystem; k <= cap::nSystems; ++k)
+            if (s.ISYS(k) == k) askr4(kPerSystem[k - kFirstGeneralSystem].velocity_elongation, *low[k - kFirstGeneralSystem]);
+    } else {
+        askr4("Minimum elongation for V-data??$0$180$", s.XELOWV);
+    }
+    askr4(with_low("Maximum elongation for V-data?$", s.XELOWV, "$180$"), s.XEHIGHV);
+    askr4(with_low("Anti-Earth maximum velocity at 1 AU?$", 600.0f, "$1000.0$"), s.AEMAXV);
+    askr4(with_low("Anti-Earth minimum velocity at 1 AU?$", 0.0f, "$400.0$"), s.AEMINV);
+    askr4(with_low("Angular distance from Earth to begin V limit?$", 90.0f, "$180.0$"), s.AEANGV);
+    askr4("Maximum RA relative to Sun for V-data?$0$180$", s.XRLIMV);
+    askr4("V-map reference distance in AU (0=solar surface)?", m.run.RRSV);
+    m.run.RRSV = distance_answer(m.run.RRSV);
+    askyn("Do you want to use a proxy map for velocity?", s.BVPROXY);
+    askr4("Maximum upper limit for tomography velocity?", s.VLIM);
+    askr4("Maximum lower limit for tomography velocity?", s.VLIL);
+    askr4("Maximum upper limit for source velocity?", s.VLIMM);
+    s.VLIML = system == kVNagoya || system == kVGen ? s.VLIL : 201.0f;
+    askr4("Maximum lower limit for source velocity?", s.VLIML);
+}
+
+void ask_glevel_limits(RunModel& m) {
+    RunSettings& s = m.settings;
+    const int system = m.run.iGSystem;
+    const bool cambridge = system == kGCambridge;
+    askr4("# of G-points per bin that constitute a deconvolution?", s.ANLIMITG);
+    s.LIMITOG = default_limit_pass(s.NITERT);
+    aski4("Iteration at which to limit G-source deviations, -1=none", s.LIMITOG);
+    ask_side("All G-level data, East data, West data ?$0", s.IEORWG);
+    if (system == kGOoty || system == kGNagoya || system == kGGen) s.XELOWG = s.XELOWV;
+    if (cambridge) s.XELOWG = 30.0f;
+    if (system == kGGen) {
+        float* low[] = {&s.XELOWOG, &s.XELOWNG, &s.XELOWKG, &s.XELOWMG, &s.XELOWPG};
+        for (int k = kFirstGeneralSystem; k <= cap::nSystems; ++k)
+            if (s.ISYS(k) == k) askr4(kPerSystem[k - kFirstGeneralSystem].glevel_elongation, *low[k - kFirstGeneralSystem]);
+    } else {
+        askr4("Minimum elongation for G-data?$0$180$", s.XELOWG);
+    }
+    if (system == kGOoty || system == kGNagoya || system == kGGen) s.XEHIGHG = 180.0f;
+    if (cambridge) s.XEHIGHG = 80.0f;
+    askr4(with_low("Maximum elongation for G-data?$", s.XELOWG, "$180$"), s.XEHIGHG);
+    askr4(with_low("Anti-Earth maximum density at 1 AU?$", 5.0f, "$30.$"), s.AEMAXD);
+    askr4(with_low("Anti-Earth minimum density at 1 AU?$", 0.0f, "$4.0$"), s.AEMIND);
+    askr4(with_low("Angular distance from Earth to begin D limit?$", 90.0f, "$180.0$"), s.AEANGD);
+    askr4("Maximum RA relative to Sun for G-data?$0$180$", s.XRLIMG);
+    askr4("G-map reference distance in AU (0=solar surface)?", m.run.RRSG);
+    m.run.RRSG = distance_answer(m.run.RRSG);
+    askyn("Do you want to use a proxy map for density?", s.BDPROXY);
+    askr4("Maximum limit for G deconvolution?", s.GLIMP);
+    askr4("Minimum limit for G deconvolution?", s.GLIMM);
+    if (system == kGGen) {
+        float* factor[] = {&s.GLIMOF, &s.GLIMNF, &s.GLIMKF, &s.GLIMMF, &s.GLIMPF};
+        for (int k = kFirstGeneralSystem; k <= cap::nSystems; ++k)
+            if (s.ISYS(k) == k) askr4(kPerSystem[k - kFirstGeneralSystem].glevel_factor, *factor[k - kFirstGeneralSystem]);
+    } else {
+        askr4("Factor by which to modify g-level excursions?", s.GLIMF);
+    }
+}
+
+// Group H. A velocity setting defaults to the g-level answer just given.
+void ask_reconstruction_settings(RunModel& m) {
+    RunSettings& s = m.settings;
+    askr4("G-level time hole filter?", s.CONSTG);
+    askr4("Velocity time hole filter?", s.CONSTV);
+    askr4(" G-level spatial filter?", s.CONRD);
+    s.CONRV = s.CONRD;
+    askr4("Velocity spatial filter?", s.CONRV);
+    askr4(" G-level temporal filter?", s.CONDT);
+    s.CONVT = s.CONDT;
+    askr4("Velocity temporal filter?", s.CONVT);
+    s.PWG = m.run.iGSystem == kGCambridge ? 0.15f : 0.35f;
+    askr4(" G-level power to fit density?", s.PWG);
+    if (m.run.bGcon) askr4("1 AU average density to fit base?", s.DEN1AU);
+    s.PWV = s.PWG;
+    askr4("G-level power to fit velocity?", s.PWV);
+    askr4("Radial G-level falloff to fit G density?", s.PWRG);
+    s.PWRV = s.PWRG;
+    askr4("Radial G-level falloff to fit V density?", s.PWRV);
+    askr4("Solar wind speed for G-level traceback?", s.SPEED);
+    askr4("Map Extraction distance (AU; 0=solar surface)?", s.RRX);
+    s.RRX = distance_answer(s.RRX);
+}
+
+}  // namespace
+
+int most_grid_steps(int requested, float days_per_step) {
+    double steps = std::round(static_cast<double>(requested) / std::max(days_per_step, 1e-6f));
+    steps = std::min(steps, static_cast<double>(cap::NTmax));
+    int n = static_cast<int>(steps);
+    if (n % 2 != 0) ++n;
+    return std::min(n, cap::NTmax - 1);
+}
+
+void ask_time_steps(RunModel& m) {
+    if (m.run.bVcon) ask_velocity_steps(m);
+    if (m.run.bGcon) ask_glevel_steps(m);
+}
+
+void ask_limits(RunModel& m) {
+    if (m.run.bVcon) ask_velocity_limits(m);
+    if (m.run.bGcon) ask_glevel_limits(m);
+    ask_reconstruction_settings(m);
+}

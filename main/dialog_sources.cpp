@@ -1,0 +1,199 @@
+// dialog_sources.cpp - the run dialog, first part: mode, iterations,
+// reference distance, kinds, IPS systems, in-situ data and fits, templates.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "input/cambridge_sources.hpp"
+#include "input/ips_geometry.hpp"
+#include "input/run_stop.hpp"
+#include "main/run_dialog.hpp"
+#include "support/command_line.hpp"
+#include "support/padded_text.hpp"
+#include "support/prompts.hpp"
+
+namespace {
+
+// Choice numbers of the system prompts.
+enum VelocitySystem { kVKelm = 1, kVEISCAT = 2, kVOoty = 3, kVNagoya = 4, kVGen = 5 };
+enum GLevelSystem { kGKelm = 1, kGCambridge = 2, kGOoty = 3, kGNagoya = 4, kGGen = 5 };
+enum Craft { kACE = 1, kACE2 = 2, kWind = 3, kCELIAS = 4 };
+
+constexpr std::size_t kIPSTemplateLength = 100;     // CWILDNAGOYA, CWILDOOTY
+constexpr std::size_t kInsituTemplateLength = 80;   // CWILDACE and kin
+constexpr std::size_t kInsituShown = 75;            // characters of a template printed
+
+// The texts that differ by in-situ craft (index: craft - 1).
+constexpr std::string_view kFitDensity[] = {
+    "Fit in-situ density data to ACE level 0 data?$yes", "Fit in-situ density data to ACE level 2 data?$yes",
+    "Fit in-situ density data to Wind?$yes", "Fit in-situ density data to CELIAS?$yes"};
+constexpr std::string_view kFitMean[] = {"Fit mean g-level to ACE_L0?$yes", "Fit mean g-level to ACE_L2?$yes",
+                                         "Fit mean g-level to Wind?$yes", "Fit mean g-level to CELIAS?$yes"};
+
+bool any_ips_system(const RunSettings& s) {
+    return std::any_of(s.ISYS_.begin(), s.ISYS_.end(), [](int k) { return k != 0; });
+}
+
+void set_craft(int craft, bool& ace, bool& ace2, bool& wind, bool& celias) {
+    ace = craft == kACE;
+    ace2 = craft == kACE2;
+    wind = craft == kWind;
+    celias = craft == kCELIAS;
+}
+
+// An IPS file template: the key's word, or the key's default file info.
+std::string ips_template(const RunModel& m, std::string_view key) {
+    std::string spec(kIPSTemplateLength, ' ');
+    foreignfile(m.run.NWORDS, m.texts.cVar_, key, spec);
+    return std::string(trimmed_text(spec));
+}
+
+// An in-situ file template: the key's word, else the fixed path; printed.
+std::string insitu_template(const RunModel& m, std::string_view key, std::string_view fixed) {
+    std::string spec(kInsituTemplateLength, ' ');
+    foreignfile(-(m.run.NWORDS + 1), m.texts.cVar_, key, spec);
+    if (trimmed_text(spec).empty()) put_padded(spec, fixed);
+    std::fwrite(spec.data(), 1, kInsituShown, stdout);
+    std::fputc('\n', stdout);
+    return std::string(trimmed_text(spec));
+}
+
+void ask_mode_and_kinds(RunModel& m) {
+    RunSettings& s = m.settings;
+    RunVariables& r = m.run;
+    askyn("Forecast mode?$no", r.bForecast);
+    if (r.bForecast) {
+        aski4("Offset between local computer time and UT (hours)?", s.IOFFUT);
+        s.NLVMIN /= 2;
+        s.NLGMIN /= 2;
+    }
+    // The per-pass records hold passes 0..199: at most 199 iterations.
+    aski4("Number of iterations?$0$199", s.NITERT);
+    askr4("Deconvolution distance (AU; 0=solar surface)?", s.RRS);
+    s.RRS = distance_answer(s.RRS);
+    int kinds = 3;
+    askwhat("Deconvolve: velocity, G-level, both?$1$3", kinds);
+    r.bVcon = kinds == 1 || kinds == 3;
+    r.bGcon = kinds == 2 || kinds == 3;
+}
+
+void ask_velocity_data(RunModel& m) {
+    RunSettings& s = m.settings;
+    RunVariables& r = m.run;
+    if (!r.bVcon) {
+        askyn("Do you want to make a velocity map using mv^2 = con?$no", s.BVMV2);
+        return;
+    }
+    int system = kVNagoya;
+    askwhat("Use velocity data from: Kelm, EISCAT, Ooty, Nagoya, Gen,?$1$4", system);
+    r.iVSystem = system;
+    switch (system) {
+        case kVKelm: s.XELOWV = 35.0f; break;
+        case kVEISCAT: s.XELOWV = 3.0f; break;
+        case kVOoty:
+        case kVNagoya: s.XELOWV = 11.5f; break;
+        default: break;
+    }
+    if (!any_ips_system(s))
+        input_plain_stop(
+            "You asked for a General input velocity IPS file but did not specify its path. Please specify the path.");
+    if (system == kVKelm) input_plain_stop("Sorry: The Kelm Velocity reconstructions are not yet supported. Try another.");
+    s.BVMV2 = false;
+    s.NLOSWV = system == kVEISCAT ? 4 : 1;
+
+    aski4("Minimum # of velocity lines of sight to use in the reconstruction?", s.NLVMIN);
+    askyn("Use in-situ velocity in the 3D reconstructions?$yes", r.bInsituV);
+    if (!r.bInsituV) return;
+    int craft = kWind;
+    askwhat("Use in-situ velocity from: ACE_L0, ACE_L2, Wind, CELIAS$1$3", craft);
+    set_craft(craft, r.bVACE, r.bVACE2, r.bVWind, r.bVCELIAS);
+    askr4("Minimum velocity for in-situ velocity values?", s.VVMIN);
+    askr4("Maximum velocity for in-situ velocity values?", s.VVMAX);
+}
+
+void ask_glevel_data(RunModel& m) {
+    RunSettings& s = m.settings;
+    RunVariables& r = m.run;
+    if (!r.bGcon) {
+        askyn("Do you want to make a density map using mv^2 = con?", s.BGMV2);
+        r.bFitD = false;
+        return;
+    }
+    int system = 0;
+    if (r.iVSystem == kVOoty)
+        askwhat("Use G-level data from: Kelm, Cambridge, Ooty, Nagoya, Gen,?$1$3", system);
+    else if (r.iVSystem == kVNagoya)
+        askwhat("Use G-level data from: Kelm, Cambridge, Ooty, Nagoya, Gen,?$1$4", system);
+    else
+        askwhat("Use G-level data from: Kelm, Cambridge, Ooty, Nagoya, Gen,?$1$5", system);
+    r.iGSystem = system;
+    if (!any_ips_system(s))
+        input_plain_stop(
+            "You asked for a General input density IPS file but did not specify its path. Please specify the path.");
+    if (system == kGKelm) input_plain_stop("Sorry: The Kelm density reconstructions are not supported. Try another.");
+    s.BGMV2 = false;
+    m.texts.CCAM = "$CAM";
+    s.NLOSWG = system == kGCambridge ? 2 : 1;
+
+    aski4("Minimum # of density lines of sight to use in the reconstruction?", s.NLGMIN);
+    askyn("Use in-situ density in the 3D reconstructions?$yes", r.bFitD);
+}
+
+// Group D: the density craft (default: the in-situ velocity craft, else
+// ACE_L0), whether its densities refit the 1-AU density, their limits, and
+// whether the mean g-level is fitted to them.
+void ask_density_fits(RunModel& m) {
+    RunSettings& s = m.settings;
+    RunVariables& r = m.run;
+    if (!r.bFitD) {
+        set_craft(0, r.bDACE, r.bDACE2, r.bDWind, r.bDCELIAS);
+        r.bFitGmean = false;
+        return;
+    }
+    int craft = r.bVACE2 ? kACE2 : r.bVWind ? kWind : r.bVCELIAS ? kCELIAS : kACE;
+    const std::string question = "Use in-situ density from: ACE_L0, ACE_L2, Wind, CELIAS$1$" + std::to_string(craft);
+    askwhat(question, craft);
+    set_craft(craft, r.bDACE, r.bDACE2, r.bDWind, r.bDCELIAS);
+    askyn(kFitDensity[craft - 1], r.bFitD);
+    if (r.bFitD) {
+        askr4("Minimum density for fit in-situ density values?", s.DMIN);
+        askr4("Maximum density for fit in-situ density values?", s.DMAX);
+    }
+    askyn(kFitMean[craft - 1], r.bFitGmean);
+}
+
+void resolve_templates(RunModel& m) {
+    const RunVariables& r = m.run;
+    RunTexts& t = m.texts;
+    if (r.iVSystem == kVEISCAT || r.iVSystem == kVNagoya || r.iGSystem == kGNagoya)
+        t.CWILDNAGOYA = ips_template(m, "nagoya");
+    if (r.iVSystem == kVOoty || r.iGSystem == kGOoty) t.CWILDOOTY = ips_template(m, "ooty");
+    if (r.bVACE || r.bDACE) t.CWILDACE = insitu_template(m, "ace", "/zshare/dat/insitu/acesw_????.hravg");
+    if (r.bVACE2 || r.bDACE2) t.CWILDACE2 = insitu_template(m, "swace", "/zshare/dat/insitu/swace_????.hravg");
+    if (r.bVWind || r.bDWind)
+        t.CWILDWIND = insitu_template(m, "wind", "/zshare/dat/insitu/wind_swe/????_WIND_hourly_averages");
+    const std::string_view celias = r.bForecast ? "/zshare/dat/insitu/realcelias/celias_realtime.hravg*"
+                                                : "/zshare/dat/insitu/celias_????.hravg";
+    if (r.bVCELIAS) t.CWILDVCELIAS = insitu_template(m, "celias", celias);
+    if (r.bDCELIAS) t.CWILDDCELIAS = insitu_template(m, "celias", celias);
+}
+
+}  // namespace
+
+float distance_answer(float r) {
+    const float solar_radius = static_cast<float>(kSolarRadiusAU);
+    if (r < 0.0f) r = -r * solar_radius;
+    return std::max(r, solar_radius);
+}
+
+void ask_sources(RunModel& m) {
+    ask_mode_and_kinds(m);
+    ask_velocity_data(m);
+    ask_glevel_data(m);
+    ask_density_fits(m);
+    if (m.run.iGSystem == kGCambridge)
+        SetGipsy(m.texts.CCAM, 0, m.run.iCamMode, m.settings.MJDFRST, m.settings.MJDLAST);
+    resolve_templates(m);
+}

@@ -1,0 +1,160 @@
+// Velocity and density 3D matrices and their series over output slots.
+#include "output/write3d_series.hpp"
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "output/t3d_file_writers.hpp"
+#include "support/bad_values.hpp"
+#include "support/say.hpp"
+
+namespace {
+
+constexpr std::string_view kSeriesCsay = "write3D_infotd3D_3";
+constexpr std::string_view kMatrixCsay = "write3d_infotd3dm_3";
+
+// Radial level from which modes -1 and 1 scale the file density by 10/(k-1).
+constexpr int kOuterLevel = 12;
+
+// The slot series as views with the writer's slot count.
+struct SlotViews {
+    Array4<float> V3DT, D3DT;
+    Array5<float> XC3DT;
+    Array1<float> TT3D;
+};
+
+// The matrices of time t (window XCb..XCe) into out and, when slot > 0, into
+// slot `slot` of the series.
+void fill_matrices(const Block3D& b, const Traceback& tr, Array3<float> vmap, Array3<float> dmap, double t, float XCb,
+                   float XCe, int mode, bool rrs_in_file, const Matrices3D& out, const SlotViews* s, int slot) {
+    const bool outer_rule = mode == -1 || mode == 1;
+    const float rrs2 = b.RRS * b.RRS;
+    for (int k = 1; k <= b.nRad; ++k) {
+        const float r = b.RRS + static_cast<float>(k - 1) * b.dRR;
+        const float rr = (b.RRS / r) * (b.RRS / r);
+        for (int l = 1; l <= b.nLat; ++l) {
+            const float lat = grid_latitude(l, b.nLat);
+            for (int m = 1; m <= b.nLng; ++m) {
+                const float xc = XCb + (XCe - XCb) * static_cast<float>(b.nLng - m) / static_cast<float>(b.nLng - 1);
+                const TracedPoint p = trace_point(b, tr, t, xc, lat, r, XCb, XCe);
+                const float d = map_at(b, dmap, p);
+                const float v = map_at(b, vmap, p);
+                const float V = bad_product(v, p.vf);
+                const float dd = bad_product(p.df, d);
+                if (s != nullptr) {
+                    for (int c = 1; c <= 3; ++c) s->XC3DT(m, l, k, slot, c) = p.S[c - 1];
+                    s->V3DT(m, l, k, slot) = V;
+                    s->D3DT(m, l, k, slot) = bad_product(dd, rr);
+                }
+                const float n = rrs_in_file ? bad_product(dd, rrs2) : dd;
+                out.V3D(m, l, k) = V;
+                if (outer_rule && k >= kOuterLevel) {
+                    out.D3D(m, l, k) = bad_product(n, 10.0f / static_cast<float>(k - 1));
+                } else {
+                    out.D3D(m, l, k) = n;
+                    if (k == 1) out.DM(m, l) = n, out.VM(m, l) = V;
+                }
+            }
+        }
+    }
+}
+
+// The packed output views, checked against their capacities.
+Matrices3D packed(std::string_view csay, const Block3D& b, const Matrices3D& m) {
+    const std::ptrdiff_t map = static_cast<std::ptrdiff_t>(b.nLng) * b.nLat;
+    check_cells(csay, "V3D", m.V3D.size(), map * b.nRad);
+    check_cells(csay, "D3D", m.D3D.size(), map * b.nRad);
+    check_cells(csay, "VM", m.VM.size(), map);
+    check_cells(csay, "DM", m.DM.size(), map);
+    return {Array3<float>(m.V3D.data(), b.nLng, b.nLat, b.nRad), Array3<float>(m.D3D.data(), b.nLng, b.nLat, b.nRad),
+            Array2<float>(m.VM.data(), b.nLng, b.nLat), Array2<float>(m.DM.data(), b.nLng, b.nLat)};
+}
+
+// The global T3D words of a writer call (mode >= 0) and, in every mode, its
+// radial-normalisation powers 0, 2 and the bad value.
+void set_global_words(int mode, std::int32_t iteration, std::int32_t count, const Block3D& b,
+                      const T3DSettings& settings) {
+    const TimeGrid& g = b.grid;
+    if (mode >= 0)
+        t3d_fill_global(iteration, count, b.NCoff, static_cast<float>(g.XCtbeg),
+                        static_cast<float>((g.XCtend - g.XCtbeg) / g.NT), b.RRS, b.dRR, b.nLng, b.nLat, b.nRad, g.NT,
+                        settings);
+    t3d_set_radial_powers({0.0f, 2.0f, badr4()});
+}
+
+void write_file(std::string_view prefix, int step, float E, float XCb, float XCe, const Matrices3D& m) {
+    t3d_fill_time(step, E, XCb, XCe, E - 0.5f, E + 0.5f);
+    std::string name(120, ' ');
+    t3d_write_nv_3(prefix, m.VM, m.DM, m.V3D, m.D3D, std::span<const std::string>(), name);
+}
+
+}  // namespace
+
+Matrices3D matrices_of(Matrix3D& m) { return {m.V3D, m.D3D, m.VM, m.DM}; }
+
+SlotSeries slot_series_of(Matrix3D& m) {
+    SlotSeries s;
+    s.V3DT = m.V3DT_, s.D3DT = m.D3DT_, s.XC3DT = m.XC3DT_, s.TT3D = m.TT3D.data();
+    s.cells = Matrix3D::kSlotCells * cap::NT3Dmax;
+    s.slots = cap::NT3Dmax;
+    return s;
+}
+
+void write3D_infotd3D_3(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count, int nInter,
+                        const Block3D& b, const T3DSettings& settings, Array3<float> VMAPD, Array3<float> DMAP,
+                        const Traceback& tr, const Matrices3D& out_in, SlotSeries& series) {
+    // Every check before anything is written: the series must hold every slot.
+    check_block(kSeriesCsay, b, tr, VMAPD, DMAP);
+    if (nInter < 0) saytoosmall(kSeriesCsay, "E", "nInter", nInter);
+    const TimeGrid& g = b.grid;
+    const int nSlot = g.NT * (nInter + 1);
+    const std::ptrdiff_t cells = static_cast<std::ptrdiff_t>(b.nLng) * b.nLat * b.nRad;
+    if (nSlot > series.slots || cells * nSlot > static_cast<std::ptrdiff_t>(series.cells))
+        saytoosmall(kSeriesCsay, "E", "NT3Dmax", series.slots);
+    const Matrices3D out = packed(kSeriesCsay, b, out_in);
+    const SlotViews s{Array4<float>(series.V3DT, b.nLng, b.nLat, b.nRad, nSlot),
+                      Array4<float>(series.D3DT, b.nLng, b.nLat, b.nRad, nSlot),
+                      Array5<float>(series.XC3DT, b.nLng, b.nLat, b.nRad, nSlot, 3), Array1<float>(series.TT3D, nSlot)};
+
+    const float bad = badr4();
+#pragma omp parallel for schedule(static)
+    for (int z = 1; z <= nSlot; ++z) {
+        for (int k = 1; k <= b.nRad; ++k)
+            for (int l = 1; l <= b.nLat; ++l)
+                for (int m = 1; m <= b.nLng; ++m) {
+                    s.V3DT(m, l, k, z) = bad;
+                    s.D3DT(m, l, k, z) = bad;
+                    for (int c = 1; c <= 3; ++c) s.XC3DT(m, l, k, z, c) = bad;
+                }
+        s.TT3D(z) = bad;
+    }
+
+    set_global_words(mode, iteration, count, b, settings);
+    series.first = 0;
+    for_each_output_time(b, nInter, [&](int i, int z, double t, float E) {
+        const float XCb = g.XCbe(1, i), XCe = g.XCbe(2, i);
+        if (XCb + 0.75f < E && E < XCb + 2.0f) s.TT3D(z) = E;
+        if (!(XCb + 1.0f < E && E < XCb + 2.0f)) return;
+        if (series.first == 0) series.first = z;
+        series.last = z;
+        fill_matrices(b, tr, VMAPD, DMAP, t, XCb, XCe, mode, true, out, &s, z);
+        if (mode >= 0) write_file(prefix, i, E, XCb, XCe, out);
+    });
+}
+
+void write3d_infotd3dm_3(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count, int nInter,
+                         const Block3D& b, const T3DSettings& settings, Array3<float> vmap, Array3<float> dmap,
+                         const Traceback& tr, const Matrices3D& out_in) {
+    check_block(kMatrixCsay, b, tr, vmap, dmap);
+    if (nInter < 0) saytoosmall(kMatrixCsay, "E", "nInter", nInter);
+    const Matrices3D out = packed(kMatrixCsay, b, out_in);
+    const TimeGrid& g = b.grid;
+    set_global_words(mode, iteration, count, b, settings);
+    for_each_output_time(b, nInter, [&](int i, int, double t, float E) {
+        const float XCb = g.XCbe(1, i), XCe = g.XCbe(2, i);
+        if (!(XCb + 0.8f < E && E < XCb + 2.0f)) return;
+        fill_matrices(b, tr, vmap, dmap, t, XCb, XCe, mode, false, out, nullptr, 0);
+        if (mode >= 0) write_file(prefix, i, E, XCb, XCe, out);
+    });
+}

@@ -1,0 +1,184 @@
+// traced_positions.cpp - positions of line-of-sight points and in-situ samples,
+// traced back to the reference surface.
+#include "reconstruction/traced_positions.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "reconstruction/capacities.hpp"
+#include "science/carrington.hpp"
+#include "science/frames.hpp"
+#include "science/los_geometry.hpp"
+#include "science/table_interpolation.hpp"
+#include "support/bad_values.hpp"
+#include "support/degree_trig.hpp"
+#include "support/nearest_int.hpp"
+#include "support/say.hpp"
+
+namespace {
+
+constexpr std::string_view CSAY = "mkpostd_in";
+constexpr float kLightDaysPerAU = 0.005775534f;  // light travel time over 1 AU, days
+constexpr float kClosestLeast = 0.25f;           // nearest the closest-approach point may lie
+
+// The grid's clamps and the index rules of a traced point.
+struct GridFrame {
+    const TimeGrid& grid;
+    int nLng, nLat, nT;
+    double tmin, tmax;  // times: half a step beyond the first and last centre
+    float xmin, xmax;   // XC: half a cell beyond the windows
+
+    GridFrame(const TimeGrid& g, int lng, int lat) : grid(g), nLng(lng), nLat(lat), nT(g.NT) {
+        const double h = (g.XCtend - g.XCtbeg) / (2.0 * (nT - 1));
+        tmin = g.XCtbeg - h;
+        tmax = g.XCtend + h;
+        const float delta = (g.XCbe(2, 1) - g.XCbe(1, 1)) / static_cast<float>(2 * (nLng - 1));
+        xmin = g.XCbe(1, 1) - delta;
+        xmax = g.XCbe(2, nT) + delta;
+    }
+    double time(double t) const { return std::clamp(t, tmin, tmax); }
+    float xc(float x) const { return std::clamp(x, xmin, xmax); }
+};
+
+// What is stored for one point.
+struct Traced {
+    double t, tr;              // time of the point, traced time
+    float x, lat, r, xr, latr;  // XC, latitude, distance; traced XC and latitude
+    std::int32_t itim, ilat, ilng;
+};
+
+// Steps 5-6: the traced point and its grid indices. A bad shift moves nothing.
+Traced trace(const GridFrame& f, double t, float x, float lat, float r, const float* dv, float bad,
+             int& unshifted) {
+    float dx = dv[0], dlat = dv[1], dt = dv[2];
+    if (dx == bad || dlat == bad || dt == bad) {
+        dx = dlat = dt = 0.0f;
+        ++unshifted;
+    }
+    Traced p{};
+    p.t = t;
+    p.x = x;
+    p.lat = lat;
+    p.r = r;
+    p.xr = f.xc(x + dx);
+    p.latr = std::clamp(lat + dlat, -90.0f, 90.0f);
+    p.tr = f.time(t + static_cast<double>(dt));
+
+    const TimeGrid& g = f.grid;
+    const float tnum = static_cast<float>(p.tr - g.XCtbeg);
+    const float tden = static_cast<float>(g.XCtend - g.XCtbeg);
+    p.itim = nint_clamped(tnum / tden * static_cast<float>(f.nT - 1) + 1.0f, 1, f.nT);
+    p.ilat = nint_clamped((p.latr + 90.0f) / 180.0f * static_cast<float>(f.nLat - 1) + 1.0f, 1, f.nLat);
+    const float lo = g.XCbe(1, p.itim), hi = g.XCbe(2, p.itim);
+    p.ilng = nint_clamped((hi - p.xr) / (hi - lo) * static_cast<float>(f.nLng - 1) + 1.0f, 1, f.nLng);
+    return p;
+}
+
+void check_capacity(std::ptrdiff_t have, std::ptrdiff_t need, std::string_view name) {
+    if (have < need) saytoosmall(CSAY, "E", name, static_cast<int>(have));
+}
+
+}  // namespace
+
+void mkpostd_in(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat, int nRad,
+                const ShiftMatrix& shift, int NL, int nLosPnt, const SrcList& src, int N_IN, LosPoints& pts) {
+    if (NL + N_IN <= 0) return;
+    const int nT = grid.NT;
+    if (nT < 2) say(CSAY, "E", "Invalid", "time grid of fewer than 2 steps");
+    check_capacity(cap::nLosPnt, nLosPnt, "nLosPnt");
+    check_capacity(pts.XLON.extent(1), nLosPnt, "point arrays");
+    check_capacity(pts.XLON.extent(2), NL, "point arrays");
+    check_capacity(pts.XLON_IN.extent(1), N_IN, "in-situ arrays");
+    check_capacity(src.DIST.extent(1), NL + N_IN, "source list");
+    check_capacity(static_cast<std::ptrdiff_t>(shift.cells), std::ptrdiff_t{nLng} * nLat * nRad * nT,
+                   "shift matrix");
+
+    const float bad = badr4();
+    const GridFrame f(grid, nLng, nLat);
+    int unshifted = 0;
+
+    // The points of one source, interpolated in the matrix together.
+    std::array<double, cap::nLosPnt> T{};
+    std::array<float, cap::nLosPnt> X{}, LAT{}, R{};
+    std::array<float, 3 * cap::nLosPnt> S{};
+
+    for (int i = 1; i <= NL + N_IN; ++i) {
+        // 1. Year and time on the scale of the grid's start year.
+        std::int32_t y = src.IYRS(i);
+        double d = src.DOYS(i);
+        if (grid.XCtend > grid.Idaybeg && d < 180.0) {
+            d += grid.Idaybeg;
+            y -= 1;
+        }
+        const float dist = src.DIST(i), xls = src.XLS(i), xce = src.XCE(i);
+        const float xll = src.XLL(i), xdl = src.XDL(i);
+
+        int M = 0;
+        if (i > NL) {
+            // 2. In-situ sample: the spacecraft's own position, no light time.
+            float lng = xls - 180.0f + xll, lat = xdl;
+            ecliptic_heliographic8(0, y, d, lng, lat);
+            T[0] = f.time(d);
+            X[0] = f.xc(xmap_obs_pos(xce, lng));
+            LAT[0] = lat;
+            R[0] = dist;
+            M = 1;
+        } else {
+            // 3. The points of a line of sight.
+            for (int k = 1; k <= nLosPnt; ++k) {
+                float s = k < nLosPnt ? (static_cast<float>(k) - 0.5f) * dLos
+                                      : std::max(kClosestLeast, cosd(xll) * cosd(xdl));
+                T[k - 1] = f.time(d - static_cast<double>(s * dist * kLightDaysPerAU));
+                float lng = xll, lat = xdl, elo = 0.0f, angle = 0.0f;
+                std::int32_t iside = 0;
+                point_on_los(lng, lat, s, elo, angle, iside);
+                R[k - 1] = s * dist;
+                lng = lng + xls - 180.0f;
+                ecliptic_heliographic8(0, y, d, lng, lat);
+                X[k - 1] = f.xc(xmap_obs_pos(xce, lng));
+                LAT[k - 1] = lat;
+            }
+            M = nLosPnt;
+        }
+
+        // 4. Shifts at the points.
+        get4dval(3, grid.XCbe_.data(), grid.XCtbeg, grid.XCtend, RRS, dRR, nLng, nLat, nRad, nT, shift.XCSHIFT_, M,
+                 T.data(), X.data(), LAT.data(), R.data(), S.data());
+
+        // 5.-6. Stored with the traced origin.
+        for (int k = 1; k <= M; ++k) {
+            const Traced p = trace(f, T[k - 1], X[k - 1], LAT[k - 1], R[k - 1], &S[3 * (k - 1)], bad, unshifted);
+            if (i > NL) {
+                const int j = i - NL;
+                pts.XCTIM_IN(j) = p.t;
+                pts.XLONP_IN(j) = p.x;
+                pts.XLAT_IN(j) = p.lat;
+                pts.RPX_IN(j) = p.r;
+                pts.XLON_IN(j) = p.xr;
+                pts.XLPROJ_IN(j) = p.latr;
+                pts.XCTPR_IN(j) = p.tr;
+                pts.ITIM_IN(j) = p.itim;
+                pts.LAT_IN(j) = p.ilat;
+                pts.LON_IN(j) = p.ilng;
+            } else {
+                pts.XCTIM(k, i) = p.t;
+                pts.XLONP(k, i) = p.x;
+                pts.XLAT(k, i) = p.lat;
+                pts.RPX(k, i) = p.r;
+                pts.XLON(k, i) = p.xr;
+                pts.XLPROJ(k, i) = p.latr;
+                pts.XCTPR(k, i) = p.tr;
+                pts.ITIM(k, i) = p.itim;
+                pts.LAT(k, i) = p.ilat;
+                pts.LON(k, i) = p.ilng;
+            }
+        }
+    }
+
+    if (unshifted > 0)
+        say(CSAY, "W", "NoShift",
+            std::to_string(unshifted) + " points outside the shift matrix were not traced back (no shift)");
+}

@@ -1,0 +1,232 @@
+#include "reconstruction/traced_positions.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "science/carrington.hpp"
+#include "science/frames.hpp"
+#include "support/bad_values.hpp"
+#include "support/block_storage.hpp"
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943295;
+
+// A grid of 4 steps, centres on days 100 ... 103 of 2024 (h = 0.5), every
+// window [20, 23]; maps of 7 x 5 cells, so the XC clamps are 20 - 0.25 and
+// 23 + 0.25. A shift matrix of 4 levels at 0.1, 0.4, 0.7, 1.0 AU whose shifts
+// grow linearly with the level: component c at level L is (L - 1) per[c], the
+// same in every cell and step; get4dval reaches up to 1.3 AU (one level beyond).
+struct PositionsRun {
+    static constexpr int nLng = 7, nLat = 5, nRad = 4, nT = 4;
+    static constexpr float RRS = 0.1f, dRR = 0.3f;
+    TimeGrid grid;
+    BlockStorage store;
+    ShiftMatrix shift;
+    SrcListStorage list{6};
+    LosPoints pts;
+    float per[3];
+
+    explicit PositionsRun(float perXC = -0.02f, float perLat = 0.0f, float perT = -0.5f) : per{perXC, perLat, perT} {
+        grid.NT = nT;
+        grid.IYRB = 2024;
+        grid.Idaybeg = 366;
+        grid.XCtbeg = 100.0;
+        grid.XCtend = 103.0;
+        for (int t = 1; t <= nT; ++t) {
+            grid.XCbe(1, t) = 20.0f;
+            grid.XCbe(2, t) = 23.0f;
+        }
+        shift = ShiftMatrix::allocate(store, nLng * nLat * nRad * nT);
+        const Array5<float> xs = shift.XCSHIFT(nLng, nLat, nRad, nT);
+        for (int c = 1; c <= 3; ++c)
+            for (int t = 1; t <= nT; ++t)
+                for (int L = 1; L <= nRad; ++L)
+                    for (int j = 1; j <= nLat; ++j)
+                        for (int i = 1; i <= nLng; ++i) xs(i, j, L, t, c) = static_cast<float>(L - 1) * per[c - 1];
+        pts = LosPoints::allocate(store, 6);
+    }
+    void source(int i, float dist, float xls, float xce, float xll, float xdl, int year, double doy) {
+        SrcList& s = list.list();
+        s.DIST(i) = dist;
+        s.XLS(i) = xls;
+        s.XCE(i) = xce;
+        s.XLL(i) = xll;
+        s.XDL(i) = xdl;
+        s.IYRS(i) = year;
+        s.DOYS(i) = doy;
+    }
+    void run(int NL, int N_IN) {
+        mkpostd_in(grid, RRS, dRR, 0.05f, nLng, nLat, nRad, shift, NL, 41, list.list(), N_IN, pts);
+    }
+};
+
+// What is expected of one point.
+struct Expected {
+    double t, r, x, lat, xr, latr, tr;
+    bool shifted;
+};
+
+// The heliographic position, XC, time and traced values of a point at
+// ecliptic longitude elng, latitude elat and distance r, observed at (year, doy)
+// by an observer at XCE xce, at time t.
+Expected expect_at(const PositionsRun& su, double elng, double elat, double r, float xce, int year, double doy,
+                   double t) {
+    Expected e{};
+    e.r = r;
+    float lng = static_cast<float>(elng), lat = static_cast<float>(elat);
+    ecliptic_heliographic8(0, year, doy, lng, lat);
+    e.lat = lat;
+    e.x = std::clamp(static_cast<double>(xmap_obs_pos(xce, lng)), 19.75, 23.25);
+    e.t = std::clamp(t, 99.5, 103.5);
+    // Shifts grow linearly with the level index (r - 0.1)/0.3 + 1, up to index 5.
+    const double level = (e.r - 0.1) / 0.3;
+    e.shifted = level <= 4.0;
+    const double f = e.shifted ? level : 0.0;
+    e.xr = std::clamp(e.x + f * su.per[0], 19.75, 23.25);
+    e.latr = std::clamp(e.lat + f * su.per[1], -90.0, 90.0);
+    e.tr = std::clamp(e.t + f * su.per[2], 99.5, 103.5);
+    return e;
+}
+
+// A line-of-sight point, worked out with plain vectors in the ecliptic frame:
+// the Sun at the origin, the observer at distance DIST opposite the Sun's
+// geocentric longitude XLS, the line of sight along ecliptic longitude
+// XLS + XLL and latitude XDL, the point s DIST further along it. Its light left
+// it s DIST x 0.005775534 days before the observation.
+Expected expect_point(const PositionsRun& su, float dist, float xls, float xce, float xll, float xdl, int year,
+                      double doy, double s) {
+    const double ox = dist * std::cos((xls + 180.0) * kDeg), oy = dist * std::sin((xls + 180.0) * kDeg);
+    const double ux = std::cos(xdl * kDeg) * std::cos((xls + xll) * kDeg);
+    const double uy = std::cos(xdl * kDeg) * std::sin((xls + xll) * kDeg);
+    const double uz = std::sin(xdl * kDeg);
+    const double px = ox + s * dist * ux, py = oy + s * dist * uy, pz = s * dist * uz;
+    const double r = std::sqrt(px * px + py * py + pz * pz);
+    return expect_at(su, std::atan2(py, px) / kDeg, std::asin(pz / r) / kDeg, r, xce, year, doy,
+                     doy - s * dist * 0.005775534);
+}
+
+// The indices agree with the continuous positions to the nearest integer.
+void expect_indices(int itim, int ilat, int ilng, const Expected& e) {
+    EXPECT_NEAR(itim, std::clamp((e.tr - 100.0) / 3.0 * 3.0 + 1.0, 1.0, 4.0), 0.5001);
+    EXPECT_NEAR(ilat, std::clamp((e.latr + 90.0) / 180.0 * 4.0 + 1.0, 1.0, 5.0), 0.5001);
+    EXPECT_NEAR(ilng, std::clamp((23.0 - e.xr) / 3.0 * 6.0 + 1.0, 1.0, 7.0), 0.5001);
+}
+
+}  // namespace
+
+// Two lines of sight and one in-situ sample against vector geometry. Source 1
+// (elongation 31.5 degrees) has its closest approach at cos 30 cos 10 = 0.8529
+// observer distances; source 2 (elongation 80 degrees) at the least 0.25. Points
+// beyond 1.3 AU lie outside the matrix: they are not shifted, and one warning
+// counts them.
+TEST(MkPosTD, LinesOfSightAndSampleAgreeWithVectors) {
+    PositionsRun su;
+    su.source(1, 0.98f, 100.0f, 21.5f, 30.0f, 10.0f, 2024, 101.3);
+    su.source(2, 1.01f, 250.0f, 21.2f, -80.0f, -3.0f, 2024, 102.6);
+    su.source(3, 0.99f, 102.0f, 21.6f, 5.0f, 2.0f, 2024, 101.0);  // in-situ sample
+    testing::internal::CaptureStdout();
+    su.run(2, 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    const SrcList& s = su.list.list();
+    int outside = 0;
+    for (int i = 1; i <= 2; ++i) {
+        for (int k = 1; k <= 41; ++k) {
+            SCOPED_TRACE(testing::Message() << "source " << i << " point " << k);
+            const double sk = k < 41 ? (k - 0.5) * 0.05
+                                     : std::max(0.25, std::cos(s.XLL(i) * kDeg) * std::cos(s.XDL(i) * kDeg));
+            const Expected e =
+                expect_point(su, s.DIST(i), s.XLS(i), s.XCE(i), s.XLL(i), s.XDL(i), 2024, s.DOYS(i), sk);
+            ASSERT_GT(std::fabs((e.r - 0.1) / 0.3 - 4.0), 1e-4);  // no point on the matrix's edge
+            if (!e.shifted) ++outside;
+            EXPECT_NEAR(su.pts.RPX(k, i), e.r, 2e-6);
+            EXPECT_NEAR(su.pts.XCTIM(k, i), e.t, 1e-8);  // light time formed in single precision
+            EXPECT_NEAR(su.pts.XLAT(k, i), e.lat, 2e-4);
+            EXPECT_NEAR(su.pts.XLONP(k, i), e.x, 2e-6);
+            EXPECT_NEAR(su.pts.XLON(k, i), e.xr, 4e-6);
+            EXPECT_NEAR(su.pts.XLPROJ(k, i), e.latr, 2e-4);
+            EXPECT_NEAR(su.pts.XCTPR(k, i), e.tr, 2e-6);
+            expect_indices(su.pts.ITIM(k, i), su.pts.LAT(k, i), su.pts.LON(k, i), e);
+        }
+    }
+    EXPECT_GT(outside, 0);
+    EXPECT_NE(out.find("%mkpostd_in-W-NoShift, " + std::to_string(outside) + " points outside the shift matrix"),
+              std::string::npos)
+        << out;
+
+    // The sample: at ecliptic longitude XLS - 180 + XLL, latitude XDL and its own
+    // distance, at its own time (no light time).
+    const Expected e = expect_at(su, 102.0 - 180.0 + 5.0, 2.0, 0.99, 21.6f, 2024, 101.0, 101.0);
+    EXPECT_FLOAT_EQ(su.pts.RPX_IN(1), 0.99f);
+    EXPECT_EQ(su.pts.XCTIM_IN(1), 101.0);
+    EXPECT_NEAR(su.pts.XLAT_IN(1), e.lat, 2e-4);
+    EXPECT_NEAR(su.pts.XLONP_IN(1), e.x, 2e-6);
+    EXPECT_NEAR(su.pts.XLON_IN(1), e.xr, 4e-6);
+    EXPECT_NEAR(su.pts.XCTPR_IN(1), e.tr, 2e-6);
+    expect_indices(su.pts.ITIM_IN(1), su.pts.LAT_IN(1), su.pts.LON_IN(1), e);
+}
+
+// A grid from December into January (days 362 ... 372 of 2024, a leap year):
+// an observation on 2025 day 3.0 is taken as 2024 day 369.0; one on 2024 day
+// 363.5 stays. In a grid that stays within its year nothing moves.
+TEST(MkPosTD, YearWrap) {
+    PositionsRun su;
+    su.grid.XCtbeg = 362.0;
+    su.grid.XCtend = 371.0;  // 4 steps of 3 days
+    su.source(1, 1.0f, 280.0f, 21.5f, 20.0f, 0.0f, 2025, 3.0);
+    su.source(2, 1.0f, 280.0f, 21.5f, 0.0f, 0.0f, 2025, 3.0);  // in-situ
+    su.source(3, 1.0f, 280.0f, 21.5f, 0.0f, 0.0f, 2024, 363.5);
+    su.run(1, 2);
+    EXPECT_EQ(su.pts.XCTIM_IN(1), 369.0);
+    EXPECT_EQ(su.pts.XCTIM_IN(2), 363.5);
+    EXPECT_NEAR(su.pts.XCTIM(1, 1), 369.0 - 0.025 * 0.005775534, 1e-9);
+
+    // The heliographic position is taken at 2024 day 369.0, the same instant.
+    float lng = 100.0f, lat = 0.0f;
+    ecliptic_heliographic8(0, 2024, 369.0, lng, lat);
+    EXPECT_NEAR(su.pts.XLONP_IN(1), std::clamp(xmap_obs_pos(21.5f, lng), 19.75f, 23.25f), 2e-6);
+
+    PositionsRun within;
+    within.source(1, 1.0f, 280.0f, 21.5f, 0.0f, 0.0f, 2024, 101.5);
+    within.run(0, 1);
+    EXPECT_EQ(within.pts.XCTIM_IN(1), 101.5);
+}
+
+// Clamps: an observation before the grid takes the first time and step; a
+// traced latitude beyond 90 is 90 (index nLat); XC values beyond the windows
+// stop half a cell outside them and take the edge cells. With no sources
+// nothing is written.
+TEST(MkPosTD, IndicesClamped) {
+    PositionsRun su(-0.02f, 10.0f, -0.5f);
+    su.source(1, 0.98f, 100.0f, 21.5f, 30.0f, 10.0f, 2024, 90.0);  // before XCtbeg - h = 99.5
+    su.source(2, 0.99f, 102.0f, 21.5f, 0.0f, 88.0f, 2024, 101.0);  // near the ecliptic pole
+    su.source(3, 0.99f, 102.0f, 30.0f, 0.0f, 0.0f, 2024, 101.0);   // XC far above the window
+    su.source(4, 0.99f, 102.0f, 15.0f, 0.0f, 0.0f, 2024, 101.0);   // XC far below it
+    testing::internal::CaptureStdout();
+    su.run(1, 3);
+    testing::internal::GetCapturedStdout();
+    for (int k = 1; k <= 41; ++k) {
+        EXPECT_EQ(su.pts.XCTIM(k, 1), 99.5);
+        EXPECT_EQ(su.pts.XCTPR(k, 1), 99.5);
+        EXPECT_EQ(su.pts.ITIM(k, 1), 1);
+    }
+    EXPECT_GT(su.pts.XLAT_IN(1), 80.0f);
+    EXPECT_EQ(su.pts.XLPROJ_IN(1), 90.0f);
+    EXPECT_EQ(su.pts.LAT_IN(1), 5);
+    EXPECT_EQ(su.pts.XLONP_IN(2), 23.25f);
+    EXPECT_EQ(su.pts.LON_IN(2), 1);
+    EXPECT_EQ(su.pts.XLONP_IN(3), 19.75f);
+    EXPECT_EQ(su.pts.XLON_IN(3), 19.75f);
+    EXPECT_EQ(su.pts.LON_IN(3), 7);
+
+    PositionsRun none;
+    none.pts.XCTIM(1, 1) = -7.0;
+    none.pts.ITIM_IN(1) = -7;
+    none.run(0, 0);
+    EXPECT_EQ(none.pts.XCTIM(1, 1), -7.0);
+    EXPECT_EQ(none.pts.ITIM_IN(1), -7);
+}
