@@ -1,0 +1,40 @@
+// new_file.hpp - output files that are created, never replaced.
+//
+// Time series, listings and 3D files are written as new files: a file of the
+// same name left by an earlier run is never overwritten. A name that exists
+// already (a symbolic link too) or cannot be created ends the run with the
+// error status.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+// create_new_file - open a file that does not exist yet for formatted
+// sequential writing, on a handle of the caller's own (not a program unit).
+//
+//   facility   the caller's message facility
+//   name       the file name (relative to the working directory or a path)
+// Returns the open stream; the caller closes it with close_new_file.
+// Notes:
+//   1. An existing name: say(facility, "E", "Exists", name + " exists
+//      already; not overwritten"); any other failure: say(facility, "E",
+//      "Create", name + ": " + the system's reason). Severity E ends the run
+//      with exit status 2; nothing is returned then.
+std::FILE* create_new_file(std::string_view facility, std::string_view name);
+
+// create_new_unit_file - the same on a program unit: a unit is taken with
+// iGetLun (none free: say(facility, "E", "NOUNIT", "iGetLun unable to assign
+// logical unit number")), the new file is created and attached to it.
+// Returns the unit (30-40); the caller releases it with ifreelun, which
+// closes the file.
+int create_new_unit_file(std::string_view facility, std::string_view name);
+
+// close_new_file - flush and close a stream of create_new_file. A failed
+// write or close (a full disk) says(facility, "E", "Write", name + ": write
+// failed"), which ends the run.
+void close_new_file(std::string_view facility, std::string_view name, std::FILE* file);
+
+// release_new_unit_file - flush the file of a create_new_unit_file unit and
+// release the unit; a failed write ends the run as for close_new_file.
+// Returns 0, so that callers write  unit = release_new_unit_file(...);
+int release_new_unit_file(std::string_view facility, std::string_view name, int unit);
