@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -21,6 +22,18 @@ inline double sine_latitude_north_first(int k) {
 
 // Latitude of map row r (1..37).
 inline double row_latitude(int r) { return -90.0 + 5.0 * (r - 1); }
+
+// v in a field of `width` characters with as many decimals (at most 4) as
+// leave a blank before it.
+inline std::string field(double v, int width) {
+    char buf[64];
+    int n = 0;
+    for (int p = 4; p >= 0; --p) {
+        n = std::snprintf(buf, sizeof buf, "%.*f", p, v);
+        if (n < width) break;
+    }
+    return std::string(static_cast<std::size_t>(std::max(width - n, 1)), ' ') + buf;
+}
 
 // A text map: groups g = 0 .. groups - 1 starting at rotation R0, longitude
 // L0, 5 degrees apart (a longitude below 0 continues in the next rotation
@@ -43,8 +56,7 @@ inline std::string text_map(int R0, int L0, int groups, int values, const std::f
         int k = 1;
         for (int rec = 1; rec <= 4; ++rec) {
             for (int m = 0; m < 8 && k <= values; ++m, ++k) {
-                std::snprintf(buf, sizeof buf, rec == 1 ? "%8.2f" : "%10.4f", value(g, k));
-                out += buf;
+                out += field(value(g, k), rec == 1 ? 8 : 10);
             }
             out += "\n";
         }
@@ -66,5 +78,17 @@ inline void set_t3d(int nLng, int nLat, int nTim, int NCoff, float RRS, bool tim
 // synodic rotation of 27.2753 days, rotation 1690 beginning at JD
 // 2444235.34: good to about 0.005 rotation.
 inline double mean_rotation(double jd) { return 1690.0 + (jd - 2444235.34) / 27.2753; }
+
+}  // namespace magnetic_test
+
+namespace magnetic_test {
+
+// A WSO text map of rotation R0 from longitude L0 (name and first group
+// agree), 30 values per group on the sine-latitude grid: value(XC, latitude)
+// with XC = R0 + 1 - L0/360 - NCoff + g/72 the Carrington variable of group g.
+inline std::string series_map(int R0, int L0, int NCoff, const std::function<double(double, double)>& value) {
+    const double begin = R0 + 1 - L0 / 360.0 - NCoff;
+    return text_map(R0, L0, 73, 30, [&](int g, int k) { return value(begin + g / 72.0, sine_latitude_north_first(k)); });
+}
 
 }  // namespace magnetic_test

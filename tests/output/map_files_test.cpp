@@ -52,7 +52,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 // ---- FITS maps -------------------------------------------------------------------
 
 TEST(MapFileRead, FitsOf29RowsAndItsCompressedCopy) {
-    for (const std::string name : {"map29.fts", "map29.fts.gz"}) {
+    for (const std::string& name : {std::string("map29.fts"), std::string("map29.fts.gz")}) {
         std::string out;
         const Map m = read_map(kFix + name, &out);
         EXPECT_TRUE(contains(out, "%BRead_WSO-I-")) << out;
@@ -211,7 +211,7 @@ TEST(MapFileRead, UnreadableTextMapsEndTheRun) {
     d.write("empty.txt", "");
     d.write("noct.txt", "header\nno groups here\n");
     d.write("mark.txt", "header\n_______\nCT1900:360 1 2 3\n");
-    for (const std::string name : {"empty.txt", "noct.txt", "mark.txt"}) {
+    for (const std::string& name : {std::string("empty.txt"), std::string("noct.txt"), std::string("mark.txt")}) {
         const std::string out = stdout_of_exit(
             [&] {
                 Map m;
