@@ -141,7 +141,10 @@ TEST(MapSeries, StrayFileInANoaaDirectoryIsSkipped) {
                            work(), radius, unit);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(n, 4) << out;
-    EXPECT_TRUE(contains(out, "datefile.dat, invalid file name")) << out;
+    // The message may run over two records.
+    std::string joined = out;
+    std::erase(joined, '\n');
+    EXPECT_TRUE(contains(joined, "datefile.dat, invalid file name")) << out;
 }
 
 TEST(MapSeries, ListBeyondItsCapacityEndsTheRun) {
