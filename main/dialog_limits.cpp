@@ -51,7 +51,7 @@ void ask_days_per_step(std::string_view question, float& days) {
     for (;;) {
         askr4(question, days);
         if (days > 0.0f) return;
-        say("VORN2020", "W", "Range", "the number of days per step must be above 0");
+        say("VORN2020", "W", "Range", "days per step must be above 0");
         days = before;
     }
 }

@@ -32,9 +32,8 @@ void ask_substeps(std::string_view question, int steps, int& substeps) {
         aski4(question, substeps);
         if (substeps >= 0 && substeps <= most) return;
         say("VORN2020", "W", "NT3Dmax",
-            std::to_string(steps) + " time steps x (" + std::to_string(substeps) + " + 1) do not fit the " +
-                std::to_string(cap::NT3Dmax) + " slots of the 3D time series; at most " + std::to_string(most) +
-                " intermediate steps");
+            std::to_string(steps) + " steps x (" + std::to_string(substeps) + "+1) > " + std::to_string(cap::NT3Dmax) +
+                " slots: at most " + std::to_string(most) + " sub-steps");
         substeps = std::clamp(before, 0, most);
     }
 }

@@ -1,0 +1,418 @@
+// The run dialog, driven by answer files: golden transcripts through the real
+// program, the settings each path leaves in the data model, the stops, and
+// the ranges of the prompts that size fixed capacities.
+#include "main/run_dialog.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/start_up.hpp"
+#include "output/t3d_record.hpp"
+#include "support/os_services.hpp"
+#include "tests/main/program_process.hpp"
+#include "tests/support/scratch_dir.hpp"
+
+namespace {
+
+const std::string kReference = std::string(HT_TEST_DIR) + "/reference/";
+
+// Julian date of the start of Carrington rotation n (mean formula with its
+// periodic terms, from the published rotation ephemeris), for rough checks.
+double carrington_start(double n) {
+    const double m = (281.96 + 26.882476 * n) * M_PI / 180.0;
+    return 2398140.2270 + 27.2752316 * n + 0.1454 * std::sin(m) - 0.0085 * std::sin(2 * m) -
+           0.0141 * std::cos(2 * m);
+}
+constexpr double kMJDZero = 2400000.5;
+constexpr float kRRS = 15 * 0.004652406f;  // -15 solar radii in AU
+
+// Matches a transcript against a golden text: literal text byte for byte;
+// {{PAD}} one or more blanks; {{NUM}} a number; {{REST}} the rest of a line.
+// Returns "" on success, else
+// where the two part.
+std::string match_golden(const std::string& golden, const std::string& out) {
+    std::size_t g = 0, o = 0;
+    while (g < golden.size()) {
+        if (golden.compare(g, 7, "{{PAD}}") == 0) {
+            const std::size_t start = o;
+            while (o < out.size() && out[o] == ' ') ++o;
+            if (o == start) return "no blanks at output offset " + std::to_string(start);
+            g += 7;
+        } else if (golden.compare(g, 8, "{{REST}}") == 0) {
+            while (o < out.size() && out[o] != '\n') ++o;
+            g += 8;
+        } else if (golden.compare(g, 7, "{{NUM}}") == 0) {
+            const std::size_t start = o;
+            while (o < out.size() && std::string_view("0123456789.E+-").find(out[o]) != std::string_view::npos) ++o;
+            if (o == start) return "no number at output offset " + std::to_string(start);
+            g += 7;
+        } else {
+            if (o >= out.size() || out[o] != golden[g]) {
+                const std::size_t from = g < 60 ? 0 : g - 60;
+                return "differs at output offset " + std::to_string(o) + "\n golden: ..." +
+                       golden.substr(from, 120) + "\n output: ..." + out.substr(o < g - from ? 0 : o - (g - from), 120);
+            }
+            ++g;
+            ++o;
+        }
+    }
+    return o == out.size() ? "" : "output goes on: " + out.substr(o, 200);
+}
+
+// The output after the start-up lines (the dialog and what follows).
+std::string after_start_up(const std::string& out) {
+    const std::size_t p = out.find("%MAP_TZERO-I-JDCar,   End yr");
+    if (p == std::string::npos) return out;
+    return out.substr(out.find('\n', p) + 1);
+}
+
+// A temporary world for one run: data directory with the template folders,
+// Cambridge maps (edited), a temporary directory.
+struct World {
+    ScratchDir d;
+    World() {
+        for (const char* sub : {"dat/nagoya", "dat/ooty", "cam", "tmp"}) std::filesystem::create_directories(d.file(sub));
+        d.write("cam/e48500.dat");
+        d.write("empty.txt");
+    }
+    std::string dat() const { return d.file("dat"); }
+    std::map<std::string, std::string> env() const {
+        return {{"DAT", dat()}, {"CAM", d.file("cam")}, {"TEMP", d.file("tmp")}, {"TZ", "UTC"}};
+    }
+    ProgramRun run(const std::vector<std::string>& words, const std::string& answers) const {
+        return run_program_process(words, answers, env(), d.file("out.txt"));
+    }
+    std::string answers(const std::string& text) const {
+        d.write("answers.txt", text);
+        return d.file("answers.txt");
+    }
+};
+
+// Runs start-up and the dialog in this process on the given words and answer
+// file, and returns the model.
+std::unique_ptr<RunModel> dialog_in_process(const World& w, const std::vector<std::string>& words,
+                                            const std::string& answers) {
+    std::vector<EnvVar> vars;
+    vars.reserve(4);
+    for (const auto& [k, v] : w.env()) vars.emplace_back(k.c_str(), v.c_str());
+    std::vector<std::string> argv_text{"ips-tomography"};
+    argv_text.insert(argv_text.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (auto& s : argv_text) argv.push_back(s.data());
+    os_set_arguments(static_cast<int>(argv.size()), argv.data());
+    auto m = std::make_unique<RunModel>();
+    if (std::freopen(answers.c_str(), "r", stdin) == nullptr) ADD_FAILURE() << "stdin";
+    testing::internal::CaptureStdout();
+    start_up(*m);
+    run_dialog(*m);
+    testing::internal::GetCapturedStdout();
+    if (std::freopen("/dev/null", "r", stdin) == nullptr) ADD_FAILURE() << "stdin";
+    os_set_arguments(0, nullptr);
+    return m;
+}
+
+struct DialogPath {
+    std::string name;
+    std::function<std::vector<std::string>(const World&)> words;
+    std::function<void(const World&, const RunModel&)> check;
+};
+
+std::string wind_template(const World& w) { return w.d.file("insitu/wind_????.hravg"); }
+
+void check_common_defaults(const RunModel& m) {
+    EXPECT_FLOAT_EQ(m.settings.RRS, kRRS);
+    EXPECT_FLOAT_EQ(m.run.RRSV, kRRS);
+    EXPECT_FLOAT_EQ(m.run.RRSG, kRRS);
+    EXPECT_FLOAT_EQ(m.settings.RRX, 1.0f);
+    EXPECT_FLOAT_EQ(m.settings.CONRV, 14.0f);
+    EXPECT_FLOAT_EQ(m.settings.CONVT, 0.65f);
+    EXPECT_FLOAT_EQ(m.settings.PWRV, 0.2f);
+    EXPECT_EQ(m.run.MODE3D2, -2);
+    EXPECT_EQ(m.run.NINTER2, 3);
+    EXPECT_EQ(m.run.IHRMIN, 1);
+    EXPECT_EQ(m.run.IHRBMIN, 1);
+    EXPECT_EQ(m.run.IHRBMAX, 31);
+    EXPECT_FALSE(m.bodies.BEXTRACT(3));
+    EXPECT_TRUE(m.bodies.BEXTRACTF(3));
+    EXPECT_TRUE(m.settings.BSOURCE);
+    EXPECT_EQ(m.settings.NITERT >= 9 ? m.settings.NITERT / 2 : -1, m.settings.LIMITOG);
+}
+
+// The period of a rotation-mode run: rotation r, n rotations averaged.
+void check_rotation(const RunModel& m, float rotation, int averaged, int year) {
+    EXPECT_FLOAT_EQ(m.run.XCstrt + static_cast<float>(m.run.NCoff), rotation);
+    EXPECT_EQ(m.settings.NC, averaged);
+    EXPECT_FLOAT_EQ(m.run.XCbeg, m.run.XCstrt - 0.5f);
+    EXPECT_FLOAT_EQ(m.run.XCend, m.run.XCstrt + static_cast<float>(averaged) + 0.5f);
+    // MJDcntr: the middle of the requested rotation; MJDend: the window's end.
+    EXPECT_NEAR(m.run.MJDcntr, (carrington_start(rotation) + carrington_start(rotation + 1)) / 2 - kMJDZero, 0.3);
+    EXPECT_NEAR(m.run.MJDend, (carrington_start(rotation + averaged) + carrington_start(rotation + averaged + 1)) / 2 -
+                                  kMJDZero, 0.3);
+    EXPECT_EQ(m.run.iYrWork, year);
+}
+
+const std::vector<DialogPath>& paths() {
+    static const std::vector<DialogPath> all = {
+        {"nagoya_both", [](const World&) { return std::vector<std::string>{"nagoya=nagoya"}; },
+         [](const World& w, const RunModel& m) {
+             check_common_defaults(m);
+             EXPECT_FALSE(m.run.bForecast);
+             EXPECT_EQ(m.settings.NITERT, 18);
+             EXPECT_TRUE(m.run.bVcon);
+             EXPECT_TRUE(m.run.bGcon);
+             EXPECT_EQ(m.run.iVSystem, 4);
+             EXPECT_EQ(m.run.iGSystem, 4);
+             EXPECT_EQ(m.settings.ISYS(4), 4);
+             EXPECT_EQ(m.settings.NLOSWV, 1);
+             EXPECT_EQ(m.settings.NLOSWG, 1);
+             EXPECT_FALSE(m.run.bInsituV || m.run.bVACE || m.run.bVACE2 || m.run.bVWind || m.run.bVCELIAS);
+             EXPECT_FALSE(m.run.bFitD || m.run.bDACE || m.run.bDACE2 || m.run.bDWind || m.run.bDCELIAS);
+             EXPECT_FALSE(m.run.bFitGmean);
+             EXPECT_EQ(m.texts.CWILDNAGOYA, w.dat() + "/nagoya/nagoya.????");
+             EXPECT_EQ(m.texts.CWILDOOTY, "");
+             EXPECT_EQ(m.texts.CWILDWIND, "");
+             EXPECT_EQ(m.settings.NMIDHRV, -9);
+             EXPECT_EQ(m.settings.NMIDHRG, -9);
+             EXPECT_EQ(m.gridV.NT, 44);
+             EXPECT_EQ(m.gridG.NT, 44);
+             EXPECT_EQ(m.settings.LIMITOV, 9);
+             EXPECT_FLOAT_EQ(m.settings.XELOWV, 11.5f);
+             EXPECT_FLOAT_EQ(m.settings.VLIML, 100.0f);  // VLIL for Nagoya
+             EXPECT_FLOAT_EQ(m.settings.XELOWG, 11.5f);
+             EXPECT_FLOAT_EQ(m.settings.XEHIGHG, 180.0f);
+             EXPECT_FLOAT_EQ(m.settings.PWG, 0.35f);
+             EXPECT_FLOAT_EQ(m.settings.PWV, 0.35f);
+             check_rotation(m, 2100.0f, 3, 2010);
+             EXPECT_TRUE(m.settings.BWRITE3D1);
+             EXPECT_EQ(m.run.NINTER1, 4);
+             EXPECT_FALSE(m.settings.BONEOR1);
+             EXPECT_EQ(m.run.MODE3D1, 0);
+         }},
+        {"ooty_wind",
+         [](const World& w) { return std::vector<std::string>{"ooty=ooty", "wind=" + wind_template(w)}; },
+         [](const World& w, const RunModel& m) {
+             check_common_defaults(m);
+             EXPECT_EQ(m.run.iVSystem, 3);
+             EXPECT_EQ(m.run.iGSystem, 3);
+             EXPECT_TRUE(m.run.bInsituV);
+             EXPECT_TRUE(m.run.bVWind);
+             EXPECT_FALSE(m.run.bVACE || m.run.bVACE2 || m.run.bVCELIAS);
+             EXPECT_FLOAT_EQ(m.settings.VVMIN, 100.0f);
+             EXPECT_FLOAT_EQ(m.settings.VVMAX, 1400.0f);
+             EXPECT_TRUE(m.run.bFitD);
+             EXPECT_TRUE(m.run.bDWind);
+             EXPECT_FALSE(m.run.bDACE || m.run.bDACE2 || m.run.bDCELIAS);
+             EXPECT_TRUE(m.run.bFitGmean);
+             EXPECT_FLOAT_EQ(m.settings.DMIN, 0.1f);
+             EXPECT_FLOAT_EQ(m.settings.DMAX, 200.0f);
+             EXPECT_EQ(m.texts.CWILDOOTY, w.dat() + "/ooty/ooty.????");
+             EXPECT_EQ(m.texts.CWILDWIND, wind_template(w));
+             EXPECT_EQ(m.texts.CWILDNAGOYA, "");
+             EXPECT_EQ(m.texts.CWILDACE, "");
+             EXPECT_EQ(m.settings.NMIDHRV, -6);
+             EXPECT_EQ(m.settings.NMIDHRG, -6);
+             EXPECT_FLOAT_EQ(m.settings.VLIML, 201.0f);
+             check_rotation(m, 2056.0f, 1, 2007);
+             EXPECT_EQ(m.run.MODE3D1, -2);
+             EXPECT_EQ(m.run.NINTER1, 3);
+         }},
+        {"general_nagoya", [](const World&) { return std::vector<std::string>{"gen=nagoya"}; },
+         [](const World& w, const RunModel& m) {
+             check_common_defaults(m);
+             EXPECT_EQ(m.settings.NITERT, 8);
+             EXPECT_EQ(m.settings.LIMITOV, -1);
+             EXPECT_EQ(m.run.iVSystem, 5);
+             EXPECT_EQ(m.run.iGSystem, 5);
+             EXPECT_EQ(m.texts.CWILDGENS(4), w.dat() + "/nagoya/nagoya.????");
+             EXPECT_EQ(m.texts.CWILDNAGOYA, "");
+             EXPECT_FALSE(m.run.bInsituV);
+             EXPECT_FALSE(m.run.bFitD);
+             EXPECT_EQ(m.gridV.NT, 53);  // 60 cut to 53, then kept
+             EXPECT_EQ(m.gridG.NT, 44);
+             EXPECT_EQ(m.settings.IEORWV, -1);  // West
+             EXPECT_EQ(m.settings.IEORWG, 0);
+             EXPECT_FLOAT_EQ(m.settings.XELOWNV, 11.5f);
+             EXPECT_FLOAT_EQ(m.settings.XELOWV, 11.5f);
+             EXPECT_FLOAT_EQ(m.settings.XELOWPV, 26.1f);  // not asked
+             EXPECT_FLOAT_EQ(m.settings.VLIML, 100.0f);
+             EXPECT_FLOAT_EQ(m.settings.GLIMNF, 1.0f);
+             check_rotation(m, 2000.0f, 1, 2003);
+         }},
+        {"cambridge", [](const World&) { return std::vector<std::string>{"nagoya=nagoya"}; },
+         [](const World&, const RunModel& m) {
+             check_common_defaults(m);
+             EXPECT_FALSE(m.run.bVcon);
+             EXPECT_TRUE(m.run.bGcon);
+             EXPECT_FALSE(m.settings.BVMV2);
+             EXPECT_EQ(m.run.iVSystem, 0);
+             EXPECT_EQ(m.run.iGSystem, 2);
+             EXPECT_EQ(m.settings.NLOSWG, 2);
+             EXPECT_EQ(m.texts.CCAM, "$CAM");
+             EXPECT_EQ(m.run.iCamMode, 1);  // edited maps only
+             EXPECT_EQ(m.settings.MJDFRST, 48180);
+             EXPECT_EQ(m.settings.MJDLAST, 49622);
+             EXPECT_EQ(m.texts.CWILDNAGOYA, "");
+             EXPECT_EQ(m.settings.NMIDHRG, 0);
+             EXPECT_FLOAT_EQ(m.settings.XELOWG, 30.0f);
+             EXPECT_FLOAT_EQ(m.settings.XEHIGHG, 80.0f);
+             EXPECT_FLOAT_EQ(m.settings.PWG, 0.15f);
+             EXPECT_FLOAT_EQ(m.settings.PWV, 0.15f);
+             check_rotation(m, 1884.0f, 1, 1994);
+         }},
+        {"forecast", [](const World&) { return std::vector<std::string>{"nagoya=nagoya"}; },
+         [](const World&, const RunModel& m) {
+             check_common_defaults(m);
+             EXPECT_TRUE(m.run.bForecast);
+             EXPECT_EQ(m.settings.IOFFUT, 7);
+             EXPECT_EQ(m.settings.NLVMIN, 25);
+             EXPECT_EQ(m.settings.NLGMIN, 25);
+             EXPECT_DOUBLE_EQ(m.run.MJDcntr, 60000.25);
+             EXPECT_DOUBLE_EQ(m.run.MJDend, 60000.25);
+             EXPECT_EQ(m.settings.NC, 0);
+             EXPECT_FLOAT_EQ(m.run.XCend - m.run.XCbeg, 2.0f);
+             EXPECT_EQ(m.run.iYrWork, 2023);
+             EXPECT_FLOAT_EQ(m.run.DoyWork, 56.25f);
+             float word11 = 0.0f;
+             t3d_get(11, 1, &word11);
+             EXPECT_FLOAT_EQ(word11, m.run.XCstrt + 0.5f);
+             // Earth's Carrington variable at MJD 60000.25, within a few
+             // hundredths of a rotation of the mean ephemeris.
+             double n = 2267.0;
+             while (carrington_start(n + 1) <= 60000.25 + kMJDZero) n += 1;
+             const double rotation = n + (60000.25 + kMJDZero - carrington_start(n)) /
+                                             (carrington_start(n + 1) - carrington_start(n));
+             EXPECT_NEAR(m.run.XCstrt + 0.5 + m.run.NCoff, rotation, 0.02);
+         }},
+    };
+    return all;
+}
+
+void run_path(const DialogPath& path) {
+    World w;
+    const std::vector<std::string> words = path.words(w);
+    const std::string answers = kReference + path.name + ".answers";
+    const ProgramRun r = w.run(words, answers);
+    EXPECT_EQ(r.status, 0);  // the plain stop after the dialog
+    std::string golden = ScratchDir::read_file(kReference + path.name + ".golden");
+    if (const auto p = golden.find("{{WIND}}"); p != std::string::npos) {
+        std::string t = wind_template(w);
+        t.resize(75, ' ');
+        golden.replace(p, 8, t);
+    }
+    EXPECT_EQ(match_golden(golden, after_start_up(r.out)), "");
+    const auto m = dialog_in_process(w, words, answers);
+    path.check(w, *m);
+}
+
+}  // namespace
+
+TEST(RunDialog, NagoyaBothKinds) { run_path(paths()[0]); }
+TEST(RunDialog, OotyWithWindAndFits) { run_path(paths()[1]); }
+TEST(RunDialog, GeneralFormatNagoya) { run_path(paths()[2]); }
+TEST(RunDialog, CambridgeGLevels) { run_path(paths()[3]); }
+TEST(RunDialog, ForecastMode) { run_path(paths()[4]); }
+
+// The numbers that size fixed capacities keep within them: 250 iterations
+// become 199 (the per-pass records), 0 days per step is refused, a step count
+// of 60 becomes 53 however often it is given, and 9 sub-steps of 44 steps
+// (440 slots) are refused for at most 4.
+TEST(RunDialog, CapacityRanges) {
+    World w;
+    const std::string answers = kReference + "capacity_ranges.answers";
+    const ProgramRun r = w.run({"nagoya=nagoya"}, answers);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(match_golden(ScratchDir::read_file(kReference + "capacity_ranges.golden"), after_start_up(r.out)), "");
+    const auto m = dialog_in_process(w, {"nagoya=nagoya"}, answers);
+    EXPECT_EQ(m->settings.NITERT, 199);
+    EXPECT_EQ(m->settings.LIMITOV, 99);
+    EXPECT_FLOAT_EQ(m->settings.ANDAYV, 1.0f);
+    EXPECT_EQ(m->gridV.NT, 53);
+    EXPECT_TRUE(m->settings.BWRITE3D1);
+    EXPECT_EQ(m->run.NINTER1, 3);
+}
+
+// The most steps a grid can reach: the request in steps of the given length,
+// made even, below the 55 entries of the grid.
+TEST(RunDialog, MostGridSteps) {
+    EXPECT_EQ(most_grid_steps(44, 1.0f), 44);
+    EXPECT_EQ(most_grid_steps(43, 1.0f), 44);
+    EXPECT_EQ(most_grid_steps(53, 1.0f), 54);
+    EXPECT_EQ(most_grid_steps(44, 0.5f), 54);   // 88 steps, cut to 54
+    EXPECT_EQ(most_grid_steps(44, 2.0f), 22);
+    EXPECT_EQ(most_grid_steps(2, 1e-30f), 54);  // no overflow
+}
+
+// Bounds of the rotation prompt, for a fixed current time: first is half a
+// rotation before Earth's rotation number at MJD 46100 (1985 February 4,
+// Doy 35.0), last one rotation before the current one.
+TEST(RunDialog, PeriodBounds) {
+    World w;
+    char prog[] = "ips-tomography";
+    char* argv[] = {prog, nullptr};
+    os_set_arguments(1, argv);
+    auto m = std::make_unique<RunModel>();
+    testing::internal::CaptureStdout();
+    start_up(*m);
+    testing::internal::GetCapturedStdout();
+    os_set_arguments(0, nullptr);
+    auto rotation_at = [](double jd) {
+        double n = 1700;
+        while (carrington_start(n + 1) <= jd) n += 1;
+        return n + (jd - carrington_start(n)) / (carrington_start(n + 1) - carrington_start(n));
+    };
+    // 2020 Doy 100.5 is JD 2458949.0 (Doy 1.0, 2020 January 1 0h, is JD 2458849.5).
+    const PeriodBounds b = period_bounds(*m, 2020, 100.5f);
+    EXPECT_NEAR(b.first, rotation_at(46100 + kMJDZero) - 0.5, 0.01);
+    EXPECT_NEAR(b.last, rotation_at(2458949.0) - 1.0, 0.01);
+    EXPECT_FLOAT_EQ(m->run.RRSV, m->settings.RRS);
+    // A current time just after the table's start, before MJDFRST: last is
+    // kept at first.
+    const PeriodBounds early = period_bounds(*m, 1985, 30.0f);
+    EXPECT_EQ(early.last, early.first);
+}
+
+// The dialog's stops, as the process sees them: the console line and the
+// exit status.
+TEST(RunDialog, Stops) {
+    struct Stop {
+        std::string name;
+        std::vector<std::string> words;
+        std::string answers;
+        std::string tail;
+        int status;
+    };
+    const std::string general_v =
+        " You asked for a General input velocity IPS file but did not specify its path. Please specify the path.\n";
+    const std::string general_g =
+        " You asked for a General input density IPS file but did not specify its path. Please specify the path.\n";
+    const std::vector<Stop> stops = {
+        {"no IPS system word, velocity", {}, "\n\n\n\n\n", general_v, 0},
+        {"no IPS system word, Kelm velocity", {}, "\n\n\n\nkelm\n", general_v, 0},
+        {"no IPS system word, Cambridge g-levels", {}, "\n\n\ng-level\n\ncambridge\n", general_g, 0},
+        {"Kelm velocity", {"nagoya=nagoya"}, "\n\n\n\nkelm\n",
+         " Sorry: The Kelm Velocity reconstructions are not yet supported. Try another.\n", 0},
+        {"Kelm density", {"nagoya=nagoya"}, "\n\n\ng-level\n\nkelm\n",
+         " Sorry: The Kelm density reconstructions are not supported. Try another.\n", 0},
+        {"end of input at a prompt", {"nagoya=nagoya"}, "\n\n",
+         "\n%askr4-E-EOF, end of input while waiting for an answer\n", 2},
+    };
+    for (const Stop& s : stops) {
+        SCOPED_TRACE(s.name);
+        World w;
+        const ProgramRun r = w.run(s.words, w.answers(s.answers));
+        EXPECT_EQ(r.status, s.status);
+        EXPECT_TRUE(r.out.ends_with(s.tail)) << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
+    }
+
+    // The answer 0 to the period prompt: the whole transcript, status 3.
+    World w;
+    const ProgramRun r = w.run({"nagoya=nagoya"}, kReference + "period_stop.answers");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(match_golden(ScratchDir::read_file(kReference + "period_stop.golden"), after_start_up(r.out)), "");
+}
