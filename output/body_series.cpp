@@ -8,6 +8,7 @@
 
 #include "output/console_line.hpp"
 #include "output/new_file.hpp"
+#include "output/write3d_common.hpp"
 #include "science/body_positions.hpp"
 #include "science/carrington.hpp"
 #include "science/table_interpolation.hpp"
@@ -51,10 +52,6 @@ double period_centre(const BodySeriesPeriod& p, float& c) {
     return p.JDCar[i - 1] + (p.JDCar[i] - p.JDCar[i - 1]) * static_cast<double>(c - static_cast<float>(i));
 }
 
-void require_two_steps(int NT) {
-    if (NT < 2) say(kFacility, "E", "NT", "fewer than two g-level time steps: no time series");
-}
-
 // ---- Values ------------------------------------------------------------------
 
 bool bad(float v) { return v == badr4(); }
@@ -62,9 +59,6 @@ bool bad(float v) { return v == badr4(); }
 // The value as the file shows it: bad, non-finite or below -9999.999 gives
 // -9999.999.
 float listed(float v) { return std::isfinite(v) && v >= kMissing && !bad(v) ? v : kMissing; }
-
-// A finite product, else bad.
-float product(float v) { return std::isfinite(v) ? v : badr4(); }
 
 // ---- Files -------------------------------------------------------------------
 
@@ -168,9 +162,8 @@ void map_series(int k, std::string_view code, bool bForecast, const BodySeriesMa
         get3dtval(XCBE, g.XCtbeg, g.XCtend, m.nLng, m.nLat, NT, m.DMAP.data(), 1, &Xs, &bs, &ds, &Nm);
         get3dtval(XCBE, g.XCtbeg, g.XCtend, m.nLng, m.nLat, NT, m.VMAPD.data(), 1, &Xs, &bs, &ds, &Vm);
         const float fall = m.RRS / r;
-        const float N = bad(Nm) || bad(DF) ? badr4() : product(Nm * DF * std::pow(fall, m.FALLOFFD));
-        const float Vpower = with_field ? std::pow(fall, field->FALLOFFV) : 1.0f;
-        const float V = bad(Vm) || bad(VF) ? badr4() : product(Vm * VF * Vpower);
+        const float N = bad_product(bad_product(Nm, DF), std::pow(fall, m.FALLOFFD));
+        const float V = bad_product(bad_product(Vm, VF), with_field ? std::pow(fall, field->FALLOFFV) : 1.0f);
         out[0] = N;
         out[1] = V;
         if (!with_field) {
@@ -184,15 +177,14 @@ void map_series(int k, std::string_view code, bool bForecast, const BodySeriesMa
                 get3dtval(XCBE, g.XCtbeg, g.XCtend, m.nLng, m.nLat, NT, f.BRC2DT.data(), 1, &Xs, &bs, &ds, &R2);
                 get3dtval(XCBE, g.XCtbeg, g.XCtend, m.nLng, m.nLat, NT, f.BTC2DT.data(), 1, &Xs, &bs, &ds, &T);
                 get3dtval(XCBE, g.XCtbeg, g.XCtend, m.nLng, m.nLat, NT, f.BNC2DT.data(), 1, &Xs, &bs, &ds, &M);
-                if (!bad(R1) && !bad(R2)) Br = product((R1 + R2) * std::pow(fall, field->FALLOFFBR - 2.0f));
-                if (!bad(Br) && !bad(V) && V != 0.0f) {
-                    if (!bad(T))
-                        Bt = product((T - kParkerWinding * cosd(bs) * Br / V) *
-                                     std::pow(fall, field->FALLOFFBT - 1.0f));
+                if (!bad(R1) && !bad(R2)) Br = bad_product(R1 + R2, std::pow(fall, field->FALLOFFBR - 2.0f));
+                if (!bad(Br) && !bad(V)) {
+                    const float spiral = bad_product(kParkerWinding * cosd(bs), bad_product(Br, 1.0f / V));
+                    if (!bad(T) && !bad(spiral)) Bt = bad_product(T - spiral, std::pow(fall, field->FALLOFFBT - 1.0f));
                 } else {
                     Br = badr4();
                 }
-                if (!bad(M)) Bn = product(M * std::pow(1.0f / r, field->FALLOFFBN));
+                Bn = bad_product(M, std::pow(1.0f / r, field->FALLOFFBN));
             }
             out[2] = Br;
             out[3] = Bt;
@@ -217,7 +209,7 @@ void map_writers(bool bForecast, std::span<const bool> flags, std::string_view c
         console_line(" Into extractdvd.f nT, XCstrt, XCtbeg, XCtend =", g.NT, p.XCstrt, g.XCtbeg, g.XCtend);
     else
         console_line(" Into extractdvdm_3, nT, XCstrt, XCtbeg, XCtend, VT =", g.NT, p.XCstrt, g.XCtbeg, g.XCtend);
-    require_two_steps(g.NT);
+    check_two_steps(kFacility, g.NT);
     float c = 0.0f;
     const double T0 = period_centre(p, c);
     const double dt = (g.XCtend - g.XCtbeg) / ((m.nInter + 1) * (g.NT - 1));
@@ -256,7 +248,7 @@ void Extractd3D(std::span<const bool> flags, float RRS, float dRR, const Array2<
                 const float* D3DT, const BodySeriesPeriod& p) {
     const TimeGrid& g = gridG;
     console_line(" INTO EXTRACTD3D XCstrt, XCtbeg, XCtend =", p.XCstrt, g.XCtbeg, g.XCtend);
-    require_two_steps(g.NT);
+    check_two_steps(kFacility, g.NT);
     float c = 0.0f;
     const double T0 = period_centre(p, c);
     // The slots' own times: slot Z at XCtbeg + (Z - 1) h.

@@ -330,7 +330,7 @@ TEST(BodySeries, OneTimeStepStopsBeforeDividingByIt) {
     const auto flags = only(3);
     const std::string out =
         stdout_of_exit([&] { Extractdvd(false, flags, CPREFIX, 16, wind.maps(), wind.period); }, 2);
-    EXPECT_NE(out.find("%Extract-E-NT, fewer than two g-level time steps"), std::string::npos) << out;
+    EXPECT_NE(out.find("%Extract-E-NT, fewer than two time steps"), std::string::npos) << out;
     EXPECT_TRUE(std::filesystem::is_empty(d.path()));
 }
 
