@@ -234,6 +234,16 @@ TEST(MapSeries, TooFewFilesLeaveTheMapsAlone) {
             << out;
         for (float v : m.v) ASSERT_EQ(v, 7.0f);
     }
+    // The one file still serves a corotating map.
+    std::vector<float> map(73 * 37, 7.0f);
+    int nLng = 0, nLat = 0;
+    float radius = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(MapReadSingle(d.path() + "/wso*", blist_wso, BRead_WSO, NCoff, 3.0f, 4.0f, nLng, nLat, map.data(),
+                            radius, work()),
+              1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(map[36 + 73 * 18], 1000.0 * field(3.5, 0.0, 3.5), 2.0);
 }
 
 TEST(MapSeries, CorotatingAverageOverAWindow) {
@@ -329,6 +339,27 @@ TEST(MapSeries, TypeReadForTheOutputTimesOfTheRun) {
     testing::internal::CaptureStdout();
     EXPECT_TRUE(BField_Get_3(bf, 1, 4, t, b, e, m.v));
     testing::internal::GetCapturedStdout();
+}
+
+TEST(MapSeries, OlderThreeTypeChain) {
+    ScratchDir d;
+    write_series(d, {{1900, 360}, {1901, 180}, {1902, 360}, {1903, 90}});
+    BField& bf = bfield().bf;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(BField_Choose(bf, 27, words_of({"wso_rr=/nowhere/*", "wso=" + d.path() + "/wso*"})));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(contains(out, "%BField_Choose-I-wso, maps in ")) << out;
+    EXPECT_EQ(bf.CWILDOLD_[0], d.path() + "/wso*");
+    EXPECT_TRUE(bf.CWILDOLD_[1].empty());
+    set_t3d(55, 10, 3, NCoff, kR15, true);
+    const std::vector<float> t = {2.0f, 3.2f, 4.0f}, b(3, 1.0f), e(3, 4.0f);
+    Maps m(55, 10, 3);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(BField_Get(bf, 2, t, b, e, m.v));
+    EXPECT_FALSE(BField_Get(bf, 4, t, b, e, m.v));
+    EXPECT_TRUE(BField_Get(bf, 1, t, b, e, m.v));
+    testing::internal::GetCapturedStdout();
+    for (int k = 1; k <= 3; ++k) expect_field(m, k, t[k - 1], 1.0, 4.0);
 }
 
 TEST(MapSeries, CorotatingReadOfTheRun) {
