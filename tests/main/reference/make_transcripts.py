@@ -301,7 +301,7 @@ def group_S(p, year):
     for b in asked:
         p.yn(b[5] or "Output %s parameter filled file?$no" % b[0], b[4])
 
-WITH_MAGNETIC = False
+WITH_MAGNETIC = True
 
 def group_K(p):
     if WITH_MAGNETIC:
@@ -341,7 +341,20 @@ def nagoya_both(name="nagoya_both", capacity=False, rotation="2100", magnetic="N
     p.raw(rotation_start_lines(2100))
     group_J(p, holes=True, substeps=["9", ""] if capacity else "4")
     group_S(p, centre_year(2100))
-    if WITH_MAGNETIC:
+    if magnetic == "factors":
+        # Command-line words wso_rr and wso_tc: the map chooser reports both;
+        # CSSS default 2 (no radial closed maps), tangential closed 1 (a radial
+        # component given); in 2010 the closed tangential factor gains the
+        # year factor 2.0 of WSO maps (source factor 1).
+        p.raw("%BField_Choose_3-I-wso_rr, maps in {{REST}}\n%BField_Choose_3-I-wso_tc, maps in {{REST}}\n")
+        p.yn("Do you want to make magnetic source surface maps?$yes", True)
+        p.yn("Do you want to produce magnetic field 3D files?$yes", True)
+        p.yn("Do you want to extract magnetic fields?$yes", True)
+        p.num("Multiplicative factor for CSSS fields?", 2)
+        p.num("Multiplicative factor for tangential closed fields?", 1)
+        p.yn("Adjust field factors for possible known effects?$yes", True)
+        p.raw("At end of adjust_bf: BRR, BCR, BCT, BCN =  2.00000  0.00000  2.00000  0.00000\n")
+    elif WITH_MAGNETIC:
         p.yn("Do you want to make magnetic source surface maps?$yes", True, magnetic)
     if WITH_MAGNETIC and magnetic == "YES":
         p.raw(" You requested magnetic maps but didn't specify one correct path to find them.\n")
@@ -455,3 +468,4 @@ nagoya_both("capacity_ranges", capacity=True)
 nagoya_both("period_stop", rotation="0")
 if WITH_MAGNETIC:
     nagoya_both("magnetic_stop", magnetic="YES")
+    nagoya_both("magnetic", magnetic="factors")
