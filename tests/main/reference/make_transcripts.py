@@ -301,11 +301,8 @@ def group_S(p, year):
     for b in asked:
         p.yn(b[5] or "Output %s parameter filled file?$no" % b[0], b[4])
 
-WITH_MAGNETIC = True
-
 def group_K(p):
-    if WITH_MAGNETIC:
-        p.yn("Do you want to make magnetic source surface maps?$yes", True, "NO")
+    p.yn("Do you want to make magnetic source surface maps?$yes", True, "NO")
 
 
 def nagoya_both(name="nagoya_both", capacity=False, rotation="2100", magnetic="NO"):
@@ -354,9 +351,9 @@ def nagoya_both(name="nagoya_both", capacity=False, rotation="2100", magnetic="N
         p.num("Multiplicative factor for tangential closed fields?", 1)
         p.yn("Adjust field factors for possible known effects?$yes", True)
         p.raw("At end of adjust_bf: BRR, BCR, BCT, BCN =  2.00000  0.00000  2.00000  0.00000\n")
-    elif WITH_MAGNETIC:
+    else:
         p.yn("Do you want to make magnetic source surface maps?$yes", True, magnetic)
-    if WITH_MAGNETIC and magnetic == "YES":
+    if magnetic == "YES":
         p.raw(" You requested magnetic maps but didn't specify one correct path to find them.\n")
     p.write()
 
@@ -466,6 +463,5 @@ for make in (nagoya_both, ooty_wind, general_nagoya, cambridge, forecast):
     make()
 nagoya_both("capacity_ranges", capacity=True)
 nagoya_both("period_stop", rotation="0")
-if WITH_MAGNETIC:
-    nagoya_both("magnetic_stop", magnetic="YES")
-    nagoya_both("magnetic", magnetic="factors")
+nagoya_both("magnetic_stop", magnetic="YES")
+nagoya_both("magnetic", magnetic="factors")
