@@ -359,6 +359,24 @@ TEST(RunDialog, CapacityRanges) {
     EXPECT_EQ(m->gridV.NT, 53);
     EXPECT_TRUE(m->settings.BWRITE3D1);
     EXPECT_EQ(m->run.NINTER1, 3);
+
+    // The same path asks the high-resolution files and base: heights to
+    // radial levels 0.1 AU apart from RRS = 0.0697861 AU.
+    EXPECT_FLOAT_EQ(m->run.HRMIN, 0.01f);
+    EXPECT_EQ(m->run.IHRMIN, 1);   // below RRS
+    EXPECT_FLOAT_EQ(m->run.HRMAX, 5.0f);
+    EXPECT_EQ(m->run.IHRMAX, 31);  // NINT(49.3) + 1 = 50, at most 31
+    EXPECT_FLOAT_EQ(m->settings.ERDLOS, 1.5f);
+    EXPECT_FALSE(m->settings.BDDENER);  // cleared by the velocity error's limit of densities
+    EXPECT_FALSE(m->settings.BVDENER);  // cleared by the velocity error's limit of velocities
+    EXPECT_TRUE(m->settings.BVVERER);
+    EXPECT_TRUE(m->settings.BDVERER);
+    EXPECT_FALSE(m->settings.BWRITE3DO);
+    EXPECT_TRUE(m->settings.BWRITE3D_HRB);
+    EXPECT_EQ(m->run.IHRBMIN, 2);  // NINT(1.30) + 1
+    EXPECT_EQ(m->run.IHRBMAX, 2);  // NINT(0.30) + 1 = 1, raised to the lower level
+    EXPECT_FALSE(m->settings.BDDENERB);
+    EXPECT_FALSE(m->settings.BVVERERB);
 }
 
 // The most steps a grid can reach: the request in steps of the given length,
