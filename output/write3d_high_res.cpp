@@ -7,6 +7,7 @@
 #include <string>
 
 #include "output/t3d_file_writers.hpp"
+#include "science/carrington.hpp"
 #include "support/bad_values.hpp"
 #include "support/fixed_format.hpp"
 #include "support/say.hpp"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr std::string_view kCsay = "write3d_infotd3dM_HR_3";
-constexpr double kRotationDays = 27.2753;      // days per Carrington rotation
 constexpr double kForecastBefore = 0.23326421; // rotations before XCstrt in forecast mode
 constexpr float kHighest = 99999.0f;           // values the F10.4 fields can show
 constexpr float kLowest = -9999.0f;
@@ -95,6 +95,21 @@ void fill_refined(int mode, const Refinement& f, const Block3D& b, int kmin, int
 
 }  // namespace
 
+OutputWindow refined_output_window(const TimeGrid& g, int nInter, const OutputPeriod& period) {
+    const double h1 = (g.XCintD(2) - g.XCintD(1)) / (nInter + 1);
+    const double sc = static_cast<double>(period.S) + period.c;
+    OutputWindow w;
+    if (period.forecast) {
+        w.lower = sc - kForecastBefore;
+        w.upper = sc + 0.5 + (4.0 + h1) / kSynodicRotationDays;
+    } else {
+        const double B = period.NC >= 1 ? period.NC + sc : period.NC == 0 ? g.XCbe(2, 2) : 0.0;
+        w.lower = sc - 0.5 * h1 / kSynodicRotationDays;
+        w.upper = B + 0.5 * h1 / kSynodicRotationDays;
+    }
+    return w;
+}
+
 HighResMatrices high_res_of(Matrix3D& m) {
     HighResMatrices h;
     h.V3DHR = m.V3DHR_, h.D3DHR = m.D3DHR_, h.cells = Matrix3D::kHRCells;
@@ -138,23 +153,13 @@ void write3d_infotd3dM_HR_3(int mode, std::string_view prefix, std::int32_t iter
         std::fill(out.DMHR, out.DMHR + hr_map, badr4());
     }
 
-    const double h1 = (g.XCintD(2) - g.XCintD(1)) / (nInter + 1);
-    const double sc = static_cast<double>(period.S) + period.c;
-    double lower = 0, upper = 0;
-    if (period.forecast) {
-        lower = sc - kForecastBefore;
-        upper = sc + 0.5 + (4.0 + h1) / kRotationDays;
-    } else {
-        const double B = period.NC >= 1 ? period.NC + sc : period.NC == 0 ? g.XCbe(2, 2) : 0.0;
-        lower = sc - 0.5 * h1 / kRotationDays;
-        upper = B + 0.5 * h1 / kRotationDays;
-    }
+    const OutputWindow window = refined_output_window(g, nInter, period);
     const float XCb = g.XCbe(1, 1), XCe = g.XCbe(2, 2);
     static const RecordFormat line("(A,I3,A,F8.3,A,F11.5)");
     const Array3<float> V3DHR(out.V3DHR, hr.nLng, hr.nLat, hr.nRad), D3DHR(out.D3DHR, hr.nLng, hr.nLat, hr.nRad);
     const Array2<float> VMHR(out.VMHR, hr.nLng, hr.nLat), DMHR(out.DMHR, hr.nLng, hr.nLat);
     for_each_output_time(b, nInter, [&](int i, int, double t, float E) {
-        if (!(lower <= E && E <= upper)) return;
+        if (!(window.lower <= E && E <= window.upper)) return;
         write_records(stdout, line, {"Calculating 3D file", i, " at XCtim =", t, " or TT =", b.NCoff + E});
         fill_refined(mode, f, b, kmin, kmax, limits, ANMAPD, ANMAPV, VMAPD, DMAP, tr, t, XCb, XCe, hr, out);
         if (mode < 0) return;

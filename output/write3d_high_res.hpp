@@ -71,6 +71,14 @@ struct HighResMatrices {
 
 HighResMatrices high_res_of(Matrix3D& m);
 
+// The window [lower, upper] of Earth's Carrington variable at the output
+// times of the refined writers (formulas above); the magnetic-field writer
+// uses it too.
+struct OutputWindow {
+    double lower = 0, upper = 0;
+};
+OutputWindow refined_output_window(const TimeGrid& g, int nInter, const OutputPeriod& period);
+
 // write3d_infotd3dM_HR_3  The refined matrices of every output time of the
 // period, a file each when mode >= 0 (t3d_write_nv_3). VMHR and DMHR hold
 // the refined level of the reference distance; with kmin above 1 no such

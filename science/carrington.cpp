@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kSynodic = 27.2753;      // mean synodic rotation period, days
+constexpr double kSynodic = kSynodicRotationDays;
 constexpr double kStart1750 = 2445871.91;  // Julian date at which rotation 1750 began
 constexpr float kStep = 2.5339f;           // probe step of the rotation-start search, days
 

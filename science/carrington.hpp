@@ -18,6 +18,10 @@
 
 #include "support/time_values.hpp"
 
+// The mean synodic rotation period of the Sun seen from Earth, in days: the
+// length of one Carrington rotation in time.
+inline constexpr double kSynodicRotationDays = 27.2753;
+
 // A body's heliographic longitude in degrees, [0, 360), at year iYr and day of
 // year Doy (which may run past the end of the year); with iYr passed negative
 // the body's ecliptic longitude instead.

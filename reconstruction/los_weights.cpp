@@ -1,0 +1,137 @@
+// los_weights.cpp - segment weights of the lines of sight: the scintillation
+// integral (ipsfuncq, aips_wtfmm, aips_wtf), the Thomson weight (thom_wtf) and
+// the table of a run (mklosweightsx).
+#include "reconstruction/los_weights.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "science/integration.hpp"
+#include "support/degree_trig.hpp"
+#include "support/say.hpp"
+
+namespace {
+
+constexpr float kFourPi = 12.566371f;
+constexpr float kPhaseStep = 6283.1855f;    // 2000 pi
+constexpr float kPhaseLimit = 0.7f;
+constexpr float kStepwiseLimit = 1.0e7f;    // beyond: one-step reduction
+constexpr float kSizeCut = 10.0f;           // (a q)^2 / 2 at which the size factor is 0
+constexpr float kUpperQ = 7.745967f;        // sqrt(60): upper limit times a
+constexpr float kFourThirds = 1.33333337f;  // 4/3 as the coefficient K3 takes it
+constexpr float kThomsonScale = 835.9088f;
+
+constexpr const char* kFacility = "mklosweightsx";
+
+// The weight kind's table row and the sources' fields are checked before any
+// weight is computed; a refusal ends the run through say.
+void check_request(int NLOSW, int nLosSeg, const SrcList& src, int first, int N, const Array2<float>& WTS) {
+    char text[160];
+    if (NLOSW < 1 || NLOSW > losw::kLastKind) {
+        std::snprintf(text, sizeof text, "weight kind %d has no table; kinds 1 to %d only", NLOSW, losw::kLastKind);
+        say(kFacility, "E", "Invalid", text);
+    }
+    if (first < 1 || first + N - 1 > WTS.extent(2) || first + N - 1 > src.NLmax || nLosSeg < 1 ||
+        nLosSeg > WTS.extent(1)) {
+        std::snprintf(text, sizeof text, "sources %d to %d, %d segments: beyond the weight table (%td x %td)",
+                      first, first + N - 1, nLosSeg, WTS.extent(1), WTS.extent(2));
+        say(kFacility, "E", "Capacity", text);
+    }
+    if (NLOSW > losw::kLastIpsKind) return;
+    for (int i = first; i < first + N; ++i) {
+        if (src.SIZE(i) == 0.0f) {
+            if (NLOSW > losw::kStations) {
+                std::snprintf(text, sizeof text, "source %d: size 0 needs a station row, kind %d has none", i,
+                              NLOSW);
+                say(kFacility, "E", "Invalid", text);
+            }
+        } else if (!(src.FREQ(i) > 0.0f) || !std::isfinite(src.FREQ(i)) || !std::isfinite(src.SIZE(i))) {
+            std::snprintf(text, sizeof text, "source %d: no weight for frequency %g MHz, size %g", i,
+                          static_cast<double>(src.FREQ(i)), static_cast<double>(src.SIZE(i)));
+            say(kFacility, "E", "Invalid", text);
+        }
+    }
+}
+
+}  // namespace
+
+float ipsfuncq(const FqIps& fq, float q) {
+    if (q == 0.0f) return 0.0f;
+    float x = fq.lz * q * q / kFourPi;
+    if (x >= kStepwiseLimit) {
+        const double steps = std::floor((static_cast<double>(x) - kPhaseLimit) / kPhaseStep) + 1.0;
+        x = static_cast<float>(static_cast<double>(x) - steps * kPhaseStep);
+    }
+    while (x >= kPhaseLimit) x -= kPhaseStep;
+    const float sx = std::sin(x);
+    const float aq = fq.a * q;
+    const float t = aq * aq / 2.0f;
+    const float size_factor = t < kSizeCut ? std::exp(-t) : 0.0f;
+    return (1.0f / (q * q * q)) * (sx * sx * q * size_factor);
+}
+
+float aips_wtfmm(float freq, float size, float s) {
+    const float z = static_cast<float>(static_cast<double>(s) * losw::AU_KM);
+    FqIps fq;
+    fq.lz = static_cast<float>(losw::WAVE_KM_MHZ / freq) * z;
+    fq.a = static_cast<float>(size * losw::RAD_PER_ARCSEC) * z;
+    if (fq.a == 0.0f) return 0.0f;
+    float eps = losw::kSimpsonEps;
+    int panels = 0;
+    return simpson([&fq](float q) { return ipsfuncq(fq, q); }, 0.0f, kUpperQ / fq.a, eps, losw::kSimpsonHalvings,
+                   panels);
+}
+
+float aips_wtf(int kind, float s) { return aips_wtfmm(losw::FREQS[kind - 1], losw::THETAS[kind - 1], s); }
+
+float thom_wtf(float D, float s, float eps, int row) {
+    const float u = losw::U[row - 1];
+    const float r = std::sqrt(D * D + s * (s - 2.0f * D * cosd(eps)));
+    const double sin_o = static_cast<float>(losw::RSUN / r);
+    const double sin2 = sin_o * sin_o;
+    const double cos2 = 1.0 - sin2;
+    const double cos_o = std::sqrt(cos2);
+    const double L = std::log((1.0 + sin_o) / cos_o);
+    const float K1 = static_cast<float>(cos_o * sin2);
+    const float K2 = static_cast<float>(-(1.0 - 3.0 * sin2 - (1.0 + 3.0 * sin2) * cos2 * L / sin_o) / 8.0);
+    const float K3 = static_cast<float>(static_cast<double>(kFourThirds) - cos_o - cos2 * cos_o / 3.0);
+    const float K4 = static_cast<float>((5.0 + sin2 - (5.0 - sin2) * cos2 * L / sin_o) / 8.0);
+    const float sin_chi = sind(eps) * D / r;
+    return kThomsonScale * losw::LUM[row - 1] / (1.0f - u / 3.0f) *
+           (2.0f * ((1.0f - u) * K3 + u * K4) - sin_chi * sin_chi * ((1.0f - u) * K1 + u * K2));
+}
+
+void mklosweightsx(int NLOSW, float dLos, int nLosSeg, const SrcList& src, int first, int N, Array2<float> WTS,
+                   float PWR) {
+    if (N <= 0) return;
+    check_request(NLOSW, nLosSeg, src, first, N, WTS);
+
+    const bool thomson = NLOSW > losw::kLastIpsKind;
+    const float e = (2.0f - PWR) * 2.0f;
+    const int last = first + N - 1;
+
+#pragma omp parallel for schedule(static)
+    for (int i = first; i <= last; ++i) {
+        const float dist = src.DIST(i);
+        if (thomson) {
+            const float xe = std::fabs(src.XE(i));
+            for (int k = 1; k <= nLosSeg; ++k) {
+                const float s = (static_cast<float>(k) - 0.5f) * dLos * dist;
+                WTS(k, i) = thom_wtf(dist, s, xe, NLOSW - losw::kLastIpsKind) * dLos * dist;
+            }
+            continue;
+        }
+        const float size = src.SIZE(i);
+        const float freq = src.FREQ(i);
+        const float cos_xe = cosd(src.XE(i));
+        for (int k = 1; k <= nLosSeg; ++k) {
+            const float s = (static_cast<float>(k) - 0.5f) * dLos * dist;
+            float w = size == 0.0f ? aips_wtf(NLOSW, s) : aips_wtfmm(freq, size, s);
+            if (e != 0.0f) {
+                const float r = std::sqrt(s * s - 2.0f * s * dist * cos_xe + dist * dist);
+                w /= std::pow(r, e);
+            }
+            WTS(k, i) = w;
+        }
+    }
+}

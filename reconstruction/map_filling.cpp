@@ -1,0 +1,231 @@
+// map_filling.cpp - filling the holes of the speed and density map series.
+#include "reconstruction/map_filling.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "support/bad_values.hpp"
+#include "support/say.hpp"
+
+namespace {
+
+// Largest Gaussian argument x^2 that still gets a weight.
+constexpr float kGaussCut = 50.0f;
+
+// Traced foot point: the distance 0.8 AU of the trace, 400 km/s taking 4.0 days
+// per AU, and the synodic rotation of 25.38 days.
+constexpr float kTraceDistance = 0.8f;
+constexpr float kTraceSpeed = 400.0f;
+constexpr float kTraceDaysPerAU = 4.0f;
+constexpr float kRotationDays = 25.38f;
+
+// Cell indices computed from reals are kept within this range before they are
+// truncated, so a huge or bad real never overflows the conversion; the maps
+// are far smaller.
+constexpr float kIndexLimit = 1.0e8f;
+
+// exp(-x^2), or 0 when x^2 exceeds the cut or is not a number.
+float gauss(float x) {
+    const float x2 = x * x;
+    return x2 <= kGaussCut ? std::exp(-x2) : 0.0f;
+}
+
+// x truncated toward zero, x first kept within +/- kIndexLimit (NaN gives 0).
+int trunc_index(float x) {
+    if (!(x == x)) return 0;
+    return static_cast<int>(std::clamp(x, -kIndexLimit, kIndexLimit));
+}
+
+// Whole rotations spanned by the window [XCb, XCe].
+int window_rotations(float XCb, float XCe) { return trunc_index(XCe - XCb + 0.1f); }
+
+// Counterpart weights of fillmapl: w(k) = exp(-(k L / G)^2) for the
+// counterparts k rotations away, k = 1..count.
+struct RotationWeights {
+    int L = 0;
+    int count = 0;
+    float w[cap::nLng] = {};
+};
+
+// Longitude fill or average of one cell from its counterparts whole rotations
+// away (modes 0, 1 and 2).
+void fill_from_rotations(int mode, int i, int j, const RotationWeights& rw, Array2<float>& map) {
+    const float bad = badr4();
+    const int nLng = static_cast<int>(map.extent(1));
+    const float c = map(i, j);
+    float sw = 0.0f, swv = 0.0f, sv = 0.0f;
+    int m = 0;
+    for (int k = 1; k <= rw.count; ++k) {
+        const float w = rw.w[k - 1];
+        for (const int ic : {i - k * rw.L, i + k * rw.L}) {
+            if (ic < 1 || ic > nLng) continue;
+            const float v = map(ic, j);
+            if (v == bad) continue;
+            sw += w;
+            swv += w * v;
+            sv += v;
+            ++m;
+        }
+    }
+    if (c == bad) {
+        if ((mode == 0 || mode == 1) && sw != 0.0f) map(i, j) = swv / sw;
+    } else if (mode == 1) {
+        if (sw != 0.0f) map(i, j) = (c + swv) / (1.0f + sw);
+    } else if (mode == 2) {
+        if (m > 0) map(i, j) = (c + sv) / static_cast<float>(1 + m);
+    }
+}
+
+// Modes 3-5 on one polar row.
+void fill_polar_row(int mode, int j, Array2<float>& map) {
+    const float bad = badr4();
+    const int nLng = static_cast<int>(map.extent(1));
+    const int mid = static_cast<int>(map.extent(2)) / 2 + 1;
+    float sum = 0.0f;
+    int n = 0;
+    for (int i = 1; i <= nLng; ++i)
+        if (map(i, j) != bad) {
+            sum += map(i, j);
+            ++n;
+        }
+    if (n == 0) return;
+    const float M = sum / static_cast<float>(n);
+    for (int i = 1; i <= nLng; ++i) {
+        const bool take = mode == 3 || (mode == 4 && map(i, j) != bad) || (mode == 5 && map(i, mid) != bad);
+        if (take) map(i, j) = M;
+    }
+}
+
+// One band edge of row j centred on cell c: the gap cells c - 1 and c that are
+// bad take the weighted mean of the valid cells c -/+ 1 and c -/+ 2.
+void fill_band_edge(int c, int j, float w1, float w2, Array2<float> map) {
+    const float bad = badr4();
+    const int nLng = static_cast<int>(map.extent(1));
+    const int offset[4] = {-1, 1, -2, 2};
+    const float weight[4] = {w1, w1, w2, w2};
+    float sw = 0.0f, swv = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+        const int ic = c + offset[k];
+        if (ic < 1 || ic > nLng || map(ic, j) == bad) continue;
+        sw += weight[k];
+        swv += weight[k] * map(ic, j);
+    }
+    if (sw == 0.0f) return;
+    const float v = swv / sw;
+    for (const int ic : {c - 1, c})
+        if (ic >= 1 && ic <= nLng && map(ic, j) == bad) map(ic, j) = v;
+}
+
+Array2<float> step_map(MapSeries series, int t) {
+    return Array2<float>(&series(1, 1, t), series.extent(1), series.extent(2));
+}
+
+bool wholly_bad(MapSeries series, int t) {
+    const float bad = badr4();
+    const Array2<float> map = step_map(series, t);
+    const float* cell = map.data();
+    return std::all_of(cell, cell + map.size(), [bad](float v) { return v == bad; });
+}
+
+}  // namespace
+
+void fillmapl(int mode, float XCb, float XCe, float G, Array2<float> map) {
+    const int nLng = static_cast<int>(map.extent(1));
+    const int nLat = static_cast<int>(map.extent(2));
+    if (mode >= 0 && mode <= 2) {
+        // Only counterparts inside the map count: k L <= nLng - 1. With L = 0
+        // (a window of more rotations than cells) there are none.
+        const int nRot = window_rotations(XCb, XCe);
+        RotationWeights rw;
+        rw.L = nRot >= 1 ? nLng / nRot : 0;
+        rw.count = rw.L > 0 ? std::min({nRot, (nLng - 1) / rw.L, cap::nLng}) : 0;
+        for (int k = 1; k <= rw.count; ++k) rw.w[k - 1] = gauss(static_cast<float>(k * rw.L) / G);
+        for (int i = 1; i <= nLng; ++i)
+            for (int j = 1; j <= nLat; ++j) fill_from_rotations(mode, i, j, rw, map);
+    } else if (mode >= 3 && mode <= 5 && nLat >= 1) {
+        fill_polar_row(mode, 1, map);
+        if (nLat > 1) fill_polar_row(mode, nLat, map);
+    }
+}
+
+void fillmapols(int mode, const TimeGrid& grid, int t, float RRS, float SPEED, float G, float AEmax, float AEmin,
+                float AEang, MapSeries series) {
+    if (mode != 1 && mode != 2) return;
+    float XCE = 0.5f * (grid.XCint(t) + grid.XCint(t + 1));
+    if (SPEED != 0.0f) XCE -= (kTraceDistance - RRS) * (kTraceSpeed / SPEED * kTraceDaysPerAU) / kRotationDays;
+    const int nRot = window_rotations(grid.XCbe(1, t), grid.XCbe(2, t));
+    if (nRot < 1) {
+        say("fillmapols", "W", "Window", "map window spans less than one rotation");
+        return;
+    }
+    const int nLng = static_cast<int>(series.extent(1));
+    const int nLat = static_cast<int>(series.extent(2));
+    const int L = nLng / nRot;
+    const int iE = trunc_index((grid.XCbe(2, t) - XCE) * static_cast<float>(L) + 0.5f);
+    const Array2<float> map = step_map(series, t);
+
+    if (mode == 1) {
+        const int h = L / 2;
+        const float w1 = gauss(1.0f / G);
+        const float w2 = gauss(2.0f / G);
+#pragma omp parallel for schedule(static)
+        for (int j = 1; j <= nLat; ++j) {
+            fill_band_edge(iE - h + 1, j, w1, w2, map);
+            fill_band_edge(iE + h, j, w1, w2, map);
+        }
+    } else {
+        const int nA = trunc_index(static_cast<float>(L) * AEang / 360.0f + 0.5f);
+        const float bad = badr4();
+        for (int j = 1; j <= nLat; ++j)
+            for (int i = 1; i <= nLng; ++i)
+                if ((i < iE - nA || i > iE + nA) && map(i, j) != bad)
+                    map(i, j) = std::max(AEmin, std::min(AEmax, map(i, j)));
+    }
+}
+
+void fillmaptn(int n, const TimeGrid& grid, float W, MapSeries series) {
+    const float bad = badr4();
+    const int nT = grid.NT;
+    const int nLng = static_cast<int>(series.extent(1));
+    const int nLat = static_cast<int>(series.extent(2));
+    const int t1 = n > 0 && n <= nT ? n : 1;
+    const int t2 = n > 0 && n <= nT ? n : nT;
+    if (t2 < t1) return;
+    const float G = static_cast<float>(nLng) / (grid.XCbe(2, 1) - grid.XCbe(1, 1));
+    for (int i = 1; i <= nLng; ++i)
+        for (int j = 1; j <= nLat; ++j)
+            for (int t = t1; t <= t2; ++t) {
+                if (series(i, j, t) != bad) continue;
+                fillmapl(0, grid.XCbe(1, t), grid.XCbe(2, t), G, step_map(series, t));
+                float sw = 0.0f, swv = 0.0f;
+                for (int s = 1; s <= nT; ++s) {
+                    if (s == t) continue;
+                    const float v = series(i, j, s);
+                    if (v == bad) continue;
+                    const float w = gauss(static_cast<float>(t - s) / W);
+                    sw += w;
+                    swv += w * v;
+                }
+                series(i, j, t) = sw != 0.0f ? swv / sw : bad;
+            }
+}
+
+void fillwholet(int kind, int pass, int passes, const TimeGrid& grid, float W, MapSeries series) {
+    const int nT = grid.NT;
+    const int h = nT / 2;
+    const bool tell = pass == 0 || passes == pass + 1;
+    const char* name = kind == 0 ? "DMAP" : kind == 1 ? "VMAP" : nullptr;
+    const auto fill = [&](int t) {
+        if (tell && name) std::printf(" All bad values in %s nT =%12d\n", name, t);
+        fillmaptn(t, grid, W, series);
+    };
+    for (int u = 0; h + 1 + u <= nT; ++u) {
+        const int D = nT - h - u;
+        const int U = h + 1 + u;
+        const bool badD = wholly_bad(series, D);
+        const bool badU = wholly_bad(series, U);
+        if (badD) fill(D);
+        if (badU && U != D) fill(U);
+    }
+}

@@ -1,0 +1,131 @@
+// map_update.hpp - the multiplicative update of the velocity and density map
+// series from the observed/model ratios of their sources.
+//
+// Each line of sight spreads its ratio back onto the cells from which its
+// segments were traced, weighted by each segment's share in the source's model
+// value; an in-situ sample adds its ratio to its one traced cell. Per cell the
+// share-weighted mean ratio multiplies the current map value. A cell takes a
+// new value only when its crossing count, smoothed on the sphere and in time,
+// reaches the crossing limit; every other cell becomes a hole of the map.
+//
+// A series is nLng x nLat x (at least nT) reals, first index fastest: cell
+// (i, j, t) is longitude index i (1 at the upper end of the window), latitude
+// row j (1 at -90 degrees) and time step t. Missing cells hold badr4() (BAD).
+// The kind's source list holds NL lines of sight (s = 1..NL) followed by N_IN
+// in-situ samples (s = NL + 1..NL + N_IN, sample m = s - NL); NS = NL + N_IN.
+//
+// The steps themselves are in map_update_steps.hpp.
+#pragma once
+
+#include <cstdint>
+
+#include "reconstruction/los_tables.hpp"
+#include "reconstruction/map_set.hpp"
+#include "reconstruction/run_settings.hpp"
+#include "reconstruction/source_lists.hpp"
+#include "support/array_view.hpp"
+
+// What an update reads of its kind's sources (and the use flags it may clear).
+struct UpdateSources {
+    int NL = 0;                                  // lines of sight
+    int N_IN = 0;                                // in-situ samples after them
+    Array2<const std::int32_t> LON, LAT, ITIM;   // (points, NL): traced cell of the
+                                                 // midpoint of segment k (rows 1..nLosSeg)
+    Array1<const std::int32_t> LON_IN, LAT_IN, ITIM_IN;  // cell of each in-situ sample
+    Array2<const float> WTIJ;                    // (nLosSeg, NL): share of each segment
+    Array1<const float> WTIJ_IN;                 // share of each in-situ sample
+    Array1<const float> FIX;                     // observed/model ratio r(s)
+    Array1<const float> SSIG;                    // normalised deviation of s
+    Array1<std::int32_t> NBS;                    // use flag; 0: out of use
+};
+
+// The series an update reads and writes, and the shares it records.
+struct UpdateSeries {
+    MapSeries MAP;      // current map, replaced by the new one
+    MapSeries ANMAP;    // crossing counts
+    MapSeries AWTMAP;   // weight map
+    MapSeries MAV;      // new map
+    MapSeries FIXM;     // ratio sums
+    MapSeries WTSM;     // weight sums
+    MapSeries MEANF;    // mean ratios
+    MapSeries FIXM2;    // spreads
+    MapSeries ZTMP;     // scratch of the time smoothing
+    Array2<float> WTP;  // (nLosSeg, NL) used shares; first extent that of WTIJ
+    Array1<float> WTP_IN;
+};
+
+// The kind's settings of one update.
+struct UpdateSettings {
+    float ANLIMIT = 0.0f;  // smoothed crossing count a cell needs for a new value
+    float SIGB = 0.0f;     // deviation cut: a source beyond it is deviant
+    int remove = 0;        // 1: deviant sources are removed in this call
+    float XCwidth = 0.0f;  // rotations spanned by the nLng longitudes
+    float CONR = 0.0f;     // Gaussian width on the sphere, degrees
+    float CONT = 0.0f;     // Gaussian width in time, days
+    float ANDAY = 0.0f;    // days per step
+};
+
+// mkvmaptdn0n_in - update the speed maps VMAP on the velocity time grid.
+// mkdmaptdn0n_in - update the density maps DMAP on the g-level time grid.
+//
+// Given:
+//   src       the kind's sources, ratios, deviations and shares
+//   nT        step count (NTV, NTG)
+//   set       the kind's settings
+//   VLIM      (velocity) a contribution to a cell whose current speed is at or
+//             above VLIM adds ratio 1
+// Given and returned:
+//   maps      the map and the work series (all nT steps written); the used
+//             shares of the first NL sources, and those of the contributing
+//             in-situ samples
+//   src.NBS   deviant sources lose their use flag when set.remove is 1
+//   MAPSIG    convergence (VMAPSIG, DMAPSIG): in, the previous value; out, the
+//             mean spread of the cells that took a new value
+// Notes:
+//   1. Steps: work series cleared; source pass (deviant sources counted, and
+//      removed with set.remove 1); crossing counts smoothed on the sphere
+//      (gridsphere2d mode 3, width CONR) and weighted by latitude, then in time
+//      (timesmooth mode 0, width CONT / ANDAY steps); cell ratios; spread pass;
+//      final cell pass (crossing limit, weight map, map := new map);
+//      convergence; one report through say with facility "MkVMap" or "MkDMapn",
+//      severity "I", ident "Info":
+//        "velocity sources above" F4.1 " sigma:" F5.2 "%"  (density: "density
+//        sources above"), P = 100 c / NS, c the deviant sources;
+//        "#you just removed" I4 " sources"  (only with set.remove 1);
+//        "#V map convergence =" F9.6 ", from last =" F8.3 "%"  (density: "#D",
+//        F9.4), the change being 100 |1 - new / old|.
+//   2. A cell that is a hole of the map handed in stays a hole: it is never
+//      multiplied by a ratio. Its crossing count and weight map are formed as
+//      for any cell; its spread does not enter the convergence.
+//   3. When no cell takes a new value the convergence keeps its previous
+//      value, the change is 0 and the report adds the line
+//      "#no map cell took a new value; convergence kept". With no sources at
+//      all (NS = 0) P is 0. When the previous value is 0 the change is 0 if the
+//      new one is 0 too, and shown as asterisks otherwise.
+//   4. A contribution whose cell lies outside nLng x nLat x nT is ignored.
+//   5. The cell-ratio step runs in parallel over the longitude index (static
+//      split); the passes over the sources add into shared cells and run in
+//      source order on the calling thread. The result does not depend on the
+//      number of threads. Nothing is allocated. Main thread only (gridsphere2d
+//      and say keep state).
+void mkvmaptdn0n_in(const UpdateSources& src, const UpdateSeries& maps, int nT, const UpdateSettings& set, float VLIM,
+                    float& VMAPSIG);
+void mkdmaptdn0n_in(const UpdateSources& src, const UpdateSeries& maps, int nT, const UpdateSettings& set,
+                    float& DMAPSIG);
+
+// The arguments of the run's two updates, taken from its data model.
+//   velocity: LON LAT ITIM (+ _IN), VWTIJ (+ _IN), FIX, VSSIG, NBSV, NLV, N_INV;
+//             VMAP ANMAPV AWTMAPV VMAV FIXMV WTSMV VMEANFV VFIXM2V VZTMP, WTPV (+ _IN);
+//             ANLIMITV VSIGB XCwidth CONRV CONVT ANDAYV
+//   density:  the same points, GWTIJ (+ _IN), FIX, GSSIG, NBSG, NLG, N_ING;
+//             DMAP ANMAPD AWTMAPD DMAD FIXMD WTSMD DMEANFD DFIXM2D DTMP, WTPD (+ _IN);
+//             ANLIMITG GSIGB XCwidth CONRD CONDT ANDAYG
+// `remove` is the kind's source-removal switch of this pass.
+UpdateSources velocity_update_sources(const LosPoints& pts, const LosWeights& wts, SourceLists& lists,
+                                      const RunVariables& run);
+UpdateSources density_update_sources(const LosPoints& pts, const LosWeights& wts, SourceLists& lists,
+                                     const RunVariables& run);
+UpdateSeries velocity_update_series(const MapSet& maps, const LosWeights& wts);
+UpdateSeries density_update_series(const MapSet& maps, const LosWeights& wts);
+UpdateSettings velocity_update_settings(const RunSettings& set, int remove);
+UpdateSettings density_update_settings(const RunSettings& set, int remove);

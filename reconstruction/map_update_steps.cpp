@@ -1,0 +1,224 @@
+// map_update_steps.cpp - the steps of the map updates.
+#include "reconstruction/map_update_steps.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+
+#include "reconstruction/time_smoothing.hpp"
+#include "science/sphere_smooth.hpp"
+#include "support/arrays.hpp"
+#include "support/bad_values.hpp"
+#include "support/degree_trig.hpp"
+#include "support/fixed_format.hpp"
+#include "support/say.hpp"
+#include "support/text.hpp"
+
+namespace map_update {
+
+namespace {
+
+// Length of the report text.
+constexpr int kReportLength = 150;
+
+// gridsphere2d mode of the crossing counts: smooth every cell, then fill.
+constexpr int kCountSmoothing = 3;
+
+// A change too large for its field; written as asterisks.
+constexpr float kNoFit = 1.0e30f;
+
+int cells_per_step(const MapSeries& s) { return static_cast<int>(s.extent(1) * s.extent(2)); }
+
+// Appends a piece behind the last character of the text that is not a blank,
+// NUL or tab; what does not fit is cut.
+void append(std::span<char> text, std::string_view piece) {
+    const std::size_t at = static_cast<std::size_t>(itrim(std::string_view(text.data(), text.size())));
+    const std::size_t n = std::min(piece.size(), text.size() - at);
+    std::copy_n(piece.data(), n, text.data() + at);
+}
+
+// Appends a number in the field of a one-descriptor layout, as append does.
+template <class T>
+void append(std::span<char> text, const RecordFormat& field, T value) {
+    const std::size_t at = static_cast<std::size_t>(itrim(std::string_view(text.data(), text.size())));
+    write_record(field, text.subspan(at), {value});
+}
+
+}  // namespace
+
+void clear_work(const UpdateSources& src, const UpdateSeries& maps, int nT) {
+    const int n = cells_per_step(maps.MAP) * nT;
+    for (const MapSeries* s : {&maps.MAV, &maps.AWTMAP, &maps.WTSM, &maps.ANMAP}) arrr4bad(n, s->data());
+    for (const MapSeries* s : {&maps.FIXM, &maps.MEANF, &maps.FIXM2}) arrr4zero(n, s->data());
+    arrr4zero(static_cast<int>(maps.WTP.extent(1)) * src.NL, maps.WTP.data());
+}
+
+int source_pass(const UpdateSources& src, const UpdateSeries& maps, int nT, const UpdateSettings& set,
+                const float* ratio_limit) {
+    const float bad = badr4();
+    const int nLng = static_cast<int>(maps.MAP.extent(1)), nLat = static_cast<int>(maps.MAP.extent(2));
+    const int NS = src.NL + src.N_IN;
+    int deviant = 0;
+    for (int s = 1; s <= NS; ++s) {
+        if (src.NBS(s) == 0) continue;
+        if (std::fabs(src.SSIG(s)) > set.SIGB) {
+            ++deviant;
+            if (set.remove == 1) {
+                src.NBS(s) = 0;
+                continue;
+            }
+        }
+        const float r = src.FIX(s);
+        int pi = 0, pj = 0, pt = 0;
+        for_each_contribution(src, s, nLng, nLat, nT, [&](int k, int i, int j, int t, float w) {
+            const float q = ratio_limit && maps.MAP(i, j, t) >= *ratio_limit ? 1.0f : r;
+            maps.FIXM(i, j, t) += w * q;
+            if (k > 0)
+                maps.WTP(k, s) = w;
+            else
+                maps.WTP_IN(s - src.NL) = w;
+            float& ws = maps.WTSM(i, j, t);
+            ws = (ws == bad ? 0.0f : ws) + w;
+            if (k == 0 || i != pi || j != pj || t != pt) {
+                float& count = maps.ANMAP(i, j, t);
+                count = (count == bad ? 0.0f : count) + 1.0f;
+            }
+            pi = i;
+            pj = j;
+            pt = t;
+        });
+    }
+    return deviant;
+}
+
+void smooth_steps_on_sphere(MapSeries series, int nT, float XCwidth, float CONR, int mode) {
+    const int nLng = static_cast<int>(series.extent(1)), nLat = static_cast<int>(series.extent(2));
+    for (int t = 1; t <= nT; ++t) {
+        float* step = &series(1, 1, t);
+        float lo = 0.0f, hi = 0.0f;
+        arrr4getminmax(nLng * nLat, step, lo, hi);
+        if (hi == badr4()) continue;  // no cell of the step holds a value
+        gridsphere2d(XCwidth, nLng, nLat, 1, step, CONR, mode, 0.0f, 0.0f);
+    }
+}
+
+void weight_by_latitude(Array2<float> step) {
+    const float bad = badr4();
+    const int nLng = static_cast<int>(step.extent(1)), nLat = static_cast<int>(step.extent(2));
+    for (int j = 1; j <= nLat; ++j) {
+        float phi = nLat > 1 ? std::fabs(90.0f * (2.0f * static_cast<float>(j - 1) / static_cast<float>(nLat - 1) - 1.0f))
+                             : 0.0f;
+        if (phi == 90.0f) phi = 90.0f - 90.0f / static_cast<float>(nLat);
+        const float factor = std::sqrt(1.0f / cosd(phi));
+        for (int i = 1; i <= nLng; ++i)
+            if (step(i, j) != bad) step(i, j) *= factor;
+    }
+}
+
+void smooth_counts(const UpdateSeries& maps, int nT, const UpdateSettings& set, int sphere_mode) {
+    smooth_steps_on_sphere(maps.ANMAP, nT, set.XCwidth, set.CONR, sphere_mode);
+    for (int t = 1; t <= nT; ++t)
+        weight_by_latitude(Array2<float>(&maps.ANMAP(1, 1, t), maps.ANMAP.extent(1), maps.ANMAP.extent(2)));
+    timesmooth(series_steps(maps.ANMAP, nT), 0, set.CONT / set.ANDAY, 0.0f, series_steps(maps.ZTMP, nT));
+}
+
+void form_cell_ratios(const UpdateSeries& maps, int nT) {
+    const float bad = badr4();
+    const int nLng = static_cast<int>(maps.MAP.extent(1)), nLat = static_cast<int>(maps.MAP.extent(2));
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= nLng; ++i)
+        for (int t = 1; t <= nT; ++t)
+            for (int j = 1; j <= nLat; ++j) {
+                const float fs = maps.FIXM(i, j, t), ws = maps.WTSM(i, j, t);
+                if (fs > 0.0f && ws > 0.0f) {
+                    const float mean = fs / ws;
+                    maps.MEANF(i, j, t) = mean;
+                    const float v = maps.MAP(i, j, t);
+                    if (v != bad) maps.MAV(i, j, t) = mean * v;  // a hole of the map stays a hole
+                } else {
+                    maps.ANMAP(i, j, t) = 0.0f;
+                }
+            }
+}
+
+void spread_pass(const UpdateSources& src, const UpdateSeries& maps, int nT) {
+    const float bad = badr4();
+    const int nLng = static_cast<int>(maps.MAP.extent(1)), nLat = static_cast<int>(maps.MAP.extent(2));
+    const int NS = src.NL + src.N_IN;
+    for (int s = 1; s <= NS; ++s) {
+        if (src.NBS(s) == 0) continue;
+        const float r = src.FIX(s);
+        for_each_contribution(src, s, nLng, nLat, nT, [&](int k, int i, int j, int t, float) {
+            if (maps.MAV(i, j, t) == bad) return;
+            const float share = k > 0 ? maps.WTP(k, s) : maps.WTP_IN(s - src.NL);
+            const float d = r - maps.MEANF(i, j, t);
+            maps.FIXM2(i, j, t) += share * d * d;
+        });
+    }
+}
+
+SpreadSum final_cell_pass(const UpdateSeries& maps, int nT, float ANLIMIT) {
+    const float bad = badr4();
+    const int nLng = static_cast<int>(maps.MAP.extent(1)), nLat = static_cast<int>(maps.MAP.extent(2));
+    SpreadSum sum;
+    for (int t = 1; t <= nT; ++t)
+        for (int j = 1; j <= nLat; ++j)
+            for (int i = 1; i <= nLng; ++i) {
+                const float count = maps.ANMAP(i, j, t), ws = maps.WTSM(i, j, t);
+                float& v = maps.MAV(i, j, t);
+                if (ANLIMIT > count) v = bad;
+                if (count != bad && ws != 0.0f && ws != bad) maps.AWTMAP(i, j, t) = ws;
+                if (v != bad) {
+                    sum.S += maps.FIXM2(i, j, t);
+                    ++sum.K;
+                }
+                maps.MAP(i, j, t) = v;
+            }
+    return sum;
+}
+
+void report(const Kind& kind, const UpdateSettings& set, int deviant, int NS, SpreadSum spread, float& MAPSIG) {
+    static const RecordFormat F41("(F4.1)"), F52("(F5.2)"), I4("(I4)"), F83("(F8.3)");
+    static const RecordFormat F96("(F9.6)"), F94("(F9.4)");
+
+    const float old = MAPSIG;
+    if (spread.K > 0) MAPSIG = spread.S / static_cast<float>(spread.K);
+    const float P = NS > 0 ? 100.0f * static_cast<float>(deviant) / static_cast<float>(NS) : 0.0f;
+    const float change = old != 0.0f ? 100.0f * std::fabs(1.0f - MAPSIG / old) : MAPSIG == 0.0f ? 0.0f : kNoFit;
+
+    std::array<char, kReportLength> buffer;
+    buffer.fill(' ');
+    const std::span<char> text(buffer);
+    append(text, kind.deviant_text);
+    append(text, F41, set.SIGB);
+    append(text, " sigma:");
+    append(text, F52, P);
+    append(text, "%");
+    if (set.remove == 1) {
+        append(text, "#you just removed");
+        append(text, I4, deviant);
+        append(text, " sources");
+    }
+    append(text, kind.convergence_text);
+    append(text, kind.convergence_decimals == 6 ? F96 : F94, MAPSIG);
+    append(text, ", from last =");
+    append(text, F83, change);
+    append(text, "%");
+    if (spread.K == 0) append(text, "#no map cell took a new value; convergence kept");
+    const std::string_view all(buffer.data(), buffer.size());
+    say(kind.facility, "I", "Info", all.substr(0, static_cast<std::size_t>(itrim(all))));
+}
+
+void update_maps(const Kind& kind, const UpdateSources& src, const UpdateSeries& maps, int nT,
+                 const UpdateSettings& set, const float* ratio_limit, float& MAPSIG) {
+    clear_work(src, maps, nT);
+    const int deviant = source_pass(src, maps, nT, set, ratio_limit);
+    smooth_counts(maps, nT, set, kCountSmoothing);
+    form_cell_ratios(maps, nT);
+    spread_pass(src, maps, nT);
+    const SpreadSum spread = final_cell_pass(maps, nT, set.ANLIMIT);
+    report(kind, set, deviant, src.NL + src.N_IN, spread, MAPSIG);
+}
+
+}  // namespace map_update

@@ -1,0 +1,106 @@
+// map_update_steps.hpp - the steps of the map updates, one routine each, so
+// that every form of the update is composed of the same pieces.
+//
+// Conventions as in map_update.hpp; nT is the step count, the map size comes
+// from the extents of the series. BAD is badr4().
+#pragma once
+
+#include <string_view>
+
+#include "reconstruction/map_update.hpp"
+
+namespace map_update {
+
+// What the velocity and density updates differ in besides their arrays.
+struct Kind {
+    std::string_view facility;          // "MkVMap", "MkDMapn"
+    std::string_view deviant_text;      // first piece of the report
+    std::string_view convergence_text;  // the convergence line's first piece
+    int convergence_decimals;           // 6, 4
+};
+inline constexpr Kind kVelocity{"MkVMap", "velocity sources above", "#V map convergence =", 6};
+inline constexpr Kind kDensity{"MkDMapn", "density sources above", "#D map convergence =", 4};
+
+// Calls f(k, i, j, t, w) for every contribution of source s, in order: the
+// segments k = 1..nLosSeg of a line of sight (s <= NL), or the one sample
+// (k = 0) of an in-situ source; w is the share. Contributions whose cell lies
+// outside the nLng x nLat x nT grid are left out.
+template <class F>
+void for_each_contribution(const UpdateSources& src, int s, int nLng, int nLat, int nT, F&& f) {
+    const auto inside = [&](int i, int j, int t) {
+        return i >= 1 && i <= nLng && j >= 1 && j <= nLat && t >= 1 && t <= nT;
+    };
+    if (s <= src.NL) {
+        const int nSeg = static_cast<int>(src.WTIJ.extent(1));
+        for (int k = 1; k <= nSeg; ++k) {
+            const int i = src.LON(k, s), j = src.LAT(k, s), t = src.ITIM(k, s);
+            if (inside(i, j, t)) f(k, i, j, t, src.WTIJ(k, s));
+        }
+    } else {
+        const int m = s - src.NL;
+        const int i = src.LON_IN(m), j = src.LAT_IN(m), t = src.ITIM_IN(m);
+        if (inside(i, j, t)) f(0, i, j, t, src.WTIJ_IN(m));
+    }
+}
+
+// Step 1: new map, weight map, weight sums and crossing counts := BAD; ratio
+// sums, mean ratios and spreads := 0, over nT steps; the used shares of the
+// first NL sources := 0 (the in-situ used shares are left as they are).
+void clear_work(const UpdateSources& src, const UpdateSeries& maps, int nT);
+
+// Step 2: the source pass, s = 1..NS in order, sources out of use skipped.
+// A source with |deviation| > SIGB is counted; with set.remove 1 it loses its
+// use flag and contributes nothing. Each contribution of share w to a cell
+// adds w q to the ratio sum (q = r(s), or 1 when ratio_limit is given and the
+// cell's current map value is at or above it), w to the weight sum (a BAD sum
+// counting as 0) and records w as the used share; the crossing count (BAD
+// counting as 0) rises by 1 when the cell differs from the previous
+// contribution's cell of the same source (the first always counts).
+// Returns the number of deviant sources.
+int source_pass(const UpdateSources& src, const UpdateSeries& maps, int nT, const UpdateSettings& set,
+                const float* ratio_limit);
+
+// Step 3, one series: for each step whose cells are not all BAD,
+// gridsphere2d(XCwidth, nLng, nLat, 1, step, CONR, mode, 0, 0).
+void smooth_steps_on_sphere(MapSeries series, int nT, float XCwidth, float CONR, int mode);
+
+// Step 3, latitude weighting of one step: every cell of row j that is not BAD
+// times sqrt(1 / cos phi), |phi| = |90 (2 (j - 1) / (nLat - 1) - 1)| degrees,
+// 90 taken as 90 - 90 / nLat (a single row counts as latitude 0).
+void weight_by_latitude(Array2<float> step);
+
+// Steps 3 and 4 of the crossing counts: on the sphere (gridsphere2d with
+// sphere_mode, 3 in the updates) and by latitude for each step that was
+// reached, then timesmooth mode 0 with the width CONT / ANDAY steps and cut 0.
+void smooth_counts(const UpdateSeries& maps, int nT, const UpdateSettings& set, int sphere_mode);
+
+// Step 5: where ratio sum > 0 and weight sum > 0, mean ratio := ratio sum /
+// weight sum and, when the current map value is not BAD, new map := mean
+// ratio x map value; elsewhere crossing count := 0. Parallel over longitude.
+void form_cell_ratios(const UpdateSeries& maps, int nT);
+
+// Step 6: the spread pass, s = 1..NS in order, sources out of use skipped:
+// for each contribution whose cell has a new map value, spread(cell) += used
+// share x (r(s) - mean ratio(cell))^2.
+void spread_pass(const UpdateSources& src, const UpdateSeries& maps, int nT);
+
+// Step 7: for every cell, new map := BAD when ANLIMIT > crossing count; weight
+// map := weight sum where the count is not BAD and the weight sum is neither 0
+// nor BAD; map := new map. Returns the spreads summed over the cells that keep
+// a new value, and their number.
+struct SpreadSum {
+    float S = 0.0f;
+    int K = 0;
+};
+SpreadSum final_cell_pass(const UpdateSeries& maps, int nT, float ANLIMIT);
+
+// Steps 8 and 9: the convergence (S / K, or the previous value when K is 0)
+// into MAPSIG, and the report. NS is the number of sources the deviant count
+// is taken over.
+void report(const Kind& kind, const UpdateSettings& set, int deviant, int NS, SpreadSum spread, float& MAPSIG);
+
+// The whole update in the order of its steps.
+void update_maps(const Kind& kind, const UpdateSources& src, const UpdateSeries& maps, int nT,
+                 const UpdateSettings& set, const float* ratio_limit, float& MAPSIG);
+
+}  // namespace map_update

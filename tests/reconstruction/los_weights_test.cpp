@@ -1,0 +1,204 @@
+// Tests of the line-of-sight weights against an independent quadrature of the
+// scintillation weighting function and the van de Hulst formulas
+// (reference/make_weights_reference.py), and of the table's edge cases.
+#include "reconstruction/los_weights.hpp"
+
+#include "../science/reference_lines.hpp"
+#include "../support/exit_capture.hpp"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr int kSeg = 40;
+constexpr float kDlos = 0.05f;
+
+// The sources of the reference script: frequency, size, signed elongation,
+// distance.
+struct Source {
+    float freq, size, xe, dist;
+};
+constexpr Source kSources[] = {{327.0f, 0.0f, 30.0f, 1.0f}, {111.0f, 0.25f, -60.0f, 0.985f}, {327.0f, 0.5f, 90.0f, 1.0f}};
+
+struct Fixture {
+    explicit Fixture(int n) : store(n), table(static_cast<std::size_t>(kSeg) * n, 0.0f), WTS(table.data(), kSeg, n) {}
+    void set(int i, const Source& s) {
+        SrcList& l = store.list();
+        l.FREQ(i) = s.freq;
+        l.SIZE(i) = s.size;
+        l.XE(i) = s.xe;
+        l.DIST(i) = s.dist;
+    }
+    SrcListStorage store;
+    std::vector<float> table;
+    Array2<float> WTS;
+};
+
+// The three reference sources.
+struct ReferenceSources : Fixture {
+    ReferenceSources() : Fixture(3) {
+        for (int i = 1; i <= 3; ++i) set(i, kSources[i - 1]);
+    }
+};
+
+TEST(LosWeights, AgreeWithTheIndependentReference) {
+    const auto lines = reference_lines("weights_reference.txt");
+    ASSERT_GT(lines.size(), 50u);
+    int last_kind = 0;
+    ReferenceSources f;
+    for (const auto& line : lines) {
+        std::istringstream in(line);
+        std::string key;
+        int kind = 0, src = 0, k = 0;
+        float pwr = 0.0f;
+        double w = 0.0, ideal = 0.0;
+        in >> key >> kind >> pwr >> src >> k >> w >> ideal;
+        ASSERT_EQ(key, "table");
+        if (kind != last_kind) {
+            mklosweightsx(kind, kDlos, kSeg, f.store.list(), 1, 3, f.WTS, pwr);
+            last_kind = kind;
+        }
+        const double got = f.WTS(k, src);
+        // The weighting function as the system defines it (size factor cut at
+        // 10, 2000 pi and 4/3 as 4-byte reals): within 1e-4 (scintillation
+        // integral) or single precision (Thomson). The ideal function differs
+        // by a few 1e-4 (scintillation) or tenths of a percent (Thomson, where
+        // the 4/3 of K3 is rounded).
+        EXPECT_NEAR(got / w, 1.0, kind <= 5 ? 1e-4 : 1e-5) << line;
+        EXPECT_NEAR(got / ideal, 1.0, kind <= 5 ? 5e-4 : 5e-3) << line;
+    }
+}
+
+TEST(LosWeights, RadialNormalisationOfScintillationKindsOnly) {
+    ReferenceSources plain, norm;
+    // PWR 2: exponent 0, the weights stay as integrated.
+    mklosweightsx(1, kDlos, kSeg, plain.store.list(), 1, 3, plain.WTS, 2.0f);
+    // Source 1 (size 0) takes station 1, 327 MHz and 0.1 arcsec; segment 1 at
+    // 0.025, segment 40 at 1.975 observer distances.
+    EXPECT_EQ(plain.WTS(1, 1), aips_wtf(1, 0.025f));
+    EXPECT_EQ(plain.WTS(1, 1), aips_wtfmm(327.0f, 0.1f, 0.025f));
+    EXPECT_EQ(plain.WTS(40, 1), aips_wtfmm(327.0f, 0.1f, 1.975f));
+    EXPECT_EQ(plain.WTS(40, 2), aips_wtfmm(111.0f, 0.25f, 1.975f * 0.985f));
+
+    // PWR 0.2: divided by r^3.6. Elongation 90, distance 1: segment 20 lies at
+    // s = 0.975, r = sqrt(1 + 0.950625).
+    mklosweightsx(1, kDlos, kSeg, norm.store.list(), 1, 3, norm.WTS, 0.2f);
+    const double r20 = std::sqrt(1.0 + 0.950625);
+    EXPECT_NEAR(norm.WTS(20, 3) / (plain.WTS(20, 3) / std::pow(r20, 3.6)), 1.0, 1e-6);
+
+    // Thomson kinds: no radial normalisation, whatever PWR is.
+    ReferenceSources t1, t2;
+    mklosweightsx(7, kDlos, kSeg, t1.store.list(), 1, 3, t1.WTS, 0.2f);
+    mklosweightsx(7, kDlos, kSeg, t2.store.list(), 1, 3, t2.WTS, 2.0f);
+    EXPECT_EQ(t1.table, t2.table);
+    EXPECT_EQ(t1.WTS(20, 1), thom_wtf(1.0f, 0.975f, 30.0f, 2) * kDlos * 1.0f);
+}
+
+TEST(LosWeights, OnlyTheGivenColumnsAreWritten) {
+    Fixture f(4);
+    for (int i = 1; i <= 4; ++i) f.set(i, kSources[2]);
+    std::fill(f.table.begin(), f.table.end(), 7.0f);
+    mklosweightsx(1, kDlos, kSeg, f.store.list(), 1, 0, f.WTS, 0.2f);  // N = 0
+    mklosweightsx(1, kDlos, kSeg, f.store.list(), 2, -3, f.WTS, 0.2f);
+    EXPECT_EQ(f.table, std::vector<float>(f.table.size(), 7.0f));
+    mklosweightsx(1, kDlos, kSeg, f.store.list(), 2, 2, f.WTS, 0.2f);  // sources 2 and 3
+    for (int k = 1; k <= kSeg; ++k) {
+        EXPECT_EQ(f.WTS(k, 1), 7.0f);
+        EXPECT_NE(f.WTS(k, 2), 7.0f);
+        EXPECT_EQ(f.WTS(k, 3), f.WTS(k, 2));
+        EXPECT_EQ(f.WTS(k, 4), 7.0f);
+    }
+    // Kinds 4 and 5 weight sources of their own size by their own frequency.
+    Fixture g(1);
+    g.set(1, kSources[1]);
+    mklosweightsx(4, kDlos, kSeg, g.store.list(), 1, 1, g.WTS, 2.0f);
+    EXPECT_EQ(g.WTS(10, 1), aips_wtfmm(111.0f, 0.25f, 9.5f * kDlos * 0.985f));
+}
+
+TEST(LosWeights, IntegrandAndItsPhaseReduction) {
+    FqIps fq;
+    fq.lz = 12.566371f;  // phase x = q^2
+    fq.a = 1.0f;
+    EXPECT_EQ(ipsfuncq(fq, 0.0f), 0.0f);
+    // q = 0.5: x = 0.25 < 0.7, taken as it is.
+    const float s1 = std::sin(0.25f);
+    EXPECT_FLOAT_EQ(ipsfuncq(fq, 0.5f), s1 * s1 * std::exp(-0.125f) / 0.25f);
+    // q = 1: x = 1 is brought down by 6283.1855 once.
+    const float s2 = std::sin(1.0f - 6283.1855f);
+    EXPECT_FLOAT_EQ(ipsfuncq(fq, 1.0f), s2 * s2 * std::exp(-0.5f));
+    // (a q)^2 / 2 at 10 or beyond: the size factor is exactly 0.
+    fq.a = std::sqrt(20.0f);
+    EXPECT_EQ(ipsfuncq(fq, 1.0f), 0.0f);
+    // An enormous phase is reduced without stalling and gives a finite value.
+    fq.a = 1e-6f;
+    fq.lz = 1e12f;
+    const float big = ipsfuncq(fq, 3.0f);
+    EXPECT_TRUE(std::isfinite(big));
+    EXPECT_GE(big, 0.0f);
+    EXPECT_LE(big, 1.0f / 9.0f);
+    // A point source has no scintillation weight.
+    EXPECT_EQ(aips_wtfmm(327.0f, 0.0f, 0.5f), 0.0f);
+}
+
+TEST(LosWeights, SameTableForOneAndEightThreads) {
+    constexpr int n = 24;
+    Fixture one(n), eight(n);
+    for (int i = 1; i <= n; ++i) {
+        Source s = kSources[i % 3];
+        s.xe += static_cast<float>(i);
+        s.dist += 0.001f * static_cast<float>(i);
+        one.set(i, s);
+        eight.set(i, s);
+    }
+    const int before = omp_get_max_threads();
+    for (int kind : {1, 6}) {
+        omp_set_num_threads(1);
+        mklosweightsx(kind, kDlos, kSeg, one.store.list(), 1, n, one.WTS, 0.2f);
+        omp_set_num_threads(8);
+        mklosweightsx(kind, kDlos, kSeg, eight.store.list(), 1, n, eight.WTS, 0.2f);
+        EXPECT_EQ(std::memcmp(one.table.data(), eight.table.data(), one.table.size() * sizeof(float)), 0);
+    }
+    omp_set_num_threads(before);
+}
+
+// Requests without a table row are refused before anything is computed.
+TEST(LosWeights, KindsWithoutATableAreRefused) {
+    struct Case {
+        int kind;
+        Source source;
+        const char* text;
+    };
+    const Case cases[] = {
+        {9, kSources[1], "%mklosweightsx-E-Invalid, weight kind 9 has no table; kinds 1 to 8 only\n"},
+        {0, kSources[1], "%mklosweightsx-E-Invalid, weight kind 0 has no table; kinds 1 to 8 only\n"},
+        {-2, kSources[1], "%mklosweightsx-E-Invalid, weight kind -2 has no table; kinds 1 to 8 only\n"},
+        {4, kSources[0],
+         "%mklosweightsx-E-Invalid, source 1: size 0 needs a station row, kind 4 has none\n"},
+        {5, kSources[0],
+         "%mklosweightsx-E-Invalid, source 1: size 0 needs a station row, kind 5 has none\n"},
+        {1, {0.0f, 0.25f, 30.0f, 1.0f}, "%mklosweightsx-E-Invalid, source 1: no weight for frequency 0 MHz, size 0.25\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = stdout_of_exit(
+            [&] {
+                Fixture f(1);
+                f.set(1, c.source);
+                mklosweightsx(c.kind, kDlos, kSeg, f.store.list(), 1, 1, f.WTS, 0.2f);
+            },
+            2);
+        EXPECT_EQ(out, c.text) << "kind " << c.kind;
+    }
+    // The same size-0 source is fine under the Thomson kinds.
+    Fixture f(1);
+    f.set(1, kSources[0]);
+    mklosweightsx(8, kDlos, kSeg, f.store.list(), 1, 1, f.WTS, 0.2f);
+    EXPECT_GT(f.WTS(1, 1), 0.0f);
+}
+
+}  // namespace
