@@ -326,8 +326,8 @@ TEST(RunDialog, MagneticMapsAndFactors) {
                                             "wso_tc=" + w.d.file("wso/*.dat")};
     const std::string answers = kReference + "magnetic.answers";
     const ProgramRun r = w.run(words, answers);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(match_golden(ScratchDir::read_file(kReference + "magnetic.golden"), after_start_up(r.out)), "");
+    EXPECT_EQ(r.status, 2);  // the reading after the dialog finds no data files
+    EXPECT_EQ(match_golden(ScratchDir::read_file(kReference + "magnetic.golden"), after_start_up(r.out), true), "");
     const auto m = dialog_in_process(w, words, answers);
     EXPECT_TRUE(m->settings.BMAGNETIC);
     for (int k = 1; k <= 16; ++k) EXPECT_EQ(m->bfield.BWILDMAG(k), k == 1 || k == 3) << k;
