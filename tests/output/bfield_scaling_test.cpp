@@ -22,12 +22,6 @@ namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::vector<std::string> words_of(const std::vector<std::string>& given) {
-    std::vector<std::string> w(27, std::string(256, ' '));
-    for (std::size_t i = 0; i < given.size(); ++i) w[i] = given[i] + std::string(256 - given[i].size(), ' ');
-    return w;
-}
-
 std::array<bool, 16> found_of(std::initializer_list<int> types) {
     std::array<bool, 16> f{};
     for (int k : types) f[static_cast<std::size_t>(k - 1)] = true;

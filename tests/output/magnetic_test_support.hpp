@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "output/t3d_record.hpp"
 
@@ -89,6 +90,17 @@ namespace magnetic_test {
 inline std::string series_map(int R0, int L0, int NCoff, const std::function<double(double, double)>& value) {
     const double begin = R0 + 1 - L0 / 360.0 - NCoff;
     return text_map(R0, L0, 73, 30, [&](int g, int k) { return value(begin + g / 72.0, sine_latitude_north_first(k)); });
+}
+
+}  // namespace magnetic_test
+
+namespace magnetic_test {
+
+// 27 command-line words of 256 characters, the given ones first.
+inline std::vector<std::string> words_of(const std::vector<std::string>& given) {
+    std::vector<std::string> w(27, std::string(256, ' '));
+    for (std::size_t i = 0; i < given.size(); ++i) w[i] = given[i] + std::string(256 - given[i].size(), ' ');
+    return w;
 }
 
 }  // namespace magnetic_test

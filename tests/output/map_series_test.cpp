@@ -89,6 +89,25 @@ int reversed_list(std::string_view file, std::int32_t nc, float& tnom, float& be
     return r;
 }
 
+// A corotating map of the series in directory d over [wb, we], on the
+// file's own grid (nLng, nLat 0), from a map of 7s.
+struct Corotating {
+    std::vector<float> map = std::vector<float>(73 * 37, 7.0f);
+    int nLng = 0, nLat = 0, result = 0;
+    std::string out;
+    float operator()(int i, int j) const { return map[(i - 1) + 73 * (j - 1)]; }
+};
+
+Corotating corotating(const ScratchDir& d, float wb, float we) {
+    Corotating c;
+    float radius = 0;
+    testing::internal::CaptureStdout();
+    c.result = MapReadSingle(d.path() + "/wso*", blist_wso, BRead_WSO, NCoff, wb, we, c.nLng, c.nLat, c.map.data(),
+                             radius, work());
+    c.out = testing::internal::GetCapturedStdout();
+    return c;
+}
+
 }  // namespace
 
 TEST(MapSeries, ListingByCarringtonWindow) {
@@ -235,15 +254,9 @@ TEST(MapSeries, TooFewFilesLeaveTheMapsAlone) {
         for (float v : m.v) ASSERT_EQ(v, 7.0f);
     }
     // The one file still serves a corotating map.
-    std::vector<float> map(73 * 37, 7.0f);
-    int nLng = 0, nLat = 0;
-    float radius = 0;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(MapReadSingle(d.path() + "/wso*", blist_wso, BRead_WSO, NCoff, 3.0f, 4.0f, nLng, nLat, map.data(),
-                            radius, work()),
-              1);
-    testing::internal::GetCapturedStdout();
-    EXPECT_NEAR(map[36 + 73 * 18], 1000.0 * field(3.5, 0.0, 3.5), 2.0);
+    const Corotating c = corotating(d, 3.0f, 4.0f);
+    EXPECT_EQ(c.result, 1);
+    EXPECT_NEAR(c(37, 19), 1000.0 * field(3.5, 0.0, 3.5), 2.0);
 }
 
 TEST(MapSeries, CorotatingAverageOverAWindow) {
@@ -252,33 +265,22 @@ TEST(MapSeries, CorotatingAverageOverAWindow) {
     d.write("wso1900.txt", text_map(1900, 360, 73, 29, constant(2.0)));      // [1, 2]
     d.write("wso1900_180.txt", text_map(1900, 180, 73, 29, constant(4.0)));  // [1.5, 2.5]
     d.write("wso1902.txt", text_map(1902, 360, 73, 29, constant(9.0)));      // [3, 4]: outside
-    std::vector<float> map(73 * 37, 7.0f);
-    int nLng = 0, nLat = 0;
-    float radius = 0;
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(MapReadSingle(d.path() + "/wso*", blist_wso, BRead_WSO, NCoff, 1.25f, 2.25f, nLng, nLat, map.data(),
-                            radius, work()),
-              1);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(contains(out, "wso1900_180.txt, @[1900.5000,1901.5000]")) << out;
+    const Corotating c = corotating(d, 1.25f, 2.25f);
+    ASSERT_EQ(c.result, 1);
+    EXPECT_TRUE(contains(c.out, "wso1900_180.txt, @[1900.5000,1901.5000]")) << c.out;
     // 73 bins of 1/72 from 2.25 down to 1.25: 2.25..2.014 only the second
     // map, 2.0..1.5 both, 1.486..1.25 only the first.
-    EXPECT_EQ(nLng, 73);
-    EXPECT_EQ(nLat, 37);
+    EXPECT_EQ(c.nLng, 73);
+    EXPECT_EQ(c.nLat, 37);
     for (int i = 1; i <= 73; ++i) {
         const float want = i <= 18 ? 4000.0f : i <= 55 ? 3000.0f : 2000.0f;
-        for (int j = 5; j <= 33; ++j) ASSERT_FLOAT_EQ(map[(i - 1) + 73 * (j - 1)], want) << i << " " << j;
-        ASSERT_EQ(map[i - 1], badr4());
+        for (int j = 5; j <= 33; ++j) ASSERT_FLOAT_EQ(c(i, j), want) << i << " " << j;
+        ASSERT_EQ(c(i, 1), badr4());
     }
     // A window without maps: nothing, map untouched.
-    std::vector<float> other(73 * 37, 7.0f);
-    nLng = nLat = 0;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(MapReadSingle(d.path() + "/wso*", blist_wso, BRead_WSO, NCoff, 7.0f, 8.0f, nLng, nLat, other.data(),
-                            radius, work()),
-              0);
-    testing::internal::GetCapturedStdout();
-    for (float v : other) ASSERT_EQ(v, 7.0f);
+    const Corotating none = corotating(d, 7.0f, 8.0f);
+    EXPECT_EQ(none.result, 0);
+    for (float v : none.map) ASSERT_EQ(v, 7.0f);
 }
 
 // ---- the reading of a map type for the run --------------------------------------------
@@ -293,12 +295,6 @@ struct Bf {
 Bf& bfield() {
     static Bf b;
     return b;
-}
-
-std::vector<std::string> words_of(const std::vector<std::string>& given) {
-    std::vector<std::string> w(27, std::string(256, ' '));
-    for (std::size_t i = 0; i < given.size(); ++i) w[i] = given[i] + std::string(256 - given[i].size(), ' ');
-    return w;
 }
 
 }  // namespace
