@@ -12,6 +12,7 @@
 #include "science/los_geometry.hpp"
 #include "science/sun_ephemeris.hpp"
 #include "support/arrays.hpp"
+#include "support/int_conversion.hpp"
 #include "support/bad_values.hpp"
 #include "support/degree_trig.hpp"
 #include "support/environment.hpp"
@@ -71,8 +72,7 @@ bool start_is(std::int32_t MJD) {
     if (n == 5) {
         // 12-JAN-1991 hh:mm:ss: the hyphen makes the year negative; the month
         // letters follow the hyphen of the second piece of text.
-        day = static_cast<std::int32_t>(v[0]);
-        year = static_cast<std::int32_t>(-v[1]);
+        if (!trunc_to_int(v[0], day) || !trunc_to_int(-v[1], year)) return false;
         char crumbs[2][20];
         int total = 0, nc = 2;
         str2flt_crumbs(total, nc, crumbs);
@@ -80,9 +80,8 @@ bool start_is(std::int32_t MJD) {
         std::copy_n(crumbs[1] + 1, 3, month);
         if (time2month(std::string_view(month, 3)) == 0) return false;  // no month to check against
     } else if (n >= 3) {
-        day = static_cast<std::int32_t>(v[0]);
-        mon = static_cast<std::int32_t>(v[1]);
-        year = static_cast<std::int32_t>(1900.0f + v[2]);
+        if (!trunc_to_int(v[0], day) || !trunc_to_int(v[1], mon) || !trunc_to_int(1900.0f + v[2], year))
+            return false;
     } else {
         return false;
     }
@@ -152,7 +151,8 @@ void ReadGHD(std::int32_t MJD, int unit, std::string_view file, bool& ok, float&
         if (holds("NDEC:")) {
             float v[kGBeams];
             numbers(1, v);
-            if (static_cast<int>(v[0]) != kGBeams) {
+            int count = 0;
+            if (!trunc_to_int(v[0], count) || count != kGBeams) {
                 header_error(file, "E", "ERRDECL", " : funny # declinations");
                 return;
             }
@@ -174,7 +174,8 @@ void ReadGHD(std::int32_t MJD, int unit, std::string_view file, bool& ok, float&
         if (holds("NTIME:")) {
             float v[1];
             numbers(1, v);
-            if (static_cast<int>(v[0]) != kGSteps) {
+            int count = 0;
+            if (!trunc_to_int(v[0], count) || count != kGSteps) {
                 header_error(file, "E", "ERRTIME", " : funny # times");
                 return;
             }

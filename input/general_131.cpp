@@ -66,9 +66,10 @@ int read_131(Pair131& p, int iSys, int iU, int first) {
 
     if (!read_record(line_format(), line,
                      {r.year, r.month, r.day, r.hour, r.minute, r.second, r.site, r.name, std::span<int>(r.ra2000),
-                      std::span<int>(r.dec2000), r.glevel_field, r.speed_field})) {
-        // A line whose numeric columns do not read gives no source; the file
-        // is read on.
+                      std::span<int>(r.dec2000), r.glevel_field, r.speed_field}) ||
+        !usable_clock(r.hour, r.minute, r.second) || !usable_position(r.ra2000, r.dec2000)) {
+        // A line whose numeric columns do not read, or give no time of day or
+        // no position, gives no source; the file is read on.
         say_line_skipped(p.reader, r.line);
         return 0;
     }

@@ -42,8 +42,9 @@ using IpsReadSysFn = int (*)(int iSys, int iU, int first);
 // ireadgen8_2 - read the next line of the file on unit iU for system iSys
 // (4 STELab, 5 KSWC, 6 MEXART take the speed, g-level and text; other
 // numbers give no source, with one warning "NoColumns" per file). Returns
-// the read status (0: a line was read). A line whose fields do not read gives
-// no source (warning "Skipped"). Lines are numbered from 1 (first = 1), a
+// the read status (0: a line was read). A line whose fields do not read, or
+// whose time or position is out of range (record_fields.hpp), gives no
+// source (warning "Skipped"). Lines are numbered from 1 (first = 1), a
 // header leaves the number 0.
 int ireadgen8_2(int iSys, int iU, int first);
 int iprocessgen8_2(int& iRec, int nCar, const double* JDCar, int NCoff, float XCend, float RRS,

@@ -11,6 +11,7 @@
 #include "input/run_stop.hpp"
 #include "science/frames.hpp"
 #include "support/fixed_format.hpp"
+#include "support/int_conversion.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 
@@ -87,9 +88,10 @@ int ireadgen8_n(int iSys, int iU, int first) {
                      {r.year, r.month, r.day, r.hour, r.minute, r.second, r.site, r.frequency, r.name,
                       r.size_field, std::span<int>(r.ra2000), std::span<int>(r.dec2000),
                       std::span<float>(r.speed1), std::span<float>(r.glevel1), std::span<float>(r.speed2),
-                      std::span<float>(r.glevel)})) {
-        // A line whose numeric columns do not read gives no source; the file
-        // is read on.
+                      std::span<float>(r.glevel)}) ||
+        !usable_clock(r.hour, r.minute, r.second) || !usable_position(r.ra2000, r.dec2000)) {
+        // A line whose numeric columns do not read, or give no time of day or
+        // no position, gives no source; the file is read on.
         say_line_skipped("ireadgen8_n", r.line);
         return 0;
     }
@@ -106,16 +108,21 @@ int ireadgen8_n(int iSys, int iU, int first) {
     }
     const SystemRules& sys = kSystems[k - 3];
     const float* v = sys.second_speed ? r.speed2 : r.speed1;
-    r.speed = static_cast<int>(std::lround(v[0]));
-    r.dspeed = static_cast<int>(std::lround(v[1]));
+    if (!round_to_int(v[0], r.speed) || !round_to_int(v[1], r.dspeed)) {
+        // A speed beyond any integer does not read.
+        say_line_skipped("ireadgen8_n", r.line);
+        return 0;
+    }
 
-    const long freq = std::lround(r.frequency);
+    // The frequency in whole MHz (a real: a field beyond any integer only
+    // mismatches, and its I6 field holds asterisks).
+    const double freq = std::round(static_cast<double>(r.frequency));
     if (freq != sys.frequency) {
         char message[120];
         const int n = write_record(frequency_format(), message,
                                    {std::string_view("Radio frequency for "), std::string_view(sys.name),
                                     std::string_view(" source bad ="), r.line,
-                                    r.year, r.month, r.day, r.UT, r.frequency, static_cast<int>(freq)});
+                                    r.year, r.month, r.day, r.UT, r.frequency, freq});
         std::printf(" %.*s\n", n, message);
         if (sys.stop_on_mismatch) input_plain_stop("");
         r.frequency = static_cast<float>(sys.frequency);

@@ -35,8 +35,9 @@
 // Returns the read status (0: a line was read). A header line leaves the
 // record empty (line number 0, so the next data line is number 1). A data line
 // is decoded, its position precessed from J2000 to the date, and its text
-// built. Lines that give no source: lines whose fields do not read (warning
-// "Skipped" with the line number) and, for system numbers without assigned
+// built. Lines that give no source: lines whose fields do not read, or whose
+// time, position or speed is out of range (record_fields.hpp; a speed beyond
+// any integer) (warning "Skipped" with the line number) and, for system numbers without assigned
 // columns (0, 1, 2), every line (one warning "NoColumns" per file).
 int ireadgen8_n(int iSys, int iU, int first);
 

@@ -65,7 +65,7 @@ int ireadgen8g(int iSys, int iU, int first) {
         // No layout for this system: the line gives no source.
         return 0;
     }
-    if (!ok) {
+    if (!ok || !usable_hours(f.UT) || !usable_position(f.ra1950, f.dec1950)) {
         say_line_skipped("ireadgen8g", r.line_number);
         return 0;
     }

@@ -31,7 +31,8 @@
 
 // ireadgen8g - read the next line for system iSys (4 or 5). Returns the read
 // status (0: a line was read). A data line's B1950 position is precessed to
-// the date of observation. A line whose fields do not read gives no source
+// the date of observation. A line whose fields do not read, or whose UT or
+// B1950 position is out of range (record_fields.hpp), gives no source
 // (warning "Skipped").
 int ireadgen8g(int iSys, int iU, int first);
 

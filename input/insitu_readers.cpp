@@ -16,6 +16,7 @@
 #include "science/sun_ephemeris.hpp"
 #include "support/bad_values.hpp"
 #include "support/fixed_format.hpp"
+#include "support/int_conversion.hpp"
 #include "support/padded_text.hpp"
 #include "support/text.hpp"
 
@@ -63,9 +64,9 @@ void table_date(float x, int nCar, const double* JDCar, int& year, float& doy) {
 // The rounded speed of the traceback; false when it is not a positive
 // integer (missing speeds are large negative numbers).
 bool trace_speed(float speed, int& v) {
-    const double r = std::round(static_cast<double>(speed));
-    if (!(r >= 1.0 && r <= 2147483647.0)) return false;
-    v = static_cast<int>(r);
+    int r = 0;
+    if (!round_to_int(speed, r) || r < 1) return false;
+    v = r;
     return true;
 }
 

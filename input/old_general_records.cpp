@@ -116,8 +116,10 @@ int ireadgen8_ins(int iU, int first) {
     if (line.compare(0, 4, "name") == 0) return 0;
 
     old_general_repair({r.line, sizeof r.line}, r.copy);
-    if (!old_general_read_fields({r.copy, sizeof r.copy}, r.f)) {
-        // A line whose fields do not read gives no source; the file is read on.
+    if (!old_general_read_fields({r.copy, sizeof r.copy}, r.f) || !usable_hours(r.f.UT) ||
+        !usable_position(r.f.ra1950, r.f.dec1950)) {
+        // A line whose fields do not read, or give no time of day or no
+        // position, gives no source; the file is read on.
         say_line_skipped("ireadgen8_ins", r.line_number);
         return 0;
     }

@@ -76,8 +76,9 @@ void old_general_text(const OldGeneralFields& f, const int ra[3], const int dec[
 // is only counted; a data line is repaired, read, its B1950 position
 // precessed to the date of observation, its text built and two lines (the
 // fields with the B1950 position, then the position of date under it) go to
-// standard output. A line whose fields do not read gives no source (warning
-// "Skipped"). Returns the read status (0: a line was read).
+// standard output. A line whose fields do not read, or whose UT or B1950
+// position is out of range (record_fields.hpp), gives no source (warning
+// "Skipped"), and nothing goes to standard output. Returns the read status (0: a line was read).
 int ireadgen8_ins(int iU, int first);
 
 // iprocessgen8_ins - the source fields of the record (the processor takes the

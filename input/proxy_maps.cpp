@@ -51,7 +51,8 @@ std::string_view proxy_path(const Kind& k, float r) {
         write_record(f83, std::span<char>(name + at, 8), {r});
     } else {
         static const RecordFormat i4("(I4)");
-        write_record(i4, std::span<char>(name + at, 4), {static_cast<int>(std::lround(r))});
+        // The rotation rounded to the nearest (asterisks when beyond I4).
+        write_record(i4, std::span<char>(name + at, 4), {r});
     }
     static const std::string_view subs[] = {"dat", "proxy"};
     ifilepath("$HOME", 2, subs, trimmed_text(std::string_view(name, sizeof name)), path);

@@ -1,6 +1,7 @@
 #include "main/run_program.hpp"
 
 #include "input/run_stop.hpp"
+#include "main/reading_phase.hpp"
 #include "main/run_dialog.hpp"
 #include "main/run_model.hpp"
 #include "main/start_up.hpp"
@@ -14,7 +15,8 @@ int run_program(int argc, char** argv) {
     static RunModel model;  // the run's data model, allocated once for the life of the process
     start_up(model);
     run_dialog(model);
-    // The reading and screening of the sources follows here; until it is
-    // built the run ends after the dialog with a plain stop.
+    reading_phase(model);
+    // The binning, the iteration passes and the products follow here; until
+    // they are built the run ends after the reading with a plain stop.
     input_plain_stop("");
 }

@@ -112,12 +112,19 @@ bool same_texts(const Array2<char>& a, int from_a, const Array2<char>& b, int fr
     return true;
 }
 
+// Ends the run when a list is asked for more entries than it holds.
+void check_entries(const Array2<char>& texts, const Array1<std::int32_t>& NBS, int total) {
+    if (total > texts.extent(2) || total > NBS.extent(1) || total < 0)
+        saytoosmall(kFacility, "E", "NLmax", static_cast<int>(std::min(texts.extent(2), NBS.extent(1))));
+}
+
 // One kind's file: IPS entries with the layout's mark, in-situ samples with
 // their own.
 void write_kind(const Layout& layout, bool speed, const Array2<char>& CFILES, const Array2<char>& texts,
                 const Array1<std::int32_t>& NBS, int NL, int N_IN, char letter, const Mark& insitu) {
     const int total = NL + N_IN;
     if (total <= 0) return;
+    check_entries(texts, NBS, total);
     Listing out(kind_file_name(CFILES, total, letter), layout.length);
     const Mark& ips = speed ? layout.speed : layout.glevel;
     for (int i = 1; i <= total; ++i) out.write(texts, i, i <= NL ? ips : insitu, NBS(i) == 0);
@@ -128,6 +135,8 @@ void write_joint(const Layout& layout, const std::string& name, int length, cons
                  const Array1<std::int32_t>& NBSV, const Array2<char>& SRCGV, const Array1<std::int32_t>& NBSG,
                  int NIPS, int N_INV, int N_ING) {
     if (NIPS + std::max(N_INV, N_ING) <= 0) return;
+    check_entries(SRCVG, NBSV, NIPS + N_INV);
+    check_entries(SRCGV, NBSG, NIPS + N_ING);
     Listing out(name, length);
     for (int i = 1; i <= NIPS; ++i) out.write(SRCVG, i, layout.speed, NBSV(i) == 0, layout.glevel, NBSG(i) == 0);
     if (N_INV == N_ING && same_texts(SRCVG, NIPS + 1, SRCGV, NIPS + 1, N_INV)) {

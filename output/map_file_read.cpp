@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "output/map_file_grid.hpp"
 #include "output/say_fts.hpp"
@@ -72,10 +73,10 @@ void nan_to_bad(int n, float* a) {
         if (!std::isfinite(a[i])) a[i] = bad;
 }
 
-void warn_dropped(std::string_view file, int dropped, std::string_view why) {
+void warn_dropped(int dropped, std::string_view what, std::string_view why) {
     if (dropped > 0)
-        say(kFacility, "W", "#" + std::string(file),
-            std::to_string(dropped) + " columns " + std::string(why) + " dropped: outside the 73 map columns");
+        say(kFacility, "W", "Dropped",
+            std::to_string(dropped) + " " + std::string(what) + " outside columns 1-73" + std::string(why));
 }
 
 bool is_fits_type(std::string_view type) { return type == ".fts" || type == ".fit" || type == ".fits"; }
@@ -100,11 +101,14 @@ void read_fits_map(std::string_view file, std::string_view path, float* map) {
     }
     const int rows = static_cast<int>(naxes[1]);
 
+    // The three keys must be there; the report names the one that is not.
     int carrot = 0, carrlong = 0, steplong = 0;
-    fits_read_key(f, TINT, "CARROT", &carrot, nullptr, &status);
-    fits_read_key(f, TINT, "CARRLONG", &carrlong, nullptr, &status);
-    fits_read_key(f, TINT, "STEPLONG", &steplong, nullptr, &status);
-    if (status != 0) say_fts(kFacility, "E", status);
+    for (auto [key, value] : {std::pair{"CARROT", &carrot}, {"CARRLONG", &carrlong}, {"STEPLONG", &steplong}}) {
+        if (fits_read_key(f, TINT, key, value, nullptr, &status) == 0) continue;
+        const std::string note = "key " + std::string(key) + " not read from " + std::string(file);
+        fits_write_errmsg(note.c_str());
+        say_fts(kFacility, "E", status);
+    }
 
     std::array<float, kMapFileLng * kSineRows> image{};
     std::array<float, kMapFileLng * kMapFileRows> grid{};
@@ -129,7 +133,7 @@ void read_fits_map(std::string_view file, std::string_view path, float* map) {
         }
         put_column(map, kMapFileLng - c, z + (i - 1), kMapFileLng);
     }
-    warn_dropped(file, dropped, "of STEPLONG " + std::to_string(steplong));
+    warn_dropped(dropped, "image columns", " (STEPLONG " + std::to_string(steplong) + ")");
 }
 
 // ---- Text maps -------------------------------------------------------------
@@ -200,7 +204,7 @@ void read_text_map(std::string_view file, std::string_view path, float* map) {
         if (first_count < 0) first_count = n;
         const std::string where = "CT" + std::to_string(head.rotation) + ":" + std::to_string(head.longitude);
         if (n != first_count || (n != kMapFileRows && n != kSineRows))
-            say(kFacility, "W", ident, "group " + where + " holds " + std::to_string(n) + " values");
+            say(kFacility, "W", "Group", where + " holds " + std::to_string(n) + " values");
 
         arrr4reverse(n, values.data(), values.data());
         if (n == kSineRows) {
@@ -220,14 +224,14 @@ void read_text_map(std::string_view file, std::string_view path, float* map) {
             ++dropped;
 
         if (cut) {
-            say(kFacility, "W", ident, "file ends inside group " + where);
+            say(kFacility, "W", "Map end", "file ends inside group " + where);
             break;
         }
         GroupHead next;
         if (!lun_read_line(unit, line) || is_end_mark(line) || itrim(line) == 0) {
             more = false;
         } else if (!read_group_head(line, next)) {
-            say(kFacility, "W", ident, "record after group " + where + " is not a group: map ends there");
+            say(kFacility, "W", "Map end", "record after " + where + " is not a group");
             more = false;
         } else {
             head = next;
@@ -235,7 +239,7 @@ void read_text_map(std::string_view file, std::string_view path, float* map) {
     }
     unit = ifreelun(unit);
 
-    warn_dropped(file, dropped, "of groups beyond one rotation or out of order");
+    warn_dropped(dropped, "groups", "");
     const int dR = head.rotation - first.rotation;
     const int dL = head.longitude - first.longitude;
     if ((dR == 0 && dL != -360) || (dR == 1 && dL != 0))

@@ -76,6 +76,19 @@ Traced traced(const LosPoints& pts, int NL, int j) {
     return {pts.XLON_IN(j - NL), pts.XLPROJ_IN(j - NL), pts.XCTPR_IN(j - NL)};
 }
 
+// Ends the run when a listing asks for more entries or points than its
+// arrays hold.
+void check_room(std::string_view facility, std::string_view name, std::ptrdiff_t capacity, std::ptrdiff_t needed) {
+    if (needed > capacity || needed < 0) saytoosmall(facility, "E", name, static_cast<int>(capacity));
+}
+
+void check_points(const LosPoints& pts, int nLosPnt, int NL, int N_IN, const Array1<std::int32_t>& NBS) {
+    check_room(kLosFacility, "nLosPnt", pts.ITIM.extent(1), nLosPnt);
+    check_room(kLosFacility, "NLmax", pts.ITIM.extent(2), NL);
+    check_room(kLosFacility, "NLmax", pts.ITIM_IN.extent(1), N_IN);
+    check_room(kLosFacility, "NLmax", NBS.extent(1), static_cast<std::ptrdiff_t>(NL) + N_IN);
+}
+
 const char* los_file_name(int kind) { return kind == 0 ? "v_los.txt" : "g_los.txt"; }
 
 const RecordFormat& los_line() {
@@ -98,6 +111,12 @@ ModelListingSources glevel_model_listing(const SourceLists& lists) {
 void writem_scomp8(int kind, std::int32_t NCoff, const TimeGrid& grid, int pass, std::string& name, int NL,
                    int N_IN, float power, float ratio, const ModelListingSources& src, const LosPoints& pts) {
     const bool velocity = kind == 1;
+    const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(NL) + N_IN;
+    for (const std::ptrdiff_t capacity : {src.SRC.extent(2), src.NBS.extent(1), src.OBS.extent(1), src.NSR.extent(1)})
+        check_room(kScompFacility, "NLmax", capacity, N);
+    check_room(kScompFacility, "NLmax", pts.XLON.extent(2), NL);
+    check_room(kScompFacility, "NLmax", pts.XLON_IN.extent(1), N_IN);
+    if (grid.NT < 1 || grid.NT + 1 > static_cast<int>(grid.XCint_.size())) saytoosmall(kScompFacility, "E", "NT", grid.NT);
     edit_name(name, NCoff, grid.XCint(1), pass);
     const std::string file_name(trimmed_text(name));
     std::FILE* f = create_new_file(kScompFacility, file_name);
@@ -105,7 +124,6 @@ void writem_scomp8(int kind, std::int32_t NCoff, const TimeGrid& grid, int pass,
     static const RecordFormat kHeaderV("(A,/,2(A,I5),2(A,F7.3),/,2(A,F9.3),/,A)");
     static const RecordFormat kHeaderG("(A,/,2(A,I5),2(A,F7.3),/,2(A,F12.3),/,A)");
     static const RecordFormat kLine("(I5,2X,A,F8.3,6F9.3,2F7.3,I4)");
-    const int N = NL + N_IN;
     const float first = static_cast<float>(NCoff) + grid.XCint(1);
     const float last = static_cast<float>(NCoff) + grid.XCint(grid.NT + 1);
     if (velocity)
@@ -123,7 +141,7 @@ void writem_scomp8(int kind, std::int32_t NCoff, const TimeGrid& grid, int pass,
 
     for (int j = 1; j <= static_cast<int>(src.NSR.extent(1)); ++j) src.NSR(j) = 0;
     char source[kNameField];
-    for (const int j : grouped_by_name(src.SRC, N)) {
+    for (const int j : grouped_by_name(src.SRC, static_cast<int>(N))) {
         if (src.NBS(j) == 0) src.OBS(j) = kUnused;
         put_padded(source, srclist_view(src.SRC, j));
         const Traced t = traced(pts, NL, j);
@@ -138,6 +156,7 @@ void writem_scomp8(int kind, std::int32_t NCoff, const TimeGrid& grid, int pass,
 
 void writelosmapvg_in(int kind, int nLosPnt, int NL, int N_IN, int NT, const Array1<std::int32_t>& NBS,
                       std::int32_t NCoff, const LosPoints& pts) {
+    check_points(pts, nLosPnt, NL, N_IN, NBS);
     std::FILE* f = create_new_file(kLosFacility, los_file_name(kind));
     const float offset = static_cast<float>(NCoff);
     std::vector<int> points;
@@ -162,6 +181,7 @@ void writelosmapvg_in(int kind, int nLosPnt, int NL, int N_IN, int NT, const Arr
 
 void writelosmapvg(int kind, int nLosPnt, int NL, int NT, const Array1<std::int32_t>& NBS, std::int32_t NCoff,
                    const LosPoints& pts) {
+    check_points(pts, nLosPnt, NL, 0, NBS);
     std::FILE* f = create_new_file(kLosFacility, los_file_name(kind));
     const float offset = static_cast<float>(NCoff);
     for (int t = 1; t <= NT; ++t)

@@ -34,9 +34,9 @@ std::FILE* create_new_file(std::string_view facility, std::string_view name) {
     return f;
 }
 
-int create_new_unit_file(std::string_view facility, std::string_view name) {
+int create_new_unit_file(std::string_view facility, std::string_view name, std::string_view nounit_text) {
     int unit = 0;
-    if (!bGetLun(unit, name)) say(facility, "E", "NOUNIT", "iGetLun unable to assign logical unit number");
+    if (!bGetLun(unit, name)) say(facility, "E", "NOUNIT", nounit_text);
     const std::string path(name);
     errno = 0;
     std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "wx");

@@ -23,11 +23,11 @@
 std::FILE* create_new_file(std::string_view facility, std::string_view name);
 
 // create_new_unit_file - the same on a program unit: a unit is taken with
-// iGetLun (none free: say(facility, "E", "NOUNIT", "iGetLun unable to assign
-// logical unit number")), the new file is created and attached to it.
-// Returns the unit (30-40); the caller releases it with ifreelun, which
-// closes the file.
-int create_new_unit_file(std::string_view facility, std::string_view name);
+// iGetLun (none free: say(facility, "E", "NOUNIT", nounit_text)), the new
+// file is created and attached to it. Returns the unit (30-40); the caller
+// releases it with release_new_unit_file.
+int create_new_unit_file(std::string_view facility, std::string_view name,
+                         std::string_view nounit_text = "iGetLun unable to assign logical unit number");
 
 // close_new_file - flush and close a stream of create_new_file. A failed
 // write or close (a full disk) says(facility, "E", "Write", name + ": write

@@ -17,6 +17,15 @@ float bad_product(float a, float b) {
     return std::isfinite(p) ? p : bad;
 }
 
+void store_radial_powers(const WriterFlavour& w) {
+    if (w.powers == 3) {
+        t3d_set_radial_powers({0.0f, 2.0f, badr4()});
+    } else {
+        const float pwrr[2] = {0.0f, 2.0f};
+        t3d_set(T3D_PWRR, 2, pwrr);
+    }
+}
+
 float grid_latitude(int l, int nLat) {
     return (2.0f * static_cast<float>(l - 1) / static_cast<float>(nLat - 1) - 1.0f) * 90.0f;
 }

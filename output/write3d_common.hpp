@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "output/t3d_record.hpp"
@@ -50,6 +52,25 @@ struct TracedPoint {
     double tb = 0;           // traced-back time
     bool valid = false;      // false when a shift is bad
 };
+
+// The velocity/density file writer a 3D writer writes through:
+// t3d_write_nv_3 or its older twin t3d_write_nv.
+using NvFileWriter = void (*)(std::string_view prefix, Array2<float> VM, Array2<float> DM, Array3<float> V3D,
+                              Array3<float> D3D, std::span<const std::string> user, std::span<char> name);
+
+// What sets a 3D writer apart from its older twin: its name (the facility of
+// its messages), the radial-normalisation powers it stores (3: words 38, 39
+// and the third power; 2: words 38 and 39 only, the third left as it was)
+// and its file writer.
+struct WriterFlavour {
+    std::string_view name;
+    int powers = 3;
+    NvFileWriter write = nullptr;
+};
+
+// store_radial_powers  The writers' powers 0 and 2 (words 38, 39) and, for a
+// flavour of three powers, the bad value as the third.
+void store_radial_powers(const WriterFlavour& w);
 
 // bad_product  a x b, or the bad value when a or b is bad or the product is
 // not a finite number.

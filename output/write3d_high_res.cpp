@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr std::string_view kCsay = "write3d_infotd3dM_HR_3";
 constexpr double kForecastBefore = 0.23326421; // rotations before XCstrt in forecast mode
 constexpr float kHighest = 99999.0f;           // values the F10.4 fields can show
 constexpr float kLowest = -9999.0f;
@@ -110,6 +109,10 @@ OutputWindow refined_output_window(const TimeGrid& g, int nInter, const OutputPe
     return w;
 }
 
+float refined_time_step(const TimeGrid& g, int nInter) {
+    return static_cast<float>((g.XCtend - g.XCtbeg) / ((g.NT - 1) * (nInter + 1)));
+}
+
 HighResMatrices high_res_of(Matrix3D& m) {
     HighResMatrices h;
     h.V3DHR = m.V3DHR_, h.D3DHR = m.D3DHR_, h.cells = Matrix3D::kHRCells;
@@ -117,15 +120,18 @@ HighResMatrices high_res_of(Matrix3D& m) {
     return h;
 }
 
-void write3d_infotd3dM_HR_3(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count,
-                            const Refinement& f, int nInter, const Block3D& b, int kmin, int kmax,
-                            const OutputPeriod& period, const T3DSettings& settings, const CrossingLimits& limits,
-                            Array3<float> ANMAPD, Array3<float> ANMAPV, Array3<float> VMAPD, Array3<float> DMAP,
-                            const Traceback& tr, const HighResMatrices& out) {
+namespace {
+
+void write_high_res(const WriterFlavour& w, int mode, std::string_view prefix, std::int32_t iteration,
+                    std::int32_t count, const Refinement& f, int nInter, const Block3D& b, int kmin, int kmax,
+                    const OutputPeriod& period, const T3DSettings& settings, const CrossingLimits& limits,
+                    Array3<float> ANMAPD, Array3<float> ANMAPV, Array3<float> VMAPD, Array3<float> DMAP,
+                    const Traceback& tr, const HighResMatrices& out) {
+    const std::string_view kCsay = w.name;
     const TimeGrid& g = b.grid;
     const HRGrid hr{(b.nLng - 1) * (f.fLng + 1) + 1, (b.nLat - 1) * (f.fLat + 1) + 1,
                     (kmax - kmin) * (f.fRad + 1) + 1};
-    std::printf(" In write3d_infotd3dM_HR_3 %d %g %d %d %g\n", g.NT, static_cast<double>(b.dRR), f.fRad, hr.nRad,
+    std::printf(" In %.*s %d %g %d %d %g\n", static_cast<int>(w.name.size()), w.name.data(), g.NT, static_cast<double>(b.dRR), f.fRad, hr.nRad,
                 static_cast<double>(period.c));
 
     // Every check before anything is computed or written.
@@ -142,11 +148,11 @@ void write3d_infotd3dM_HR_3(int mode, std::string_view prefix, std::int32_t iter
     check_cells(kCsay, "VMHR", static_cast<std::ptrdiff_t>(out.map_cells), hr_map);
 
     const float start = static_cast<float>(g.XCtbeg);
-    const float step = static_cast<float>((g.XCtend - g.XCtbeg) / ((g.NT - 1) * (nInter + 1)));
+    const float step = refined_time_step(g, nInter);
     if (mode >= 0)
         t3d_fill_global(iteration, count, b.NCoff, start, step, b.RRS + static_cast<float>(kmin - 1) * b.dRR,
                         b.dRR / static_cast<float>(f.fRad + 1), hr.nLng, hr.nLat, hr.nRad, g.NT, settings);
-    t3d_set_radial_powers({0.0f, 2.0f, badr4()});
+    store_radial_powers(w);
     // Without level 1 there is no source-surface level: the maps are bad.
     if (kmin > 1) {
         std::fill(out.VMHR, out.VMHR + hr_map, badr4());
@@ -165,6 +171,26 @@ void write3d_infotd3dM_HR_3(int mode, std::string_view prefix, std::int32_t iter
         if (mode < 0) return;
         t3d_fill_time(i, E, XCb, XCe, E - 0.5f, E + 0.5f);
         std::string name(120, ' ');
-        t3d_write_nv_3(prefix, VMHR, DMHR, V3DHR, D3DHR, std::span<const std::string>(), name);
+        w.write(prefix, VMHR, DMHR, V3DHR, D3DHR, std::span<const std::string>(), name);
     });
+}
+
+}  // namespace
+
+void write3d_infotd3dM_HR_3(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count,
+                            const Refinement& f, int nInter, const Block3D& b, int kmin, int kmax,
+                            const OutputPeriod& period, const T3DSettings& settings, const CrossingLimits& limits,
+                            Array3<float> ANMAPD, Array3<float> ANMAPV, Array3<float> VMAPD, Array3<float> DMAP,
+                            const Traceback& tr, const HighResMatrices& out) {
+    write_high_res(WriterFlavour{"write3d_infotd3dM_HR_3", 3, t3d_write_nv_3}, mode, prefix, iteration, count, f,
+                   nInter, b, kmin, kmax, period, settings, limits, ANMAPD, ANMAPV, VMAPD, DMAP, tr, out);
+}
+
+void write3d_infotd3dM_HR(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count,
+                          const Refinement& f, int nInter, const Block3D& b, int kmin, int kmax,
+                          const OutputPeriod& period, const T3DSettings& settings, const CrossingLimits& limits,
+                          Array3<float> ANMAPD, Array3<float> ANMAPV, Array3<float> VMAPD, Array3<float> DMAP,
+                          const Traceback& tr, const HighResMatrices& out) {
+    write_high_res(WriterFlavour{"write3d_infotd3dM_HR", 2, t3d_write_nv}, mode, prefix, iteration, count, f, nInter,
+                   b, kmin, kmax, period, settings, limits, ANMAPD, ANMAPV, VMAPD, DMAP, tr, out);
 }

@@ -79,6 +79,10 @@ struct OutputWindow {
 };
 OutputWindow refined_output_window(const TimeGrid& g, int nInter, const OutputPeriod& period);
 
+// refined_time_step  The spacing of the refined writers' output times (days):
+// (XCtend - XCtbeg)/((nT - 1)(nInter + 1)); the grid has two steps or more.
+float refined_time_step(const TimeGrid& g, int nInter);
+
 // write3d_infotd3dM_HR_3  The refined matrices of every output time of the
 // period, a file each when mode >= 0 (t3d_write_nv_3). VMHR and DMHR hold
 // the refined level of the reference distance; with kmin above 1 no such
@@ -91,3 +95,13 @@ void write3d_infotd3dM_HR_3(int mode, std::string_view prefix, std::int32_t iter
                             const OutputPeriod& period, const T3DSettings& settings, const CrossingLimits& limits,
                             Array3<float> ANMAPD, Array3<float> ANMAPV, Array3<float> VMAPD, Array3<float> DMAP,
                             const Traceback& traceback, const HighResMatrices& out);
+
+// write3d_infotd3dM_HR  Older twin of write3d_infotd3dM_HR_3: the same
+// matrices and files, but it stores only the first two radial-normalisation
+// powers (words 38, 39; the third keeps its earlier value), writes through
+// t3d_write_nv and opens with the console line "In write3d_infotd3dM_HR".
+void write3d_infotd3dM_HR(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count,
+                          const Refinement& f, int nInter, const Block3D& block, int kmin, int kmax,
+                          const OutputPeriod& period, const T3DSettings& settings, const CrossingLimits& limits,
+                          Array3<float> ANMAPD, Array3<float> ANMAPV, Array3<float> VMAPD, Array3<float> DMAP,
+                          const Traceback& traceback, const HighResMatrices& out);

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "output/t3d_file_writers.hpp"
+#include "output/write3d_high_res.hpp"
 #include "support/bad_values.hpp"
+#include "support/fixed_format.hpp"
+#include "support/padded_text.hpp"
 #include "support/say.hpp"
 
 namespace {
-
-constexpr std::string_view kSeriesCsay = "write3D_infotd3D_3";
-constexpr std::string_view kMatrixCsay = "write3d_infotd3dm_3";
 
 // Radial level from which modes -1 and 1 scale the file density by 10/(k-1).
 constexpr int kOuterLevel = 12;
@@ -71,48 +71,69 @@ Matrices3D packed(std::string_view csay, const Block3D& b, const Matrices3D& m) 
             Array2<float>(m.VM.data(), b.nLng, b.nLat), Array2<float>(m.DM.data(), b.nLng, b.nLat)};
 }
 
-// The global T3D words of a writer call (mode >= 0) and, in every mode, its
-// radial-normalisation powers 0, 2 and the bad value.
-void set_global_words(int mode, std::int32_t iteration, std::int32_t count, const Block3D& b,
-                      const T3DSettings& settings) {
+// The global T3D words of a writer call (mode >= 0), with the time
+// resolution `step`, and in every mode its radial-normalisation powers.
+void set_global_words(const WriterFlavour& w, int mode, std::int32_t iteration, std::int32_t count,
+                      const Block3D& b, const T3DSettings& settings, float step) {
     const TimeGrid& g = b.grid;
     if (mode >= 0)
-        t3d_fill_global(iteration, count, b.NCoff, static_cast<float>(g.XCtbeg),
-                        static_cast<float>((g.XCtend - g.XCtbeg) / g.NT), b.RRS, b.dRR, b.nLng, b.nLat, b.nRad, g.NT,
-                        settings);
-    t3d_set_radial_powers({0.0f, 2.0f, badr4()});
+        t3d_fill_global(iteration, count, b.NCoff, static_cast<float>(g.XCtbeg), step, b.RRS, b.dRR, b.nLng, b.nLat,
+                        b.nRad, g.NT, settings);
+    store_radial_powers(w);
 }
 
-void write_file(std::string_view prefix, int step, float E, float XCb, float XCe, const Matrices3D& m) {
+// The time resolution of the series writers' files: the grid's span over nT.
+float span_over_steps(const TimeGrid& g) { return static_cast<float>((g.XCtend - g.XCtbeg) / g.NT); }
+
+void write_file(const WriterFlavour& w, std::string_view prefix, int step, float E, float XCb, float XCe,
+                const Matrices3D& m) {
     t3d_fill_time(step, E, XCb, XCe, E - 0.5f, E + 0.5f);
     std::string name(120, ' ');
-    t3d_write_nv_3(prefix, m.VM, m.DM, m.V3D, m.D3D, std::span<const std::string>(), name);
+    w.write(prefix, m.VM, m.DM, m.V3D, m.D3D, std::span<const std::string>(), name);
 }
 
-}  // namespace
+// Which windows a time of a series writer lies in, at Earth's Carrington
+// variable E in a step whose map window begins at XCb.
+struct SlotTests {
+    bool tt3d;   // TT3D holds E
+    bool file;   // the matrices are filled (and a file written)
+    bool first;  // the slot may be the first file slot
+};
 
-Matrices3D matrices_of(Matrix3D& m) { return {m.V3D, m.D3D, m.VM, m.DM}; }
+// The windows of a series writer: without a period, the middle rotation of
+// the map window (TT3D from XCb + 0.75, files from XCb + 1, both open, below
+// XCb + 2); with one, XCb <= E <= upper for TT3D and files, and the first
+// file slot from E >= lower on.
+struct SlotWindows {
+    bool period = false;
+    OutputWindow window;
 
-SlotSeries slot_series_of(Matrix3D& m) {
-    SlotSeries s;
-    s.V3DT = m.V3DT_, s.D3DT = m.D3DT_, s.XC3DT = m.XC3DT_, s.TT3D = m.TT3D.data();
-    s.cells = Matrix3D::kSlotCells * cap::NT3Dmax;
-    s.slots = cap::NT3Dmax;
-    return s;
-}
+    SlotTests at(float XCb, float E) const {
+        if (!period) {
+            const bool file = XCb + 1.0f < E && E < XCb + 2.0f;
+            return {XCb + 0.75f < E && E < XCb + 2.0f, file, file};
+        }
+        const bool in = XCb <= E && E <= window.upper;
+        return {in, in, in && window.lower <= E};
+    }
+};
 
-void write3D_infotd3D_3(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count, int nInter,
-                        const Block3D& b, const T3DSettings& settings, Array3<float> VMAPD, Array3<float> DMAP,
-                        const Traceback& tr, const Matrices3D& out_in, SlotSeries& series) {
+// The series writers: slot series filled bad, then the matrices of every
+// time in the file window, into their slots and (mode >= 0, record) files.
+// record false: the T3D record is not touched and no file is written.
+void write_series(const WriterFlavour& w, const SlotWindows& windows, float step, bool record, int mode,
+                  std::string_view prefix, std::int32_t iteration, std::int32_t count, int nInter, const Block3D& b,
+                  const T3DSettings& settings, Array3<float> VMAPD, Array3<float> DMAP, const Traceback& tr,
+                  const Matrices3D& out_in, SlotSeries& series) {
     // Every check before anything is written: the series must hold every slot.
-    check_block(kSeriesCsay, b, tr, VMAPD, DMAP);
-    if (nInter < 0) saytoosmall(kSeriesCsay, "E", "nInter", nInter);
+    check_block(w.name, b, tr, VMAPD, DMAP);
+    if (nInter < 0) saytoosmall(w.name, "E", "nInter", nInter);
     const TimeGrid& g = b.grid;
     const int nSlot = g.NT * (nInter + 1);
     const std::ptrdiff_t cells = static_cast<std::ptrdiff_t>(b.nLng) * b.nLat * b.nRad;
     if (nSlot > series.slots || cells * nSlot > static_cast<std::ptrdiff_t>(series.cells))
-        saytoosmall(kSeriesCsay, "E", "NT3Dmax", series.slots);
-    const Matrices3D out = packed(kSeriesCsay, b, out_in);
+        saytoosmall(w.name, "E", "NT3Dmax", series.slots);
+    const Matrices3D out = packed(w.name, b, out_in);
     const SlotViews s{Array4<float>(series.V3DT, b.nLng, b.nLat, b.nRad, nSlot),
                       Array4<float>(series.D3DT, b.nLng, b.nLat, b.nRad, nSlot),
                       Array5<float>(series.XC3DT, b.nLng, b.nLat, b.nRad, nSlot, 3), Array1<float>(series.TT3D, nSlot)};
@@ -130,31 +151,96 @@ void write3D_infotd3D_3(int mode, std::string_view prefix, std::int32_t iteratio
         s.TT3D(z) = bad;
     }
 
-    set_global_words(mode, iteration, count, b, settings);
+    if (record) set_global_words(w, mode, iteration, count, b, settings, step);
     series.first = 0;
     for_each_output_time(b, nInter, [&](int i, int z, double t, float E) {
         const float XCb = g.XCbe(1, i), XCe = g.XCbe(2, i);
-        if (XCb + 0.75f < E && E < XCb + 2.0f) s.TT3D(z) = E;
-        if (!(XCb + 1.0f < E && E < XCb + 2.0f)) return;
-        if (series.first == 0) series.first = z;
+        const SlotTests in = windows.at(XCb, E);
+        if (in.tt3d) s.TT3D(z) = E;
+        if (!in.file) return;
+        if (in.first && series.first == 0) series.first = z;
         series.last = z;
         fill_matrices(b, tr, VMAPD, DMAP, t, XCb, XCe, mode, true, out, &s, z);
-        if (mode >= 0) write_file(prefix, i, E, XCb, XCe, out);
+        if (mode >= 0 && record) write_file(w, prefix, i, E, XCb, XCe, out);
     });
 }
 
-void write3d_infotd3dm_3(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count, int nInter,
-                         const Block3D& b, const T3DSettings& settings, Array3<float> vmap, Array3<float> dmap,
-                         const Traceback& tr, const Matrices3D& out_in) {
-    check_block(kMatrixCsay, b, tr, vmap, dmap);
-    if (nInter < 0) saytoosmall(kMatrixCsay, "E", "nInter", nInter);
-    const Matrices3D out = packed(kMatrixCsay, b, out_in);
+void write_matrices(const WriterFlavour& w, int mode, std::string_view prefix, std::int32_t iteration,
+                    std::int32_t count, int nInter, const Block3D& b, const T3DSettings& settings, Array3<float> vmap,
+                    Array3<float> dmap, const Traceback& tr, const Matrices3D& out_in) {
+    check_block(w.name, b, tr, vmap, dmap);
+    if (nInter < 0) saytoosmall(w.name, "E", "nInter", nInter);
+    const Matrices3D out = packed(w.name, b, out_in);
     const TimeGrid& g = b.grid;
-    set_global_words(mode, iteration, count, b, settings);
+    set_global_words(w, mode, iteration, count, b, settings, span_over_steps(g));
     for_each_output_time(b, nInter, [&](int i, int, double t, float E) {
         const float XCb = g.XCbe(1, i), XCe = g.XCbe(2, i);
         if (!(XCb + 0.8f < E && E < XCb + 2.0f)) return;
         fill_matrices(b, tr, vmap, dmap, t, XCb, XCe, mode, false, out, nullptr, 0);
-        if (mode >= 0) write_file(prefix, i, E, XCb, XCe, out);
+        if (mode >= 0) write_file(w, prefix, i, E, XCb, XCe, out);
     });
 }
+
+// The period writers: the console line, the window of the refined writers
+// and their time resolution; prefix "null" leaves the record and the files.
+void write_period_series(const WriterFlavour& w, int mode, std::string_view prefix, std::int32_t iteration,
+                         std::int32_t count, int nInter, const Block3D& b, const OutputPeriod& period,
+                         const T3DSettings& settings, Array3<float> VMAPD, Array3<float> DMAP, const Traceback& tr,
+                         const Matrices3D& out, SlotSeries& series) {
+    static const RecordFormat line("(A,I4,F10.5,I4,2F10.5)");
+    write_records(stdout, line, {"In write3d_infotd3dMM_3", b.grid.NT, b.dRR, 0, period.S, period.c});
+    check_two_steps(w.name, b.grid.NT);
+    if (nInter < 0) saytoosmall(w.name, "E", "nInter", nInter);
+    const SlotWindows windows{true, refined_output_window(b.grid, nInter, period)};
+    write_series(w, windows, refined_time_step(b.grid, nInter), trimmed_text(prefix) != "null", mode, prefix,
+                 iteration, count, nInter, b, settings, VMAPD, DMAP, tr, out, series);
+}
+
+constexpr WriterFlavour kSeries{"write3D_infotd3D_3", 3, t3d_write_nv_3};
+constexpr WriterFlavour kMatrix{"write3d_infotd3dm_3", 3, t3d_write_nv_3};
+constexpr WriterFlavour kOldSeries{"write3d_infotd3d", 2, t3d_write_nv};
+constexpr WriterFlavour kOldMatrix{"write3d_infotd3dm", 2, t3d_write_nv};
+constexpr WriterFlavour kPeriod{"write3d_infotd3dMM_3", 3, t3d_write_nv_3};
+constexpr WriterFlavour kOldPeriod{"write3d_infotd3dMM", 2, t3d_write_nv};
+
+// The writers of each argument list, one per flavour.
+template <const WriterFlavour& W>
+void series_writer(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count, int nInter,
+                   const Block3D& b, const T3DSettings& settings, Array3<float> VMAPD, Array3<float> DMAP,
+                   const Traceback& tr, const Matrices3D& out, SlotSeries& series) {
+    write_series(W, SlotWindows{}, span_over_steps(b.grid), true, mode, prefix, iteration, count, nInter, b, settings,
+                 VMAPD, DMAP, tr, out, series);
+}
+
+template <const WriterFlavour& W>
+void matrix_writer(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count, int nInter,
+                   const Block3D& b, const T3DSettings& settings, Array3<float> vmap, Array3<float> dmap,
+                   const Traceback& tr, const Matrices3D& out) {
+    write_matrices(W, mode, prefix, iteration, count, nInter, b, settings, vmap, dmap, tr, out);
+}
+
+template <const WriterFlavour& W>
+void period_writer(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count, int nInter,
+                   const Block3D& b, const OutputPeriod& period, const T3DSettings& settings, Array3<float> VMAPD,
+                   Array3<float> DMAP, const Traceback& tr, const Matrices3D& out, SlotSeries& series) {
+    write_period_series(W, mode, prefix, iteration, count, nInter, b, period, settings, VMAPD, DMAP, tr, out, series);
+}
+
+}  // namespace
+
+Matrices3D matrices_of(Matrix3D& m) { return {m.V3D, m.D3D, m.VM, m.DM}; }
+
+SlotSeries slot_series_of(Matrix3D& m) {
+    SlotSeries s;
+    s.V3DT = m.V3DT_, s.D3DT = m.D3DT_, s.XC3DT = m.XC3DT_, s.TT3D = m.TT3D.data();
+    s.cells = Matrix3D::kSlotCells * cap::NT3Dmax;
+    s.slots = cap::NT3Dmax;
+    return s;
+}
+
+SeriesWriter& write3D_infotd3D_3 = series_writer<kSeries>;
+MatrixWriter& write3d_infotd3dm_3 = matrix_writer<kMatrix>;
+SeriesWriter& write3d_infotd3d = series_writer<kOldSeries>;
+MatrixWriter& write3d_infotd3dm = matrix_writer<kOldMatrix>;
+PeriodWriter& write3d_infotd3dMM_3 = period_writer<kPeriod>;
+PeriodWriter& write3d_infotd3dMM = period_writer<kOldPeriod>;

@@ -98,4 +98,11 @@ struct RunVariables {
     float DoyWork = 0.0f;
     float HRMIN = 0.0f, HRMAX = 0.0f;    // heights (AU) asked for the high-resolution files
     float HRBMIN = 0.0f, HRBMAX = 0.0f;  // and for the high-resolution base
+
+    // Set by the binning of the sources and the iteration passes.
+    int NLVEND = 0, NLGEND = 0;  // last IPS source of the last velocity / g-level bin
+    int nGoodG = 0, nGoodV = 0, nGoodInD = 0, nGoodInV = 0;  // usable sources after the binning
+    float GMEAN = 1.0f;          // G-level mean (refitted to in-situ densities between passes)
+    float SPEEDEQ = 0.0f;        // equatorial speed and density of the mv^2 = constant derivations
+    float DENEQ = 0.0f;
 };

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
+#include "input/run_stop.hpp"
 #include "reconstruction/capacities.hpp"
 #include "science/carrington.hpp"
 #include "science/frames.hpp"
@@ -20,7 +23,6 @@
 
 namespace {
 
-constexpr std::string_view CSAY = "mkpostd_in";
 constexpr float kLightDaysPerAU = 0.005775534f;  // light travel time over 1 AU, days
 constexpr float kClosestLeast = 0.25f;           // nearest the closest-approach point may lie
 
@@ -77,23 +79,53 @@ Traced trace(const GridFrame& f, double t, float x, float lat, float r, const fl
     return p;
 }
 
-void check_capacity(std::ptrdiff_t have, std::ptrdiff_t need, std::string_view name) {
-    if (have < need) saytoosmall(CSAY, "E", name, static_cast<int>(have));
+void check_capacity(std::string_view csay, std::ptrdiff_t have, std::ptrdiff_t need, std::string_view name) {
+    if (have < need) saytoosmall(csay, "E", name, static_cast<int>(have));
 }
 
-}  // namespace
+constexpr float kObserverTolerance = 1.0e-5f;  // rotations an observer-placed sample may be off its XCE
 
-void mkpostd_in(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat, int nRad,
-                const ShiftMatrix& shift, int NL, int nLosPnt, const SrcList& src, int N_IN, LosPoints& pts) {
-    if (NL + N_IN <= 0) return;
+// What sets the members of the family apart.
+struct Family {
+    std::string_view csay;           // facility of the messages
+    bool observer_samples = false;   // in-situ samples placed at the observer (mkpostd_ins)
+    Array1<std::int32_t> use;        // with observer_samples: use flags, 0 for a sample clamped in time
+};
+
+// The in-situ sample i at the observer's own position: ecliptic longitude
+// XLS - 180 and latitude -XDL. Its XC must be the observer's XCE; a sample
+// that is not ends the run.
+float observer_sample_xc(const SrcList& src, int i, std::int32_t y, double d, float& lat) {
+    float lng = src.XLS(i) - 180.0f;
+    lat = -src.XDL(i);
+    ecliptic_heliographic8(0, y, d, lng, lat);
+    const float x = xmap_obs_pos(src.XCE(i), lng);
+    if (std::fabs(x - src.XCE(i)) > kObserverTolerance) {
+        char line[160];
+        std::snprintf(line, sizeof line, "The value of P1 = %.7f  is different from ObsXC = %.7f",
+                      static_cast<double>(x), static_cast<double>(src.XCE(i)));
+        put_console_line(line);
+        input_plain_stop("We need to stop and reprogram the spacecraft in-situ input");
+    }
+    return x;
+}
+
+// Sources 1..count of the list, in order: 1..NL lines of sight, the rest
+// in-situ samples (sample j = i - NL).
+void trace_sources(const Family& fam, const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat,
+                   int nRad, const ShiftMatrix& shift, int NL, int nLosPnt, const SrcList& src, int count,
+                   LosPoints& pts) {
+    if (count <= 0) return;
+    const int N_IN = std::max(0, count - NL);
     const int nT = grid.NT;
-    if (nT < 2) say(CSAY, "E", "Invalid", "time grid of fewer than 2 steps");
-    check_capacity(cap::nLosPnt, nLosPnt, "nLosPnt");
-    check_capacity(pts.XLON.extent(1), nLosPnt, "point arrays");
-    check_capacity(pts.XLON.extent(2), NL, "point arrays");
-    check_capacity(pts.XLON_IN.extent(1), N_IN, "in-situ arrays");
-    check_capacity(src.DIST.extent(1), NL + N_IN, "source list");
-    check_capacity(static_cast<std::ptrdiff_t>(shift.cells), std::ptrdiff_t{nLng} * nLat * nRad * nT,
+    if (nT < 2) say(fam.csay, "E", "Invalid", "time grid of fewer than 2 steps");
+    check_capacity(fam.csay, cap::nLosPnt, nLosPnt, "nLosPnt");
+    check_capacity(fam.csay, pts.XLON.extent(1), nLosPnt, "point arrays");
+    check_capacity(fam.csay, pts.XLON.extent(2), NL, "point arrays");
+    check_capacity(fam.csay, pts.XLON_IN.extent(1), N_IN, "in-situ arrays");
+    check_capacity(fam.csay, src.DIST.extent(1), count, "source list");
+    if (fam.observer_samples) check_capacity(fam.csay, fam.use.extent(1), count, "use flags");
+    check_capacity(fam.csay, static_cast<std::ptrdiff_t>(shift.cells), std::ptrdiff_t{nLng} * nLat * nRad * nT,
                    "shift matrix");
 
     const float bad = badr4();
@@ -105,7 +137,7 @@ void mkpostd_in(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng
     std::array<float, cap::nLosPnt> X{}, LAT{}, R{};
     std::array<float, 3 * cap::nLosPnt> S{};
 
-    for (int i = 1; i <= NL + N_IN; ++i) {
+    for (int i = 1; i <= count; ++i) {
         // 1. Year and time on the scale of the grid's start year.
         std::int32_t y = src.IYRS(i);
         double d = src.DOYS(i);
@@ -119,10 +151,18 @@ void mkpostd_in(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng
         int M = 0;
         if (i > NL) {
             // 2. In-situ sample: the spacecraft's own position, no light time.
-            float lng = xls - 180.0f + xll, lat = xdl;
-            ecliptic_heliographic8(0, y, d, lng, lat);
+            float lat = xdl;
+            float x = 0.0f;
+            if (fam.observer_samples) {
+                x = observer_sample_xc(src, i, y, d, lat);
+            } else {
+                float lng = xls - 180.0f + xll;
+                ecliptic_heliographic8(0, y, d, lng, lat);
+                x = xmap_obs_pos(xce, lng);
+            }
             T[0] = f.time(d);
-            X[0] = f.xc(xmap_obs_pos(xce, lng));
+            if (fam.observer_samples && T[0] != d) fam.use(i) = 0;
+            X[0] = f.xc(x);
             LAT[0] = lat;
             R[0] = dist;
             M = 1;
@@ -179,6 +219,33 @@ void mkpostd_in(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng
     }
 
     if (unshifted > 0)
-        say(CSAY, "W", "NoShift",
+        say(fam.csay, "W", "NoShift",
             std::to_string(unshifted) + " points outside the shift matrix were not traced back (no shift)");
+}
+
+}  // namespace
+
+void mkpostd_in(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat, int nRad,
+                const ShiftMatrix& shift, int NL, int nLosPnt, const SrcList& src, int N_IN, LosPoints& pts) {
+    trace_sources(Family{"mkpostd_in", false, {}}, grid, RRS, dRR, dLos, nLng, nLat, nRad, shift, NL, nLosPnt, src, NL + N_IN,
+                  pts);
+}
+
+void mkpostd(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat, int nRad,
+             const ShiftMatrix& shift, int NL, int nLosPnt, const SrcList& src, LosPoints& pts) {
+    trace_sources(Family{"mkpostd", false, {}}, grid, RRS, dRR, dLos, nLng, nLat, nRad, shift, NL, nLosPnt, src, NL, pts);
+}
+
+void mkpostd_ins(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat, int nRad,
+                 const ShiftMatrix& shift, int NL, int nLosPnt, std::span<const std::int32_t> NS,
+                 const SrcList& src, Array1<std::int32_t> use, int N_IN, LosPoints& pts) {
+    constexpr std::string_view csay = "mkpostd_ins";
+    int count = 0;
+    for (const std::int32_t n : NS) {
+        if (n < 0) saytoosmall(csay, "E", "NS", n);
+        if (n > NL + N_IN - count) saytoosmall(csay, "E", "NL+N_IN", NL + N_IN);
+        count += n;
+    }
+    trace_sources(Family{csay, true, use}, grid, RRS, dRR, dLos, nLng, nLat, nRad, shift, NL, nLosPnt, src, count,
+                  pts);
 }

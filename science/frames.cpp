@@ -9,6 +9,7 @@
 
 #include "science/angles.hpp"
 #include "support/calendar.hpp"
+#include "support/bad_values.hpp"
 #include "support/degree_trig.hpp"
 #include "support/say.hpp"
 
@@ -76,8 +77,14 @@ void put_field(std::span<char> text, int k, const char* field3) {
 
 // Split a non-negative angle a, counted in units of `scale` degrees (15 for
 // hours of right ascension, 1 for degrees), into whole units, sixtieths and
-// rounded 3600ths, with the carries of 60.
+// rounded 3600ths, with the carries of 60. An a outside 0 to 360 degrees
+// (not a number, after a date far outside any epoch) has no parts: all three
+// are the bad value.
 void split_sexagesimal(double a, double scale, std::int32_t& u, std::int32_t& m, std::int32_t& s) {
+    if (!(a >= 0.0 && a <= 360.0)) {
+        u = m = s = badi4();
+        return;
+    }
     u = static_cast<std::int32_t>(std::trunc(a / scale));
     const double rest_m = (a - scale * u) * (60.0 / scale);
     m = static_cast<std::int32_t>(std::trunc(rest_m));

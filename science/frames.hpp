@@ -79,6 +79,9 @@ void precession_rot(double E1, double E2, float& lng, float& lat);
 //                    right-ascension numbers, each right-justified
 //   CDEC             three 3-character fields: degrees (blank when 0),
 //                    minutes (blank when they and the degrees are 0), seconds
+// Note: a date so far from the epochs that the position does not come out as
+// numbers (a huge UT) gives badi4() in all six parts and asterisks in the
+// texts.
 void precession_drive(int ID, int iYr1, double Doy1, int iYr2, double Doy2, int iMon, int iDay, float UT,
                       const std::int32_t RAin[3], const std::int32_t DECin[3], std::int32_t RAout[3],
                       std::int32_t DECout[3], std::span<char> CRA, std::span<char> CDEC);

@@ -26,3 +26,10 @@
 //   Arguments are single precision; the geometry is done in double precision.
 //   A point at the Sun itself returns 0 for all five reals.
 void point_on_los(float& lng, float& lat, float& s, float& elo, float& angle, std::int32_t& iside);
+
+// pointonlos - point_on_los carried out wholly in single precision (same
+// arguments and results). Near the Sun the single-precision distance loses
+// its digits: a point within about 3e-4 observer distances of the Sun may
+// come out as the Sun itself (all five reals 0). Not used by the
+// reconstruction, which takes point_on_los.
+void pointonlos(float& lng, float& lat, float& s, float& elo, float& angle, std::int32_t& iside);

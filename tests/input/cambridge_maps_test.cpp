@@ -233,6 +233,12 @@ TEST(CambridgeHeaderDeathTest, FaultsEndTheRun) {
         // no month to check the date against, or too few numbers for a date
         {"UTSTART: 12-XYZ-1991 00:00:00\nMAP:\n", kMJD, "-E-ERRJD, # : inconsistent file date"},
         {"UTSTART: 12 01\nMAP:\n", kMJD, "-E-ERRJD, # : inconsistent file date"},
+        // numbers beyond any integer
+        {"UTSTART: 99999999999 01 91\nMAP:\n", kMJD, "-E-ERRJD, # : inconsistent file date"},
+        {"UTSTART: 12-JAN-99999999999 00:00:00\nMAP:\n", kMJD, "-E-ERRJD, # : inconsistent file date"},
+        {"NDEC: 99999999999\n" + std::string(kDecList) + "MAP:\n", kMJD,
+         "-E-ERRDECL, # : funny \n-ReadGHD-E-ERRDECL,  declinations"},
+        {"NTIME: -99999999999\nMAP:\n", kMJD, "-E-ERRTIME, # : funny \n-ReadGHD-E-ERRTIME,  times"},
         // (the message facility starts a new line at every "#" of a text)
         {"NDEC: 13\n" + std::string(kDecList) + "MAP:\n", kMJD, "-E-ERRDECL, # : funny \n-ReadGHD-E-ERRDECL,  declinations"},
         {"NDEC: 14\nNTIME: 72\nMAP:\n", kMJD, "-E-ERRDECL, # : NDEC record not followed by DEC_LIST record"},

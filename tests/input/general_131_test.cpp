@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "ips_variants_support.hpp"
 #include "tests/support/scratch_dir.hpp"
@@ -96,17 +98,23 @@ TEST(General131, TheSecondPairTakesSystemsFourAndFiveOnly) {
     }
 }
 
-TEST(General131, UndecodableLineIsSkippedAndCounted) {
-    ScratchDir d;
-    std::string bad(131, ' ');
-    bad.replace(0, 8, "2004XX04");
-    d.write("bad.dat", bad + "\n");
-    UnitFile f(d.file("bad.dat"));
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(ireadgen8_2(4, f.unit(), 1), 0);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Skipped"), std::string::npos) << out;
-    EXPECT_EQ(process_err(iprocessgen8_2).answer, 0);
+TEST(General131, ALineThatDoesNotReadOrIsOutOfRangeIsSkipped) {
+    // The data line of the file with letters for its month, minute 61,
+    // second 75 or declination -95 degrees (0-based columns 4, 12, 15, 45).
+    const std::string good = ips_test::lines_of(kFile)[1];
+    const std::pair<std::size_t, const char*> cases[] = {{4, "XX"}, {12, "61"}, {15, "75"}, {45, "-95"}};
+    for (const auto& [at, field] : cases) {
+        const std::string line = std::string(good).replace(at, std::strlen(field), field);
+        SCOPED_TRACE(line);
+        ScratchDir d;
+        d.write("bad.dat", line + "\n");
+        UnitFile f(d.file("bad.dat"));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ireadgen8_2(4, f.unit(), 1), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("%ireadgen8_2-W-Skipped, line 1"), std::string::npos) << out;
+        EXPECT_EQ(process_err(iprocessgen8_2).answer, 0);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "input/source_sort.hpp"
 #include "ips_test_support.hpp"
@@ -155,23 +156,59 @@ TEST(GeneralFormat, SystemsWithoutColumnsGiveNoSources) {
     EXPECT_EQ(out.find("In readvipsn8_n"), std::string::npos);
 }
 
-TEST(GeneralFormat, ALineWhoseFieldsDoNotReadIsSkipped) {
+// The header and first data line of the Ooty file, the data line with one
+// field replaced (0-based column).
+struct OotyLines {
+    std::string header, data;
+    OotyLines() {
+        const std::string good = read_file(std::string(kDir) + "gen/ooty_2004.dat");
+        const auto first_nl = good.find('\n');
+        header = good.substr(0, first_nl + 1);
+        data = good.substr(first_nl + 1, good.find('\n', first_nl + 1) - first_nl);
+    }
+    std::string with(std::size_t at, const std::string& field) const {
+        return std::string(data).replace(at, field.size(), field);
+    }
+};
+
+// Reads the text as the Ooty file of 2004; returns the console output.
+std::string read_ooty(const std::string& content, SrcListStorage& s, int& NL) {
     ScratchDir d;
-    const std::string good = read_file(std::string(kDir) + "gen/ooty_2004.dat");
-    const auto first_nl = good.find('\n');
-    const std::string header = good.substr(0, first_nl + 1);
-    std::string data = good.substr(first_nl + 1, good.find('\n', first_nl + 1) - first_nl);
-    std::string bad = data;
-    bad[104] = 'x';  // inside the first speed field
-    d.write("g_2004.dat", header + bad + data);
-    SrcListStorage s(20);
-    int NL = 0;
+    d.write("g_2004.dat", content);
     testing::internal::CaptureStdout();
     read_general(3, ireadgen8_n, iprocessgen8_n, d.file("g_????.dat"), s.list(), NL);
-    const std::string out = testing::internal::GetCapturedStdout();
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(GeneralFormat, ALineThatDoesNotReadOrIsOutOfRangeIsSkipped) {
+    const OotyLines o;
+    // a letter in the first speed field; minute 61, second 75, declination
+    // 95 degrees, a speed of 1e10 km/s
+    const std::pair<std::size_t, std::string> cases[] = {
+        {104, "x"}, {12, "61"}, {15, "75"}, {60, " 95"}, {101, "  1e+10"}};
+    for (const auto& [at, field] : cases) {
+        SCOPED_TRACE(field);
+        SrcListStorage s(20);
+        int NL = 0;
+        const std::string out = read_ooty(o.header + o.with(at, field) + o.data, s, NL);
+        ASSERT_EQ(NL, 1);
+        EXPECT_EQ(s.list().IREC(1), 2);
+        EXPECT_NE(out.find("%ireadgen8_n-W-Skipped, line 1: its fields do not read"), std::string::npos) << out;
+    }
+}
+
+TEST(GeneralFormat, AFrequencyBeyondAnyIntegerIsAMismatch) {
+    // Ooty does not stop on a mismatch: the line gives its source with the
+    // expected 327 MHz; the message's whole-MHz field holds asterisks.
+    const OotyLines o;
+    SrcListStorage s(20);
+    int NL = 0;
+    const std::string out = read_ooty(o.header + o.with(28, "1e30"), s, NL);
     ASSERT_EQ(NL, 1);
-    EXPECT_EQ(s.list().IREC(1), 2);
-    EXPECT_NE(out.find("%ireadgen8_n-W-Skipped, line 1: its fields do not read"), std::string::npos) << out;
+    EXPECT_EQ(s.list().FREQ(1), 327.0f);
+    EXPECT_NE(out.find(" Radio frequency for Ooty source bad =     1 2004  3  5 12.0000.100E+31******\n"),
+              std::string::npos)
+        << out;
 }
 
 TEST(GeneralFormatDeathTest, StelabOnAnotherFrequencyStopsTheRun) {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/ips_error_pairs.hpp"
 #include "input/nagoya_records.hpp"
 #include "ips_variants_support.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace {
 
@@ -90,6 +92,26 @@ TEST(TwoLayouts, OtherSystemsGiveNoSource) {
     ASSERT_EQ(ireadgen8g(3, f.unit(), 0), 0);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(process_err(iprocessgen8g).answer, 0);
+}
+
+TEST(TwoLayouts, ATimeOrPositionOutOfRangeMakesTheLineUnreadable) {
+    // A UT that reads 2e23 hours in either layout; a system-4 declination of
+    // 91 degrees (columns 80-82).
+    std::string south = "1148-001  4 3 5  6.50 0.55   2   25   1  322 2011 -350  45 1.10000     0 48 39   7 55 57";
+    south.replace(79, 3, " 91");
+    const std::pair<int, std::string> cases[] = {
+        {4, "NAME     040301  2+23"}, {5, "NAME     040301  2+23"}, {4, south}};
+    for (const auto& [system, line] : cases) {
+        SCOPED_TRACE(line);
+        ScratchDir d;
+        d.write("two.dat", line + "\n");
+        UnitFile f(d.file("two.dat"));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ireadgen8g(system, f.unit(), 1), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("%ireadgen8g-W-Skipped, line 1: its fields do not read\n"), std::string::npos) << out;
+        EXPECT_EQ(process_err(iprocessgen8g).answer, 0);
+    }
 }
 
 }  // namespace

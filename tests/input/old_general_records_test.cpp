@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "ips_variants_support.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace {
 
@@ -79,6 +82,32 @@ TEST(OldGeneral, UnshiftedLineAndSpeedZero) {
     expect_geometry(r, "old.2");
     EXPECT_EQ(r.iRec, 3);
     EXPECT_EQ(zero.answer, 0);
+}
+
+TEST(OldGeneral, ATimeOrPositionOutOfRangeMakesTheLineUnreadable) {
+    // The second data line of the file with one field changed (1-based
+    // columns); the first case is a line whose UT reads 2e23 hours.
+    const std::string good =
+        "1148-00   4 3 7  11.2535.00                     78  380     0.75000    20 58  5 -19 15 38";
+    struct Case {
+        int column;
+        const char* field;
+    };
+    const Case cases[] = {{17, " 25.00"}, {17, " -0.01"}, {68, "    25"}, {74, " 61"},
+                          {80, " -91"},   {80, "  90 15  0"}, {87, "-61"}};
+    std::vector<std::string> lines = {"NAME     040301  2+23"};
+    for (const auto& c : cases) lines.push_back(std::string(good).replace(c.column - 1, std::strlen(c.field), c.field));
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line);
+        ScratchDir d;
+        d.write("old.dat", line + "\n");
+        UnitFile f(d.file("old.dat"));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ireadgen8_ins(f.unit(), 1), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "%ireadgen8_ins-W-Skipped, line 1: its fields do not read\n");
+        EXPECT_EQ(process_step(iprocessgen8_ins).answer, 0);
+    }
 }
 
 }  // namespace

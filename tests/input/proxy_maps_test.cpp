@@ -99,6 +99,14 @@ TEST_F(ProxyMaps, RotationTooLargeForItsFieldGivesAsterisks) {
     EXPECT_TRUE(exists("g****.map"));
 }
 
+TEST_F(ProxyMaps, RotationBeyondAnyIntegerGivesAsterisks) {
+    std::vector<float> map(kLng * kLat, 450.0f);
+    testing::internal::CaptureStdout();
+    iwriteproxymapn(3, 1e30f, kLng, kLat, map.data());
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(exists("g****.map"));
+}
+
 TEST_F(ProxyMaps, MissingFileReadsAsZero) {
     std::vector<float> back(kLng * kLat);
     testing::internal::CaptureStdout();

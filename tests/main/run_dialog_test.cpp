@@ -35,8 +35,9 @@ constexpr float kRRS = 15 * 0.004652406f;  // -15 solar radii in AU
 // Matches a transcript against a golden text: literal text byte for byte;
 // {{PAD}} one or more blanks; {{NUM}} a number; {{REST}} the rest of a line.
 // Returns "" on success, else
-// where the two part.
-std::string match_golden(const std::string& golden, const std::string& out) {
+// where the two part. With `more` the output may go on after the golden text
+// (the phases after the dialog).
+std::string match_golden(const std::string& golden, const std::string& out, bool more = false) {
     std::size_t g = 0, o = 0;
     while (g < golden.size()) {
         if (golden.compare(g, 7, "{{PAD}}") == 0) {
@@ -62,7 +63,7 @@ std::string match_golden(const std::string& golden, const std::string& out) {
             ++o;
         }
     }
-    return o == out.size() ? "" : "output goes on: " + out.substr(o, 200);
+    return o == out.size() || more ? "" : "output goes on: " + out.substr(o, 200);
 }
 
 // The output after the start-up lines (the dialog and what follows).
@@ -298,14 +299,16 @@ void run_path(const DialogPath& path) {
     const std::vector<std::string> words = path.words(w);
     const std::string answers = kReference + path.name + ".answers";
     const ProgramRun r = w.run(words, answers);
-    EXPECT_EQ(r.status, 0);  // the plain stop after the dialog
+    // The reading of the sources follows the dialog and ends the run on the
+    // World's missing data files (status 2) or sources (status 0).
+    EXPECT_TRUE(r.status == 2 || r.status == 0) << r.status;
     std::string golden = ScratchDir::read_file(kReference + path.name + ".golden");
     if (const auto p = golden.find("{{WIND}}"); p != std::string::npos) {
         std::string t = wind_template(w);
         t.resize(75, ' ');
         golden.replace(p, 8, t);
     }
-    EXPECT_EQ(match_golden(golden, after_start_up(r.out)), "");
+    EXPECT_EQ(match_golden(golden, after_start_up(r.out), true), "");
     const auto m = dialog_in_process(w, words, answers);
     path.check(w, *m);
 }
@@ -326,8 +329,9 @@ TEST(RunDialog, CapacityRanges) {
     World w;
     const std::string answers = kReference + "capacity_ranges.answers";
     const ProgramRun r = w.run({"nagoya=nagoya"}, answers);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(match_golden(ScratchDir::read_file(kReference + "capacity_ranges.golden"), after_start_up(r.out)), "");
+    EXPECT_EQ(r.status, 2);  // the reading after the dialog finds no data files
+    EXPECT_EQ(match_golden(ScratchDir::read_file(kReference + "capacity_ranges.golden"), after_start_up(r.out), true),
+              "");
     const auto m = dialog_in_process(w, {"nagoya=nagoya"}, answers);
     EXPECT_EQ(m->settings.NITERT, 199);
     EXPECT_EQ(m->settings.LIMITOV, 99);

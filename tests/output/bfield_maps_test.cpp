@@ -5,20 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "magnetic_test_support.hpp"
 #include "output/bfield_maps.hpp"
 #include "output/map_file_list.hpp"
 #include "output/map_file_read.hpp"
 #include "support/block_storage.hpp"
 #include "tests/support/scratch_dir.hpp"
 
-namespace {
+using magnetic_test::words_of;
 
-// 27 command-line words of 256 characters.
-std::vector<std::string> words_of(const std::vector<std::string>& given) {
-    std::vector<std::string> w(27, std::string(256, ' '));
-    for (std::size_t i = 0; i < given.size(); ++i) w[i] = given[i] + std::string(256 - given[i].size(), ' ');
-    return w;
-}
+namespace {
 
 struct Bf {
     BlockStorage store;

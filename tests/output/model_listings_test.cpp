@@ -178,6 +178,21 @@ TEST(ModelListing, AnExistingListingEndsTheRun) {
     EXPECT_EQ(d.read("vts2056_18.txt"), "old\n");
 }
 
+TEST(ModelListing, MoreEntriesThanTheListHoldsEndTheRun) {
+    ScratchDir d;
+    InDirectory here(d.path());
+    Kind k;
+    std::string name = "vts1941_00.txt";
+    const std::string out = stdout_of_exit(
+        [&] {
+            writem_scomp8(1, kNCoff, k.grid, 1, name, kCapacity, 1, 0.35f, 1.0f, velocity_model_listing(k.lists),
+                          k.pts);
+        },
+        2);
+    EXPECT_NE(out.find("%writem_scomp8-E-NLmax=40, parameter too small"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::is_empty(d.path()));
+}
+
 // ---- Line-of-sight listing -------------------------------------------------
 
 // Points of two IPS sources and one in-situ sample: source 1 has points 1-4

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -258,3 +259,38 @@ TEST(T3DWriters, AnExistingFileIsNeverReplaced) {
 }
 
 }  // namespace
+
+// The older twins: t3d_write_nv writes t3d_write_nv_3's file; t3d_write_bb
+// writes t3d_write_bb_3's file without the normal-field block. Compared line
+// by line after the creation line.
+TEST(T3DWriters, OlderTwinsAgainstTheLiveWriters) {
+    const auto lines_after_creation = [](const std::string& path) {
+        std::vector<std::string> lines;
+        std::ifstream in(path);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        if (!lines.empty()) lines.erase(lines.begin());
+        return lines;
+    };
+    ScratchDir live_dir, twin_dir;
+    Matrices m;
+    const std::vector<std::string> user = {"note"};
+    std::string name(120, ' ');
+    {
+        InDirectory here(live_dir.path());
+        set_grid_words();
+        t3d_write_nv_3("nv3d", m.VM, m.DM, m.V3D, m.D3D, user, name);
+        t3d_write_bb_3("wsoo", m.V3D, m.D3D, m.V3D, user, name);
+    }
+    {
+        InDirectory here(twin_dir.path());
+        set_grid_words();
+        t3d_write_nv("nv3d", m.VM, m.DM, m.V3D, m.D3D, user, name);
+        t3d_write_bb("wsoo", m.V3D, m.D3D, user, name);
+    }
+    EXPECT_EQ(lines_after_creation(twin_dir.path() + "/nv3d2056.3456"),
+              lines_after_creation(live_dir.path() + "/nv3d2056.3456"));
+    std::vector<std::string> bb3 = lines_after_creation(live_dir.path() + "/wsoo2056.3456");
+    ASSERT_GT(bb3.size(), static_cast<std::size_t>(B * R));
+    bb3.resize(bb3.size() - static_cast<std::size_t>(B * R));  // the normal-field block is last
+    EXPECT_EQ(lines_after_creation(twin_dir.path() + "/wsoo2056.3456"), bb3);
+}

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "science/carrington.hpp"
 #include "science/frames.hpp"
 #include "support/bad_values.hpp"
 #include "support/block_storage.hpp"
+#include "tests/support/exit_capture.hpp"
 
 namespace {
 
@@ -229,4 +231,156 @@ TEST(MkPosTD, IndicesClamped) {
     none.run(0, 0);
     EXPECT_EQ(none.pts.XCTIM(1, 1), -7.0);
     EXPECT_EQ(none.pts.ITIM_IN(1), -7);
+}
+
+// ---------------------------------------------------------------------------
+// The variants mkpostd and mkpostd_ins against mkpostd_in.
+
+namespace {
+
+// Everything written for sources 1..NL and samples 1..N_IN, as numbers.
+std::vector<double> written(const LosPoints& p, int NL, int N_IN) {
+    std::vector<double> v;
+    for (int i = 1; i <= NL; ++i)
+        for (int k = 1; k <= 41; ++k)
+            v.insert(v.end(), {p.XCTIM(k, i), p.XCTPR(k, i), p.XLONP(k, i), p.XLAT(k, i), p.RPX(k, i), p.XLON(k, i),
+                               p.XLPROJ(k, i), double(p.LON(k, i)), double(p.LAT(k, i)), double(p.ITIM(k, i))});
+    for (int j = 1; j <= N_IN; ++j)
+        v.insert(v.end(), {p.XCTIM_IN(j), p.XCTPR_IN(j), p.XLONP_IN(j), p.XLAT_IN(j), p.RPX_IN(j), p.XLON_IN(j),
+                           p.XLPROJ_IN(j), double(p.LON_IN(j)), double(p.LAT_IN(j)), double(p.ITIM_IN(j))});
+    return v;
+}
+
+// The XCE of an observer at ecliptic longitude xls - 180, latitude -xdl (the
+// position mkpostd_ins gives a sample), near XC 21.5.
+float observer_xce(float xls, float xdl, int year, double doy) {
+    float lng = xls - 180.0f, lat = -xdl;
+    ecliptic_heliographic8(0, year, doy, lng, lat);
+    return xmap_obs_pos(21.5f, lng);
+}
+
+// Two lines of sight inside the matrix (no warning) and in-situ samples at
+// the observers' positions.
+void fill_sources(PositionsRun& su) {
+    su.source(1, 0.2f, 100.0f, 21.5f, 30.0f, 10.0f, 2024, 101.3);
+    su.source(2, 0.25f, 250.0f, 21.2f, -80.0f, -3.0f, 2024, 102.6);
+    su.source(3, 0.99f, 102.0f, observer_xce(102.0f, 0.0f, 2024, 101.0), 0.0f, 0.0f, 2024, 101.0);
+    su.source(4, 0.98f, 104.0f, observer_xce(104.0f, 1.5f, 2024, 102.2), 5.0f, 1.5f, 2024, 102.2);
+}
+
+std::vector<std::int32_t> all_used(int n) { return std::vector<std::int32_t>(static_cast<std::size_t>(n), 1); }
+
+}  // namespace
+
+// Where the family agrees, bit for bit: mkpostd is mkpostd_in without
+// samples; mkpostd_ins treats lines of sight alike whatever the step counts,
+// and a sample with XLL = 0 alike. Where it differs: mkpostd_ins places a
+// sample at longitude XLS - 180 without XLL and latitude -XDL, so its sample
+// (XLL 5, XDL 1.5) is mkpostd_in's sample (XLL 0, XDL -1.5).
+TEST(MkPosTD, VariantsAgainstTheLiveRoutine) {
+    struct Case {
+        const char* what;
+        int NL, N_IN;
+        std::vector<std::int32_t> NS;  // empty: mkpostd
+        bool live_sample_moved;        // the live routine's sample 4 gets XLL 0, XDL -1.5
+    };
+    const Case cases[] = {
+        {"mkpostd: lines of sight only", 2, 0, {}, false},
+        {"mkpostd_ins: lines of sight in one step", 2, 0, {2}, false},
+        {"mkpostd_ins: lines of sight over three steps", 2, 0, {1, 0, 1}, false},
+        {"mkpostd_ins: a sample with XLL 0 and XDL 0", 2, 1, {2, 1}, false},
+        {"mkpostd_ins: a sample with XLL 5 and XDL 1.5", 2, 2, {1, 1, 2}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PositionsRun live, variant;
+        fill_sources(live);
+        fill_sources(variant);
+        if (c.live_sample_moved) {
+            live.list.list().XLL(4) = 0.0f;
+            live.list.list().XDL(4) = -1.5f;
+        }
+        live.run(c.NL, c.N_IN);
+        std::vector<std::int32_t> use = all_used(4);
+        if (c.NS.empty()) {
+            mkpostd(variant.grid, variant.RRS, variant.dRR, 0.05f, variant.nLng, variant.nLat, variant.nRad,
+                    variant.shift, c.NL, 41, variant.list.list(), variant.pts);
+        } else {
+            mkpostd_ins(variant.grid, variant.RRS, variant.dRR, 0.05f, variant.nLng, variant.nLat, variant.nRad,
+                        variant.shift, c.NL, 41, c.NS, variant.list.list(), Array1<std::int32_t>(use.data(), 4),
+                        c.N_IN, variant.pts);
+        }
+        EXPECT_EQ(written(variant.pts, c.NL, c.N_IN), written(live.pts, c.NL, c.N_IN));
+        EXPECT_EQ(use, all_used(4));  // every time inside the grid: no flag changed
+    }
+
+    // The difference is real: the live routine puts that sample elsewhere.
+    PositionsRun a, b;
+    fill_sources(a);
+    fill_sources(b);
+    b.list.list().XLL(4) = 0.0f;
+    b.list.list().XDL(4) = -1.5f;
+    a.run(2, 2);
+    b.run(2, 2);
+    EXPECT_NE(a.pts.XLAT_IN(2), b.pts.XLAT_IN(2));
+    EXPECT_NE(a.pts.XLONP_IN(2), b.pts.XLONP_IN(2));
+}
+
+// mkpostd_ins: a sample whose time had to be clamped (day 90, before the
+// grid's 99.5) takes the first time and loses its use flag; the other
+// sample keeps its flag, and the flags of the lines of sight are not touched.
+TEST(MkPosTD, InsClampedSampleIsNotUsed) {
+    PositionsRun su;
+    fill_sources(su);
+    su.source(4, 0.98f, 104.0f, observer_xce(104.0f, 1.5f, 2024, 90.0), 5.0f, 1.5f, 2024, 90.0);
+    std::vector<std::int32_t> use = {0, 1, 1, 1};
+    const std::int32_t NS[] = {3, 1};
+    mkpostd_ins(su.grid, su.RRS, su.dRR, 0.05f, su.nLng, su.nLat, su.nRad, su.shift, 2, 41, NS, su.list.list(),
+                Array1<std::int32_t>(use.data(), 4), 2, su.pts);
+    EXPECT_EQ(use, (std::vector<std::int32_t>{0, 1, 1, 0}));
+    EXPECT_EQ(su.pts.XCTIM_IN(2), 99.5);
+    EXPECT_EQ(su.pts.ITIM_IN(2), 1);
+}
+
+// mkpostd_ins: a sample away from its observer's XCE (0.01 rotation) ends the
+// run with a plain stop after its two lines; more sources in the steps than
+// the list holds end it with "parameter too small".
+TEST(MkPosTD, InsStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string out = stdout_of_exit(
+        [] {
+            PositionsRun su;
+            fill_sources(su);
+            su.list.list().XCE(3) += 0.01f;
+            std::vector<std::int32_t> use = all_used(4);
+            const std::int32_t NS[] = {4};
+            mkpostd_ins(su.grid, su.RRS, su.dRR, 0.05f, su.nLng, su.nLat, su.nRad, su.shift, 2, 41, NS,
+                        su.list.list(), Array1<std::int32_t>(use.data(), 4), 2, su.pts);
+        },
+        0);
+    EXPECT_NE(out.find(" The value of P1 = 21."), std::string::npos) << out;
+    EXPECT_NE(out.find("  is different from ObsXC = 21."), std::string::npos) << out;
+    EXPECT_NE(out.find("\n We need to stop and reprogram the spacecraft in-situ input\n"), std::string::npos) << out;
+
+    const std::string over = stdout_of_exit(
+        [] {
+            PositionsRun su;
+            fill_sources(su);
+            std::vector<std::int32_t> use = all_used(4);
+            const std::int32_t NS[] = {2, 3};
+            mkpostd_ins(su.grid, su.RRS, su.dRR, 0.05f, su.nLng, su.nLat, su.nRad, su.shift, 2, 41, NS,
+                        su.list.list(), Array1<std::int32_t>(use.data(), 4), 2, su.pts);
+        },
+        2);
+    EXPECT_NE(over.find("%mkpostd_ins-E-NL+N_IN=4, parameter too small"), std::string::npos) << over;
+}
+
+// mkpostd reports points outside the matrix under its own name.
+TEST(MkPosTD, MkpostdWarnsUnderItsOwnName) {
+    PositionsRun su;
+    su.source(1, 1.01f, 250.0f, 21.2f, -80.0f, -3.0f, 2024, 102.6);  // reaches beyond 1.3 AU
+    testing::internal::CaptureStdout();
+    mkpostd(su.grid, su.RRS, su.dRR, 0.05f, su.nLng, su.nLat, su.nRad, su.shift, 1, 41, su.list.list(), su.pts);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("%mkpostd-W-NoShift, "), std::string::npos) << out;
 }

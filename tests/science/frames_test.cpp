@@ -12,6 +12,7 @@
 #include <numbers>
 #include <string>
 
+#include "support/bad_values.hpp"
 #include "support/calendar.hpp"
 #include "tests/support/exit_capture.hpp"
 #include "sky_test_support.hpp"
@@ -263,4 +264,21 @@ TEST(PrecessionDrive, B1950ToJ2000MovesAKnownStar) {
     EXPECT_EQ(deco[0], 0);
     EXPECT_EQ(deco[1], 16);
     EXPECT_NEAR(deco[2], 42, 1);
+}
+
+TEST(PrecessionDrive, AHugeTimeOfDayGivesBadPartsAndAsterisks) {
+    // UT 2e23 hours puts the date 8e21 days away: the precession angles are
+    // no longer numbers, and the position has no parts to give.
+    std::int32_t ra[3] = {5, 31, 0}, dec[3] = {21, 59, 0}, rao[3], deco[3];
+    char cra[10] = {}, cdec[10] = {};
+    testing::internal::CaptureStdout();
+    precession_drive(2, 0, 0.0, 2004, 0.0, 3, 1, 2e23f, ra, dec, rao, deco, std::span<char>(cra, 9),
+                     std::span<char>(cdec, 9));
+    testing::internal::GetCapturedStdout();
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(rao[k], badi4()) << k;
+        EXPECT_EQ(deco[k], badi4()) << k;
+    }
+    EXPECT_EQ(std::string(cra, 9), "*********");
+    EXPECT_EQ(std::string(cdec, 9), "*********");
 }

@@ -125,3 +125,38 @@ TEST(PointOnLos, SideOfTheSun) {
         EXPECT_EQ(iside, side) << l;
     }
 }
+
+// The single-precision twin gives point_on_los's results to single precision
+// (hand cases of the tests above and the sign of the side exactly); close to
+// the Sun it differs: at 0.01 degrees from the Sun, one observer distance out,
+// the double-precision distance is 2 sin(0.005 deg) = 1.7453e-4, while in
+// single precision 1 - 2 cos(0.01 deg) + 1 rounds to 0 and the point is taken
+// as the Sun itself.
+TEST(PointOnLos, SinglePrecisionTwin) {
+    struct Case {
+        float lng, lat, s;
+    };
+    const Case agree[] = {{90, 0, 1}, {30, 10, 0.7f}, {-120, -40, -2.5f}, {250, 5, 1.3f}, {5, 0, 0.996f}, {0, 0, 1}};
+    for (const Case& c : agree) {
+        float a[5] = {c.lng, c.lat, c.s, -1, -1}, b[5] = {c.lng, c.lat, c.s, -1, -1};
+        std::int32_t ia = 0, ib = 0;
+        point_on_los(a[0], a[1], a[2], a[3], a[4], ia);
+        pointonlos(b[0], b[1], b[2], b[3], b[4], ib);
+        SCOPED_TRACE(testing::Message() << "L=" << c.lng << " B=" << c.lat << " s=" << c.s);
+        EXPECT_NEAR(b[0], a[0], 5e-4);  // longitude, degrees
+        EXPECT_NEAR(b[1], a[1], 5e-4);  // latitude
+        EXPECT_NEAR(b[2], a[2], 2e-6 * (1 + a[2]));
+        EXPECT_NEAR(b[3], a[3], 5e-4);  // elongation
+        EXPECT_NEAR(b[4], a[4], 5e-3);  // angle at the Sun
+        EXPECT_EQ(ib, ia);
+    }
+
+    float a[5] = {0.01f, 0, 1, -1, -1}, b[5] = {0.01f, 0, 1, -1, -1};
+    std::int32_t ia = 0, ib = 0;
+    point_on_los(a[0], a[1], a[2], a[3], a[4], ia);
+    pointonlos(b[0], b[1], b[2], b[3], b[4], ib);
+    EXPECT_NEAR(a[2], 2.0 * std::sin(0.005 * kRad), 1e-8);
+    EXPECT_NEAR(a[3], 0.01, 1e-4);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(b[k], 0.0f) << k;
+    EXPECT_EQ(ib, ia);
+}

@@ -1,0 +1,138 @@
+#include "output/bfield_scaling.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "input/run_stop.hpp"
+#include "output/bfield_maps.hpp"
+#include "output/t3d_record.hpp"
+#include "support/arrays.hpp"
+#include "support/fixed_format.hpp"
+#include "support/say.hpp"
+
+namespace {
+
+constexpr int nMaxT = 600;  // map times of one reading
+constexpr int kSources = 4;
+constexpr int kComponents = 4;
+
+// Console lines of the list-directed kind: a blank, the text, each integer in
+// 12 columns.
+void put_integer_line(std::string_view text, std::initializer_list<int> values) {
+    std::string line(text);
+    char field[16];
+    for (const int v : values) {
+        std::snprintf(field, sizeof field, "%12d", v);
+        line += field;
+    }
+    put_console_line(line);
+}
+
+void put_record(const RecordFormat& format, std::initializer_list<WriteValue> values) {
+    std::string out;
+    append_records(format, out, values);
+    std::fputs(out.c_str(), stdout);
+}
+
+}  // namespace
+
+float bf_year_factor(int m, int year) {
+    if (year < BFYRFIRST) return 0.71f;
+    if (year >= BFYRFIRST + 11) return m == 2 ? 0.4f : 0.71f;
+    return BFYRFACT[year - BFYRFIRST];
+}
+
+void adjust_bf(std::span<const bool> found, int nTypes, int year, float /*doy*/, float& BFACTRR, float& BFACTRC,
+               float& BFACTTC, float& BFACTNC) {
+    float* closed[4] = {nullptr, &BFACTRC, &BFACTTC, &BFACTNC};
+    for (int s = 1; s <= nTypes / 4; ++s) {
+        auto given = [&](int c) { return found[static_cast<std::size_t>(4 * (s - 1) + c - 1)]; };
+        if (given(1)) BFACTRR = BFACTRR * BFCOMPFACT[0] * BFMAGFACT[s - 1];
+        for (int m = 2; m <= 4; ++m)
+            if (given(m)) *closed[m - 1] = *closed[m - 1] * BFCOMPFACT[m - 1] * BFMAGFACT[s - 1] * bf_year_factor(m, year);
+    }
+    static const RecordFormat line("(A,4F9.5)");
+    put_record(line, {"At end of adjust_bf: BRR, BCR, BCT, BCN =", BFACTRR, BFACTRC, BFACTTC, BFACTNC});
+}
+
+void Get_bbtm_3(Array2<const float> XCbeGG, int nLng, int nLat, int NTG, float RRS, float BFACTRR, float BFACTRC,
+                float BFACTTC, float BFACTNC, float FALLOFFBN, std::span<const float> XCintG, BField& bf,
+                int& iBFlag) {
+    const int nT = NTG + 1;
+    t3d_iset(5, 1, &nT);
+    if (nT > nMaxT) say("Get_bbtm_3", "E", "nMaxT", "parameter too small");
+    const int nMap = nLng * nLat;
+    const int count = nMap * nT;
+    if (count > bf.BTMP2DT.size() || static_cast<int>(XCintG.size()) < nT)
+        say("Get_bbtm_3", "E", "NTmax", "more map times than the field arrays hold");
+
+    std::array<float, nMaxT> XCBEGMAT{}, XCENDMAT{};
+    for (int i = 0; i < nT; ++i) {
+        XCBEGMAT[i] = XCbeGG(1, 1);
+        XCENDMAT[i] = XCbeGG(2, 1);
+    }
+    const std::span<const float> begins(XCBEGMAT.data(), static_cast<std::size_t>(nT));
+    const std::span<const float> ends(XCENDMAT.data(), static_cast<std::size_t>(nT));
+    const std::span<const float> times = XCintG.first(static_cast<std::size_t>(nT));
+
+    const float r = 1.0f / RRS, p = FALLOFFBN;
+    const float a2 = std::pow(r, 2.0f - p), a3 = std::pow(r, 1.0f - p), a4 = -std::pow(r, -p);
+    struct Component {
+        Array3<float>* maps;
+        const char* text;
+        float multiplier, shown, factor;
+    };
+    const Component comp[kComponents] = {
+        {&bf.BRR2DT, "Get_bbtm 3 got CSSS regular fields     ", RRS * RRS * BFACTRR, RRS * RRS, BFACTRR},
+        {&bf.BRC2DT, "Get_bbtm_3 got radial closed fields    ", RRS * RRS * a2 * BFACTRC, a2, BFACTRC},
+        {&bf.BTC2DT, "Get_bbtm_3 got tangential closed fields", RRS * a3 * BFACTTC, a3, BFACTTC},
+        {&bf.BNC2DT, "Get_bbtm_3 got normal closed fields    ", a4 * BFACTNC, a4, BFACTNC},
+    };
+    static const RecordFormat factor_line("(A,2I3,2F10.5)");
+
+    const std::span<float> scratch(bf.BTMP2DT.data(), static_cast<std::size_t>(count));
+    std::array<bool, kComponents> filled{};  // an earlier source's maps are in the array
+    iBFlag = 0;
+    for (int s = 1; s <= kSources; ++s) {
+        std::array<int, kComponents> IBBFLAG{};
+        bool left = false;
+        for (int c = 1; c <= kComponents && !left; ++c) {
+            const Component& k = comp[c - 1];
+            float* maps = k.maps->data();
+            const bool found = BField_Get_3(bf, s, c, times, begins, ends, scratch);
+            if (!found) {
+                // A failed read (the type has a template) leaves bad maps in
+                // the scratch; they replace only maps no source has filled.
+                if (!bf.CWILDMAG(4 * (s - 1) + c).empty() && !filled[c - 1]) arrr4copy(count, scratch.data(), maps);
+                if (IBBFLAG == std::array<int, kComponents>{}) left = true;
+                continue;
+            }
+            IBBFLAG[c - 1] = 1;
+            filled[c - 1] = true;
+            arrr4copy(count, scratch.data(), maps);
+            put_integer_line("Out of BField_Get_3 iBB = ", {c});
+            put_record(factor_line, {std::string_view(k.text), c, s, k.shown, k.factor});
+            arrr4timesconstant(-count, maps, k.multiplier, maps);
+            put_console_line("");
+            if (c == 1) {
+                // "BRss  ", then i (I4) and element 40 i of BRR2DT (E12.5) per map time.
+                std::string line = "BRss  ";
+                char field[16];
+                for (int i = 1; i <= nT; ++i) {
+                    write_int_field(std::span<char>(field, 4), i);
+                    line.append(field, 4);
+                    write_exp_field(std::span<char>(field, 12), bf.BRR2DT.data()[40 * i - 1], 5);
+                    line.append(field, 12);
+                }
+                line += '\n';
+                std::fputs(line.c_str(), stdout);
+                put_console_line("");
+            }
+        }
+        if (left) continue;
+        iBFlag = s;
+        put_integer_line("In get_bbtm_3 iBB, iB, iBFlag", {5, s, s});
+    }
+}

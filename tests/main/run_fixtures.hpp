@@ -1,0 +1,69 @@
+// run_fixtures.hpp - data models and data files for tests of the run phases
+// after the dialog.
+//
+// The yearly data files of tests/main/fixtures (made by make_fixtures.py
+// there) cover Carrington rotation 2100; expected.txt holds the counts their
+// readers give for the rotation's window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "main/run_model.hpp"
+#include "main/start_up.hpp"
+#include "science/carrington.hpp"
+#include "support/os_services.hpp"
+
+inline std::string fixture_path(const std::string& rel) { return std::string(HT_TEST_DIR) + "/fixtures/" + rel; }
+
+// The "<name> <value>" lines of fixtures/expected.txt.
+inline const std::map<std::string, double>& fixture_expected() {
+    static const std::map<std::string, double> values = [] {
+        std::map<std::string, double> v;
+        std::ifstream in(fixture_path("expected.txt"));
+        std::string name;
+        double value = 0.0;
+        while (in >> name >> value) v[name] = value;
+        return v;
+    }();
+    return values;
+}
+inline int fixture_count(const std::string& name) { return static_cast<int>(fixture_expected().at(name)); }
+
+// A data model after start-up (no command-line words), its console output
+// swallowed.
+inline std::unique_ptr<RunModel> started_model() {
+    auto m = std::make_unique<RunModel>();
+    static char name[] = "ips-tomography";
+    char* argv[] = {name, nullptr};
+    os_set_arguments(1, argv);
+    testing::internal::CaptureStdout();
+    start_up(*m);
+    testing::internal::GetCapturedStdout();
+    os_set_arguments(0, nullptr);
+    return m;
+}
+
+// The period of one Carrington rotation as the dialog leaves it: the table
+// re-based, the read window from half a rotation before to half a rotation
+// after, no latest day, the centre in the middle of the rotation, reference
+// distances RRS (15 solar radii).
+inline void set_rotation(RunModel& m, float rotation) {
+    RunVariables& r = m.run;
+    float xc = rotation - static_cast<float>(r.NCoff);
+    adjustjdcar(xc, cap::nCar, m.JDCar.data(), r.NCoff);
+    r.XCstrt = xc;
+    r.XCbeg = xc - XCMARGIN;
+    r.XCend = xc + 1.0f + XCMARGIN;
+    r.MJDend = 0.0;
+    const int i = static_cast<int>(xc + 0.5f);
+    const double f = static_cast<double>(xc) + 0.5 - i;
+    r.MJDcntr = m.JDCar(i) + f * (m.JDCar(i + 1) - m.JDCar(i)) - 2400000.5;
+    m.settings.RRS = 15.0f * 0.004652406f;
+    r.RRSV = m.settings.RRS;
+    r.RRSG = m.settings.RRS;
+}
