@@ -14,5 +14,5 @@ void run_dialog(RunModel& m) {
     ask_period(m, bounds);
     ask_outputs(m);
     ask_bodies(m);
-    // The magnetic-map questions follow here.
+    ask_magnetic(m);
 }

@@ -142,6 +142,7 @@ void check_common_defaults(const RunModel& m) {
     EXPECT_FALSE(m.bodies.BEXTRACT(3));
     EXPECT_TRUE(m.bodies.BEXTRACTF(3));
     EXPECT_TRUE(m.settings.BSOURCE);
+    EXPECT_FALSE(m.settings.BMAGNETIC);
     EXPECT_EQ(m.settings.NITERT >= 9 ? m.settings.NITERT / 2 : -1, m.settings.LIMITOG);
 }
 
@@ -316,6 +317,29 @@ void run_path(const DialogPath& path) {
 }  // namespace
 
 TEST(RunDialog, NagoyaBothKinds) { run_path(paths()[0]); }
+
+// Magnetic maps of two types on the command line: only the factors of the
+// components given are asked, and the known effects adjust them.
+TEST(RunDialog, MagneticMapsAndFactors) {
+    World w;
+    const std::vector<std::string> words = {"nagoya=nagoya", "wso_rr=" + w.d.file("wso/*.dat"),
+                                            "wso_tc=" + w.d.file("wso/*.dat")};
+    const std::string answers = kReference + "magnetic.answers";
+    const ProgramRun r = w.run(words, answers);
+    EXPECT_EQ(r.status, 2);  // the reading after the dialog finds no data files
+    EXPECT_EQ(match_golden(ScratchDir::read_file(kReference + "magnetic.golden"), after_start_up(r.out), true), "");
+    const auto m = dialog_in_process(w, words, answers);
+    EXPECT_TRUE(m->settings.BMAGNETIC);
+    for (int k = 1; k <= 16; ++k) EXPECT_EQ(m->bfield.BWILDMAG(k), k == 1 || k == 3) << k;
+    EXPECT_EQ(m->bfield.CWILDMAG(1), w.d.file("wso/*.dat"));
+    EXPECT_TRUE(m->settings.BMAGEXX);
+    EXPECT_TRUE(m->settings.BMAGEX);
+    EXPECT_TRUE(m->settings.BADJUST);
+    EXPECT_FLOAT_EQ(m->run.BFACTRR, 2.0f);
+    EXPECT_FLOAT_EQ(m->run.BFACTRC, 0.0f);
+    EXPECT_FLOAT_EQ(m->run.BFACTTC, 2.0f);
+    EXPECT_FLOAT_EQ(m->run.BFACTNC, 0.0f);
+}
 TEST(RunDialog, OotyWithWindAndFits) { run_path(paths()[1]); }
 TEST(RunDialog, GeneralFormatNagoya) { run_path(paths()[2]); }
 TEST(RunDialog, CambridgeGLevels) { run_path(paths()[3]); }
@@ -339,6 +363,24 @@ TEST(RunDialog, CapacityRanges) {
     EXPECT_EQ(m->gridV.NT, 53);
     EXPECT_TRUE(m->settings.BWRITE3D1);
     EXPECT_EQ(m->run.NINTER1, 3);
+
+    // The same path asks the high-resolution files and base: heights to
+    // radial levels 0.1 AU apart from RRS = 0.0697861 AU.
+    EXPECT_FLOAT_EQ(m->run.HRMIN, 0.01f);
+    EXPECT_EQ(m->run.IHRMIN, 1);   // below RRS
+    EXPECT_FLOAT_EQ(m->run.HRMAX, 5.0f);
+    EXPECT_EQ(m->run.IHRMAX, 31);  // NINT(49.3) + 1 = 50, at most 31
+    EXPECT_FLOAT_EQ(m->settings.ERDLOS, 1.5f);
+    EXPECT_FALSE(m->settings.BDDENER);  // cleared by the velocity error's limit of densities
+    EXPECT_FALSE(m->settings.BVDENER);  // cleared by the velocity error's limit of velocities
+    EXPECT_TRUE(m->settings.BVVERER);
+    EXPECT_TRUE(m->settings.BDVERER);
+    EXPECT_FALSE(m->settings.BWRITE3DO);
+    EXPECT_TRUE(m->settings.BWRITE3D_HRB);
+    EXPECT_EQ(m->run.IHRBMIN, 2);  // NINT(1.30) + 1
+    EXPECT_EQ(m->run.IHRBMAX, 2);  // NINT(0.30) + 1 = 1, raised to the lower level
+    EXPECT_FALSE(m->settings.BDDENERB);
+    EXPECT_FALSE(m->settings.BVVERERB);
 }
 
 // The most steps a grid can reach: the request in steps of the given length,
@@ -414,9 +456,13 @@ TEST(RunDialog, Stops) {
         EXPECT_TRUE(r.out.ends_with(s.tail)) << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
     }
 
-    // The answer 0 to the period prompt: the whole transcript, status 3.
-    World w;
-    const ProgramRun r = w.run({"nagoya=nagoya"}, kReference + "period_stop.answers");
-    EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(match_golden(ScratchDir::read_file(kReference + "period_stop.golden"), after_start_up(r.out)), "");
+    // The answer 0 to the period prompt (status 3), magnetic maps asked for
+    // without a map word (status 0): whole transcripts.
+    for (const auto& [name, status] : {std::pair{"period_stop", 3}, std::pair{"magnetic_stop", 0}}) {
+        SCOPED_TRACE(name);
+        World w;
+        const ProgramRun r = w.run({"nagoya=nagoya"}, kReference + name + ".answers");
+        EXPECT_EQ(r.status, status);
+        EXPECT_EQ(match_golden(ScratchDir::read_file(kReference + name + ".golden"), after_start_up(r.out)), "");
+    }
 }

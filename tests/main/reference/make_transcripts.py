@@ -268,7 +268,7 @@ def rotation_prompt(p, rotation_answer, default=2056.0):
     p.out.append(number_prompt("Carrington rotation (0 = STOP)?", flt2str8(default)))
     p.answers.append(rotation_answer)
 
-def group_J(p, holes=False, substeps="4"):
+def group_J(p, holes=False, substeps="4", high_resolution=False):
     p.yn("Do you want to output model-source files?$no", False)
     p.yn("Do you want to output l.o.s. source surface maps?$no", False)
     p.yn("Do you want one shift matrix per iteration?$no", False)
@@ -284,9 +284,30 @@ def group_J(p, holes=False, substeps="4"):
             p.num("Number of intermediate rotation densities with holes?", 3, substeps)
         p.yn("Remove a further 1/r beyond 1 AU?$no", False)
     p.yn("Output 3D mostly filled files?$no", False)
-    p.yn("Output 3D high resolution files?$no", False)
+    rrs = f32(15 * f32(0.004652406))
+    if not high_resolution:
+        p.yn("Output 3D high resolution files?$no", False)
+        p.yn("Output completely filled 3D files?$no", False)
+        p.yn("Output a 3D high resolution base?$no", False)
+        return
+    # Heights below RRS give level 1, 5 AU level 31; every error limit asked,
+    # the velocity answers clearing the density ones.
+    p.yn("Output 3D high resolution files?$no", False, "YES")
+    p.num("Minimum high-resolution height in AU?", rrs, "0.01")
+    p.num("Maximum high-resolution height in AU?", 3.0, "5")
+    p.yn("Do you want the density error to limit HR densities?$no", False, "YES")
+    p.num("What density L.O.S. crossing limit?", 1.2, "1.5")
+    p.yn("Do you want the density error to limit HR velocities?$no", False, "YES")
+    p.yn("Do you want the velocity error to limit HR velocities?$no", False, "YES")
+    p.num("What velocity L.O.S. crossing limit?", 1.2)
+    p.yn("Do you want the velocity error to limit HR densities?$no", False, "YES")
     p.yn("Output completely filled 3D files?$no", False)
-    p.yn("Output a 3D high resolution base?$no", False)
+    # Base from 0.2 AU (level 2) to 0.1 AU (level 1, raised to 2).
+    p.yn("Output a 3D high resolution base?$no", False, "YES")
+    p.num("Minimum high-resolution base height in AU?", rrs, "0.2")
+    p.num("Maximum high-resolution base height in AU?", 0.25, "0.1")
+    p.yn("Do you want the den error to limit HR base densities?$no", False)
+    p.yn("Do you want the vel error to limit HR base velocities?$no", False)
 
 BODIES = [("an Earth", 3, 0, 0, True, "Output an Earth parameter filled file?$yes"),
           ("a Mercury", 1, 0, 0, False, None), ("a Venus", 2, 0, 0, False, None), ("a Mars", 4, 0, 0, False, None),
@@ -301,11 +322,8 @@ def group_S(p, year):
     for b in asked:
         p.yn(b[5] or "Output %s parameter filled file?$no" % b[0], b[4])
 
-WITH_MAGNETIC = False
-
 def group_K(p):
-    if WITH_MAGNETIC:
-        p.yn("Do you want to make magnetic source surface maps?$yes", True, "NO")
+    p.yn("Do you want to make magnetic source surface maps?$yes", True, "NO")
 
 
 def nagoya_both(name="nagoya_both", capacity=False, rotation="2100", magnetic="NO"):
@@ -339,11 +357,24 @@ def nagoya_both(name="nagoya_both", capacity=False, rotation="2100", magnetic="N
     p.num("# Intermediate rotations interpolated", 1)
     p.num("# Rotations averaged", 1, "3")
     p.raw(rotation_start_lines(2100))
-    group_J(p, holes=True, substeps=["9", ""] if capacity else "4")
+    group_J(p, holes=True, substeps=["9", ""] if capacity else "4", high_resolution=capacity)
     group_S(p, centre_year(2100))
-    if WITH_MAGNETIC:
+    if magnetic == "factors":
+        # Command-line words wso_rr and wso_tc: the map chooser reports both;
+        # CSSS default 2 (no radial closed maps), tangential closed 1 (a radial
+        # component given); in 2010 the closed tangential factor gains the
+        # year factor 2.0 of WSO maps (source factor 1).
+        p.raw("%BField_Choose_3-I-wso_rr, maps in {{REST}}\n%BField_Choose_3-I-wso_tc, maps in {{REST}}\n")
+        p.yn("Do you want to make magnetic source surface maps?$yes", True)
+        p.yn("Do you want to produce magnetic field 3D files?$yes", True)
+        p.yn("Do you want to extract magnetic fields?$yes", True)
+        p.num("Multiplicative factor for CSSS fields?", 2)
+        p.num("Multiplicative factor for tangential closed fields?", 1)
+        p.yn("Adjust field factors for possible known effects?$yes", True)
+        p.raw("At end of adjust_bf: BRR, BCR, BCT, BCN =  2.00000  0.00000  2.00000  0.00000\n")
+    else:
         p.yn("Do you want to make magnetic source surface maps?$yes", True, magnetic)
-    if WITH_MAGNETIC and magnetic == "YES":
+    if magnetic == "YES":
         p.raw(" You requested magnetic maps but didn't specify one correct path to find them.\n")
     p.write()
 
@@ -453,5 +484,5 @@ for make in (nagoya_both, ooty_wind, general_nagoya, cambridge, forecast):
     make()
 nagoya_both("capacity_ranges", capacity=True)
 nagoya_both("period_stop", rotation="0")
-if WITH_MAGNETIC:
-    nagoya_both("magnetic_stop", magnetic="YES")
+nagoya_both("magnetic_stop", magnetic="YES")
+nagoya_both("magnetic", magnetic="factors")
