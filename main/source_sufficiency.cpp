@@ -36,13 +36,15 @@ UsableSources usable_sources(RunModel& m) {
         put_console_line("There are no valid g-level or in-situ density measurements. Set bGcon to false.");
         r.bGcon = false;
     }
-    if (!r.bVcon && !r.bGcon) {
-        put_console_line(" STOP!!!!!!!");
-        put_console_line(" There are no sources for either a velocity");
-        input_plain_stop(" or a g-level deconvolution during this interval");
-    }
+    if (!r.bVcon && !r.bGcon) stop_without_sources();
     std::fflush(stdout);
     return u;
+}
+
+void stop_without_sources() {
+    put_console_line(" STOP!!!!!!!");
+    put_console_line(" There are no sources for either a velocity");
+    input_plain_stop(" or a g-level deconvolution during this interval");
 }
 
 void check_sufficiency(RunModel& m, const UsableSources& u) {

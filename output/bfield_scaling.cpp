@@ -106,7 +106,16 @@ void Get_bbtm_3(Array2<const float> XCbeGG, int nLng, int nLat, int NTG, float R
                 // A failed read (the type has a template) leaves bad maps in
                 // the scratch; they replace only maps no source has filled.
                 if (!bf.CWILDMAG(4 * (s - 1) + c).empty() && !filled[c - 1]) arrr4copy(count, scratch.data(), maps);
-                if (IBBFLAG == std::array<int, kComponents>{}) left = true;
+                if (IBBFLAG == std::array<int, kComponents>{}) {
+                    left = true;
+                    // A source asked for on the command line but without
+                    // its radial maps: none of its maps is used; say so.
+                    bool asked = false;
+                    for (int k = 1; k <= kComponents; ++k) asked = asked || bf.BWILDMAG(4 * (s - 1) + k);
+                    if (asked)
+                        say("Get_bbtm_3", "W", "NoRadial",
+                            "map source " + std::to_string(s) + " without radial maps: its maps are not used");
+                }
                 continue;
             }
             IBBFLAG[c - 1] = 1;

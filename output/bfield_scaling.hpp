@@ -58,8 +58,9 @@ void adjust_bf(std::span<const bool> found, int nTypes, int year, float doy, flo
 // Notes:
 //   1. Word 5 of the T3D record := NTG + 1; above 600 ends the run ("nMaxT").
 //   2. A source is counted from its first component on: without the rr maps
-//      its closed maps are not read. A later component that is not found
-//      leaves its array as it was.
+//      its closed maps are not read (a source given on the command line and
+//      skipped so is reported: "Get_bbtm_3", "W", "NoRadial"). A later
+//      component that is not found leaves its array as it was.
 //   3. Each map type is read into the scratch series bf.BTMP2DT and copied
 //      on success: a source whose read fails never wipes the maps that an
 //      earlier source read and scaled; an array that no source has filled

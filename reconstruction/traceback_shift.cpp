@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "reconstruction/shift_grid.hpp"
 #include "reconstruction/time_smoothing.hpp"
 #include "science/sphere_smooth.hpp"
 #include "science/table_interpolation.hpp"
@@ -127,14 +128,9 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
     if (nRad < 2) return;
 
     // Cell coordinates.
-    const double span = grid.XCtend - grid.XCtbeg;  // days from the first to the last centre
-    const double perDay = (nT - 1) / span;          // time index per day
+    const TimeAxis axis(grid.XCtbeg, grid.XCtend, nT - 1);
+    const double perDay = axis.per_day;                                // time index per day
     const double perRot = (nLng - 1) / static_cast<double>(XCwidth);  // longitude index per rotation
-    auto cellXC = [&](int i, int t) {
-        return grid.XCbe(1, t) +
-               static_cast<float>(nLng - i) / static_cast<float>(nLng - 1) * (grid.XCbe(2, t) - grid.XCbe(1, t));
-    };
-    auto cellT = [&](int t) { return grid.XCtbeg + static_cast<double>(t - 1) / (nT - 1) * span; };
 
     int Q = 1;
     for (int k = 1; k <= nRad - 1; ++k) {
@@ -173,13 +169,10 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
                             const float b = std::fabs(XT(ip, tp) - static_cast<float>(m));
                             if (!(a < 1.0f && b < 1.0f)) continue;
                             // Foot point of the source on the reference surface.
-                            const float X0 = cellXC(ip, tp) + XS(ip, j, k, tp, 1);
-                            const double T0 = cellT(tp) + XS(ip, j, k, tp, 3);
-                            const float p[2] = {
-                                (grid.XCbe(2, tp) - X0) / (grid.XCbe(2, tp) - grid.XCbe(1, tp)) *
-                                        static_cast<float>(nLng - 1) +
-                                    1.0f,
-                                static_cast<float>((T0 - grid.XCtbeg) * perDay + 1.0)};
+                            const float lo = grid.XCbe(1, tp), hi = grid.XCbe(2, tp);
+                            const float X0 = cell_xc(lo, hi, ip, nLng) + XS(ip, j, k, tp, 1);
+                            const double T0 = axis.time(tp) + XS(ip, j, k, tp, 3);
+                            const float p[2] = {xc_index(lo, hi, X0, nLng), static_cast<float>(axis.index(T0))};
                             const float D0 = flint(2, nd, DT.data(), p, kTol);
                             float w = (1.0f - a) * (1.0f - b);
                             if (D0 != bad) w = std::max(0.0f, w * DV(ip, j, k, tp) * D0);

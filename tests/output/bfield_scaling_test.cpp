@@ -198,7 +198,8 @@ TEST(FieldScaling, BySourcesGiven) {
         {"only wso_rr", {{"wso_rr", "rr"}}, WsoRR, Zero, Zero, Zero, 1, "In get_bbtm_3 iBB, iB, iBFlag"},
         {"WSO and nso_adrr", with({"nso_adrr", "nso"}), NsoRR, RC, TC, NC, 2,
          "Get_bbtm 3 got CSSS regular fields       1  2   0.00487   1.00000"},
-        {"nso_adrc without nso_adrr", {{"nso_adrc", "nso"}}, Zero, Zero, Zero, Zero, 0, ""},
+        {"nso_adrc without nso_adrr", {{"nso_adrc", "nso"}}, Zero, Zero, Zero, Zero, 0,
+         "%Get_bbtm_3-W-NoRadial, map source 2 without radial maps: its maps are not used"},
         // A later source whose read fails leaves the earlier maps alone.
         {"WSO and unreadable nso_adrr", with({"nso_adrr", "one"}), WsoRR, RC, TC, NC, 1,
          "%T3D_Read_B-W-B-field, no magnetic field data found"},
