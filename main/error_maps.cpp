@@ -1,5 +1,6 @@
 // error_maps.cpp - the crossing-count and projected-weight maps of the last
 // pass turned into the error maps of the "er1_" and "er2_" files.
+#include "main/map_fill_chain.hpp"
 #include "main/output_sequence.hpp"
 #include "reconstruction/map_copies.hpp"
 #include "science/grid_fill.hpp"
@@ -39,10 +40,9 @@ void error_maps(RunModel& m, const TimeGrid& grid, float c, MapSeries crossings,
     for (int k = 0; k < 2; ++k) copydtodvn(2, grid, grid, c, holes[k], maps[k], m.scratch.VTMPT, steps);
     for (int t = 1; t <= grid.NT; ++t)
         for (const MapSeries& s : maps) {
+            if (!map_has_valid_cell(s, t)) continue;
             float* map = &s(1, 1, t);
             float lo = 0.0f, hi = 0.0f;
-            arrr4getminmax(cap::nMap, map, lo, hi);
-            if (hi == bad) continue;
             GridFill(2, cap::nLng, cap::nLat, map, m.scratch.NSIDE.data(), lo, hi);
             arrr4timesconstant(-cap::nMap, map, factor, map);
         }

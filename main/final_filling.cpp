@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "input/run_stop.hpp"
+#include "main/map_fill_chain.hpp"
 #include "main/output_sequence.hpp"
 #include "output/console_line.hpp"
 #include "reconstruction/map_copies.hpp"
@@ -38,14 +39,6 @@ KindSeries density_series(RunModel& m) {
     return {m.gridG, m.maps.DMAP, s.AEMAXD / r2, s.AEMIND / r2, s.AEANGD, s.CONRD, s.CONDT / s.ANDAYG, m.maps.DTMP};
 }
 
-Array2<float> step_map(const MapSeries& s, int t) { return {&s(1, 1, t), s.extent(1), s.extent(2)}; }
-
-bool has_valid_cell(const Array2<float>& map) {
-    float lo = 0.0f, hi = 0.0f;
-    arrr4getminmax(cap::nMap, map.data(), lo, hi);
-    return hi != badr4();
-}
-
 // The per-step fills of the three forms.
 struct StepFills {
     RunModel& m;
@@ -55,7 +48,7 @@ struct StepFills {
     float XCb, XCe;
 
     StepFills(RunModel& model, const KindSeries& kind, int step)
-        : m(model), k(kind), t(step), map(step_map(kind.series, step)), XCb(kind.grid.XCbe(1, step)),
+        : m(model), k(kind), t(step), map(map_step(kind.series, step)), XCb(kind.grid.XCbe(1, step)),
           XCe(kind.grid.XCbe(2, step)) {}
 
     void rotations(int mode) const { fillmapl(mode, XCb, XCe, cap::nLngRot, map); }
@@ -95,7 +88,7 @@ struct StepFills {
         grid_fill(2);
         rotations(5);
         rotations(2);
-        if (has_valid_cell(map)) grid_fill(0);
+        if (map_has_valid_cell(k.series, t)) grid_fill(0);
     }
 };
 
@@ -103,8 +96,9 @@ struct StepFills {
 template <class F>
 void each_valid_step(RunModel& m, const KindSeries& k, F fill) {
     for (int t = 1; t <= k.grid.NT; ++t) {
+        if (!map_has_valid_cell(k.series, t)) continue;
         const StepFills step(m, k, t);
-        if (has_valid_cell(step.map)) (step.*fill)();
+        (step.*fill)();
     }
 }
 
@@ -161,7 +155,7 @@ void fill_maps_completely(RunModel& m) {
 }
 
 void carry_vmap_to_glevel_grid(RunModel& m, float width) {
-    if (m.gridV.NT == m.gridG.NT && m.gridG.XCbe(1, 1) == m.gridV.XCbe(1, 1)) {
+    if (same_time_grid(m)) {
         arrr4copy(cap::nMap * cap::NTmax, m.maps.VMAP.data(), m.maps.VMAPD.data());
         return;
     }

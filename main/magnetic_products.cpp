@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "main/output_sequence.hpp"
 #include "input/run_stop.hpp"
+#include "main/map_fill_chain.hpp"
+#include "main/output_sequence.hpp"
 #include "main/output_setup.hpp"
 #include "output/bfield_scaling.hpp"
 #include "output/body_series.hpp"
@@ -53,12 +54,10 @@ void set_field_grid_words(const RunModel& m) {
 void fill_field_maps(RunModel& m) {
     BField& b = m.bfield;
     for (int t = 1; t <= m.gridG.NT + 1; ++t)
-        for (Array3<float>* series : {&b.BRR2DT, &b.BRC2DT, &b.BTC2DT, &b.BNC2DT}) {
-            float* map = &(*series)(1, 1, t);
-            float lo = 0.0f, hi = 0.0f;
-            arrr4getminmax(cap::nMap, map, lo, hi);
-            if (hi == badr4()) continue;
-            gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, map, 0.5f * m.settings.CONRD, 2, 0.0f, 0.0f);
+        for (const MapSeries* series : {&b.BRR2DT, &b.BRC2DT, &b.BTC2DT, &b.BNC2DT}) {
+            if (!map_has_valid_cell(*series, t)) continue;
+            gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &(*series)(1, 1, t), 0.5f * m.settings.CONRD, 2,
+                         0.0f, 0.0f);
         }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "input/run_stop.hpp"
+#include "main/map_fill_chain.hpp"
 #include "main/output_setup.hpp"
 #include "output/body_series.hpp"
 #include "output/console_line.hpp"
@@ -66,10 +67,6 @@ void high_res_files(RunModel& m, std::string_view prefix, float hmin, float hmax
 // (up) and back.
 float dmap_scale_up(const RunSettings& s) { return std::pow(s.RRS / R1AU, s.FALLOFFD); }
 float dmap_scale_back(const RunSettings& s) { return std::pow(R1AU / s.RRS, s.FALLOFFD); }
-
-bool same_time_grids(const RunModel& m) {
-    return m.gridV.NT == m.gridG.NT && m.gridG.XCbe(1, 1) == m.gridV.XCbe(1, 1);
-}
 
 }  // namespace
 
@@ -184,7 +181,7 @@ void output_sequence(RunModel& m) {
 
     if (complete_filling_runs(r.bForecast, s.BWRITE3DO, s.BWRITE3D_HRB)) {       // 13
         fill_maps_completely(m);
-        if (same_time_grids(m)) put_console_line("Copy array from VMAP to VMAPD directly");
+        if (same_time_grid(m)) put_console_line("Copy array from VMAP to VMAPD directly");
         carry_vmap_to_glevel_grid(m, s.CONSTG * s.ANDAYG);
         put_console_line("Before third write3D_infotd");
         if (s.BWRITE3DO) {

@@ -55,7 +55,8 @@ void expect_near_all(const MapSeries& s, int nT, float value, float tol) {
     for (int t = 1; t <= nT; ++t)
         for (int j = 1; j <= cap::nLat; ++j)
             for (int i = 1; i <= cap::nLng; ++i) {
-                if (s(i, j, t) != badr4()) ASSERT_NEAR(s(i, j, t), value, tol) << i << " " << j << " " << t;
+                if (s(i, j, t) == badr4()) continue;
+                ASSERT_NEAR(s(i, j, t), value, tol) << i << " " << j << " " << t;
             }
 }
 
