@@ -1,6 +1,7 @@
 // iteration_pass.cpp - one reconstruction pass: the velocity part, the filling
 // before the g-level part, and the g-level part.
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -125,7 +126,12 @@ void shift_factors_at_points(const RunModel& m, const TimeGrid& g, const float* 
         get4dval(1, g.XCbe_.data(), g.XCtbeg, g.XCtend, m.settings.RRS, cap::dRR, cap::nLng, cap::nLat, cap::nRad,
                  g.NT, F, n, T, XC, LAT, R, o);
     };
-    sample(cap::nLosPnt * NL, P.XCTIM.data(), P.XLONP.data(), P.XLAT.data(), P.RPX.data(), out);
+    // The lines of sight are shared among the threads (static schedule);
+    // each point's factor depends on that point only.
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= NL; ++i)
+        sample(cap::nLosPnt, &P.XCTIM(1, i), &P.XLONP(1, i), &P.XLAT(1, i), &P.RPX(1, i),
+               out + static_cast<std::ptrdiff_t>(i - 1) * cap::nLosPnt);
     sample(N_IN, P.XCTIM_IN.data(), P.XLONP_IN.data(), P.XLAT_IN.data(), P.RPX_IN.data(), out_in);
 }
 

@@ -25,11 +25,13 @@ struct SlotViews {
 };
 
 // The matrices of time t (window XCb..XCe) into out and, when slot > 0, into
-// slot `slot` of the series.
+// slot `slot` of the series. The radial levels are shared among the threads
+// (static schedule); each cell is computed and written by one of them.
 void fill_matrices(const Block3D& b, const Traceback& tr, Array3<float> vmap, Array3<float> dmap, double t, float XCb,
                    float XCe, int mode, bool rrs_in_file, const Matrices3D& out, const SlotViews* s, int slot) {
     const bool outer_rule = mode == -1 || mode == 1;
     const float rrs2 = b.RRS * b.RRS;
+#pragma omp parallel for schedule(static)
     for (int k = 1; k <= b.nRad; ++k) {
         const float r = b.RRS + static_cast<float>(k - 1) * b.dRR;
         const float rr = (b.RRS / r) * (b.RRS / r);

@@ -144,8 +144,13 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
         const int Tmin = bound(dTn / VUL * perDay, nT + 1);
         const int Tmax = bound(perDay * (dTn / VLL) + 1.0, nT + 1);
 
-        // 3. Forward redistribution, latitude by latitude.
+        // 3. Forward redistribution, latitude by latitude. The steps of a
+        // latitude are shared among the threads (static schedule): each
+        // destination cell is summed by one thread in the serial order, so
+        // the matrix does not depend on the thread count.
+#pragma omp parallel
         for (int j = 1; j <= nLat; ++j) {
+#pragma omp for schedule(static)
             for (int t = 1; t <= nT; ++t) {
                 for (int i = 1; i <= nLng; ++i) {
                     const double v = Vc(i, j, t);
@@ -154,6 +159,7 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
                     DT(i, t) = Dw(i, j, t);
                 }
             }
+#pragma omp for schedule(static)
             for (int m = 1; m <= nT; ++m) {
                 const int tlo = std::max(1, m - 1 - Tmax), thi = std::max(1, m - Tmin);
                 for (int l = 1; l <= nLng; ++l) {
@@ -200,8 +206,11 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
             timesmooth(Vn, 2, kFallbackWidth, 0.0f, slot(3));
         }
 
-        // 7. Each next-level cell traced back one level.
+        // 7. Each next-level cell traced back one level (the steps of a
+        // latitude shared among the threads; each cell written by one).
+#pragma omp parallel
         for (int j = 1; j <= nLat; ++j) {
+#pragma omp for schedule(static)
             for (int t = 1; t <= nT; ++t) {
                 for (int i = 1; i <= nLng; ++i) {
                     F(i, t, 1) = XS(i, j, k, t, 1);
@@ -211,6 +220,7 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
                     F(i, t, 5) = DD(i, j, k, t);
                 }
             }
+#pragma omp for schedule(static)
             for (int t = 1; t <= nT; ++t) {
                 for (int i = 1; i <= nLng; ++i) {
                     const float v = Vn(i, j, t);

@@ -49,8 +49,12 @@ struct ShiftWork {
 // nRad < 1 is fatal ("MkShiftd", "F", "Illegal", "reference distance"). A
 // reference-level step without any valid speed is filled like a wholly bad
 // next-level step (reported at height 1), so that no bad speed enters the
-// arithmetic. Progress lines of the step repair go to standard output. Serial;
-// not for use inside a parallel region (the sphere filling keeps state).
+// arithmetic. Progress lines of the step repair go to standard output. The
+// forward redistribution and the tracing back share the time steps of each
+// latitude among the threads (static schedule; every cell is computed by one
+// thread in the serial order, so the matrix does not depend on the thread
+// count). Not for use inside a parallel region (the sphere filling keeps
+// state).
 void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nRad, float SPEED,
                  const MapSeries& V, const MapSeries& D, ShiftMatrix& shift, float dRR, float CONRV, float CONRD,
                  float VLL, float VUL, const ShiftWork& work);

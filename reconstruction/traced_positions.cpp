@@ -132,12 +132,16 @@ void trace_sources(const Family& fam, const TimeGrid& grid, float RRS, float dRR
     const GridFrame f(grid, nLng, nLat);
     int unshifted = 0;
 
-    // The points of one source, interpolated in the matrix together.
-    std::array<double, cap::nLosPnt> T{};
-    std::array<float, cap::nLosPnt> X{}, LAT{}, R{};
-    std::array<float, 3 * cap::nLosPnt> S{};
-
+    // The sources are shared among the threads (static schedule): each
+    // writes only its own points. Samples placed at the observer can stop the
+    // run, so that member of the family runs on one thread.
+#pragma omp parallel for schedule(static) reduction(+ : unshifted) if (!fam.observer_samples)
     for (int i = 1; i <= count; ++i) {
+        // The points of one source, interpolated in the matrix together.
+        std::array<double, cap::nLosPnt> T{};
+        std::array<float, cap::nLosPnt> X{}, LAT{}, R{};
+        std::array<float, 3 * cap::nLosPnt> S{};
+
         // 1. Year and time on the scale of the grid's start year.
         std::int32_t y = src.IYRS(i);
         double d = src.DOYS(i);

@@ -42,7 +42,9 @@
 //
 // A point whose shifts come back bad (beyond the matrix's radial range, or a
 // bad corner) is not shifted; one warning per call ("mkpostd_in", "W",
-// "NoShift") gives their number. Serial; nothing is allocated.
+// "NoShift") gives their number. The sources are shared among the threads
+// (static schedule; each writes only its own points, so the points do not
+// depend on the thread count); nothing is allocated.
 void mkpostd_in(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat, int nRad,
                 const ShiftMatrix& shift, int NL, int nLosPnt, const SrcList& src, int N_IN, LosPoints& pts);
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 
 namespace {
 
@@ -18,6 +19,68 @@ constexpr int kMaxActiveDims = 31; // dimensions of size above 1 that take part
 inline float bad_of(float) { return badr4(); }
 inline double bad_of(double) { return badr8(); }
 
+// Lower corner and fractional offset of index p in a dimension of size nd > 1
+// (the offset snapped to 0 or 1 within tol).
+template <typename Real>
+inline void corner_of(Real p, int nd, Real tol, int& lower, float& off) {
+    lower = std::max(1, std::min(nd - 1, static_cast<int>(p)));
+    off = static_cast<float>(p - static_cast<Real>(lower));
+    if (std::fabs(static_cast<Real>(off)) < tol) off = 0.0f;
+    if (std::fabs(static_cast<Real>(off) - Real(1)) < tol) off = 1.0f;
+}
+
+// Sum over the 2^m corners of the cell at `base`, dimension k (0-based) with
+// offset w[k] and stride stride[k] sitting on bit m-1-k of the corner number,
+// so that the last dimension is on the lowest bit; a corner of weight 0 is
+// passed over; with N < 0 a bad corner in use gives the bad value. Count is
+// int, or a std::integral_constant when the dimension count is known when
+// compiled.
+template <typename Real, typename Count>
+Real corner_sum(int N, Count m, const Real* F, const float* w, const std::ptrdiff_t* stride, std::ptrdiff_t base) {
+    const Real bad = bad_of(Real{});
+    Real sum = 0;
+    const std::uint64_t corners = std::uint64_t{1} << static_cast<int>(m);
+    for (std::uint64_t c = 0; c < corners; ++c) {
+        Real weight = 1;
+        std::ptrdiff_t at = base;
+        for (int k = 0; k < static_cast<int>(m); ++k) {
+            const bool upper = (c >> (static_cast<int>(m) - 1 - k)) & 1u;
+            const float factor = upper ? w[k] : 1.0f - w[k];
+            weight *= static_cast<Real>(factor);
+            if (upper) at += stride[k];
+        }
+        if (weight == Real(0)) continue;
+        const Real value = F[at];
+        if (N < 0 && value == bad) return bad;
+        sum = sum + weight * value;
+    }
+    return sum;
+}
+
+// The interpolation of a table whose M dimensions are all of size above 1,
+// the dimension count known when compiled: the same arithmetic in the same
+// order as the general case below (so the same results), without its
+// bookkeeping. The reconstruction's map, shift and factor tables (2 to 4
+// dimensions) take this path.
+template <typename Real, int M>
+Real multilinear_full(int N, const int* ND, const Real* F, const Real* P, Real tol) {
+    const Real bad = bad_of(Real{});
+    for (int k = 0; k < M; ++k) {
+        const Real p = P[k];
+        if (std::isnan(p) || p < Real(0) || p > static_cast<Real>(ND[k]) + Real(1)) return bad;
+    }
+    float w[M];
+    std::ptrdiff_t stride[M];
+    std::ptrdiff_t base = 0;
+    for (int k = 0; k < M; ++k) {
+        int lower = 0;
+        corner_of(P[k], ND[k], tol, lower, w[k]);
+        stride[k] = k == 0 ? 1 : stride[k - 1] * ND[k - 1];
+        base += stride[k] * (lower - 1);
+    }
+    return corner_sum(N, std::integral_constant<int, M>{}, F, w, stride, base);
+}
+
 // Core of flint and flint8. Real is the table and index type; the offsets and
 // the weight factors are always held in single precision, the weights and the
 // sum in Real.
@@ -25,6 +88,11 @@ template <typename Real>
 Real multilinear(int N, const int* ND, const Real* F, const Real* P, Real tol) {
     const Real bad = bad_of(Real{});
     const int n = N < 0 ? -N : N;
+    if (n >= 2 && n <= 4 && std::all_of(ND, ND + n, [](int d) { return d > 1; })) {
+        if (n == 2) return multilinear_full<Real, 2>(N, ND, F, P, tol);
+        if (n == 3) return multilinear_full<Real, 3>(N, ND, F, P, tol);
+        return multilinear_full<Real, 4>(N, ND, F, P, tol);
+    }
 
     // Range check over every dimension of size above 1, in order.
     for (int k = 0; k < n; ++k) {
@@ -46,13 +114,8 @@ Real multilinear(int N, const int* ND, const Real* F, const Real* P, Real tol) {
         }
         if (m < kMaxActiveDims) {
             size[m] = ND[k];
-            // Lower corner and fractional offset within the cell.
-            const Real p = P[k];
-            const int lower = std::max(1, std::min(ND[k] - 1, static_cast<int>(p)));
-            float off = static_cast<float>(p - static_cast<Real>(lower));
-            if (std::fabs(static_cast<Real>(off)) < tol) off = 0.0f;
-            if (std::fabs(static_cast<Real>(off) - Real(1)) < tol) off = 1.0f;
-            w[m] = off;
+            int lower = 0;
+            corner_of(P[k], ND[k], tol, lower, w[m]);
             stride[m] = m == 0 ? 1 : stride[m - 1] * size[m - 1];
             base += stride[m] * (lower - 1);
         }
@@ -62,25 +125,7 @@ Real multilinear(int N, const int* ND, const Real* F, const Real* P, Real tol) {
     if (units == n) return F[0];
     if (m > kMaxActiveDims) return Real(0);
 
-    // Sum over the 2^m corners; dimension k (0-based) sits on bit m-1-k of c,
-    // so the last dimension is on the lowest bit.
-    Real sum = 0;
-    const std::uint64_t corners = std::uint64_t{1} << m;
-    for (std::uint64_t c = 0; c < corners; ++c) {
-        Real weight = 1;
-        std::ptrdiff_t at = base;
-        for (int k = 0; k < m; ++k) {
-            const bool upper = (c >> (m - 1 - k)) & 1u;
-            const float factor = upper ? w[k] : 1.0f - w[k];
-            weight *= static_cast<Real>(factor);
-            if (upper) at += stride[k];
-        }
-        if (weight == Real(0)) continue;
-        const Real value = F[at];
-        if (N < 0 && value == bad) return bad;
-        sum = sum + weight * value;
-    }
-    return sum;
+    return corner_sum(N, m, F, w, stride, base);
 }
 
 // Fractional index of a time within the series T0 ... T1 of nT steps; the two

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "support/bad_values.hpp"
 #include "support/block_storage.hpp"
 #include "tests/support/exit_capture.hpp"
+#include "thread_count.hpp"
 
 namespace {
 
@@ -175,6 +177,28 @@ TEST(MkPosTD, LinesOfSightAndSampleAgreeWithVectors) {
 // A grid from December into January (days 362 ... 372 of 2024, a leap year):
 // an observation on 2025 day 3.0 is taken as 2024 day 369.0; one on 2024 day
 // 363.5 stays. In a grid that stays within its year nothing moves.
+// The sources are traced in parallel: six lines of sight and samples in
+// every direction give bitwise the same points with 1 and 8 threads.
+TEST(MkPosTD, ThreadCountDoesNotMatter) {
+    auto points = [](int threads) {
+        PositionsRun su;
+        for (int i = 1; i <= 6; ++i)
+            su.source(i, 0.98f + 0.01f * i, 60.0f * i, 21.0f + 0.2f * i, 25.0f * i - 80.0f, 12.0f * i - 40.0f, 2024,
+                      100.2 + 0.5 * i);
+        std::vector<float> out;
+        with_threads(threads, [&] { su.run(4, 2); });
+        for (int i = 1; i <= 4; ++i)
+            for (int k = 1; k <= 41; ++k)
+                out.insert(out.end(), {su.pts.XLON(k, i), su.pts.XLPROJ(k, i), static_cast<float>(su.pts.XCTPR(k, i)),
+                                       su.pts.RPX(k, i), static_cast<float>(su.pts.LON(k, i))});
+        for (int j = 1; j <= 2; ++j) out.insert(out.end(), {su.pts.XLON_IN(j), su.pts.XLPROJ_IN(j)});
+        return out;
+    };
+    const std::vector<float> one = points(1), eight = points(8);
+    ASSERT_EQ(one.size(), eight.size());
+    EXPECT_EQ(std::memcmp(one.data(), eight.data(), one.size() * sizeof(float)), 0);
+}
+
 TEST(MkPosTD, YearWrap) {
     PositionsRun su;
     su.grid.XCtbeg = 362.0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -138,6 +139,45 @@ TEST(Flint, UnitDimensionsAreIgnored) {
     EXPECT_EQ(flint(12, many.data(), two, pts.data(), 0.0f), badr4());
     many.pop_back();
     EXPECT_FLOAT_EQ(flint(11, many.data(), two, pts.data(), 0.0f), 1.5f);
+}
+
+// Tables of 2 to 4 dimensions, all of size above 1, are interpolated by a
+// path of their own; a unit dimension added in front sends the same table
+// through the general path. The two agree to the last bit, with bad corners
+// (weighted and unweighted), indices on nodes, within the snapping tolerance
+// and outside the table.
+TEST(Flint, FullTablesAgreeBitwiseWithTheGeneralPath) {
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<float> value(-50.0f, 50.0f);
+    for (int n = 2; n <= 4; ++n) {
+        std::vector<int> nd(static_cast<std::size_t>(n)), nd1{1};
+        std::size_t cells = 1;
+        for (int k = 0; k < n; ++k) {
+            nd[static_cast<std::size_t>(k)] = 3 + k;
+            cells *= static_cast<std::size_t>(3 + k);
+        }
+        nd1.insert(nd1.end(), nd.begin(), nd.end());
+        std::vector<float> f(cells);
+        for (float& v : f) v = value(gen);
+        f[1] = badr4();
+        f[cells / 2] = badr4();
+        std::uniform_real_distribution<float> index(-0.5f, 7.5f);
+        for (int trial = 0; trial < 2000; ++trial) {
+            std::vector<float> p(static_cast<std::size_t>(n)), p1{1.0f};
+            for (int k = 0; k < n; ++k) {
+                float x = index(gen);
+                if (trial % 3 == 0) x = std::round(x);                 // on a node
+                if (trial % 5 == 0) x = std::round(x) + 1.0e-5f;       // snapped to it
+                p[static_cast<std::size_t>(k)] = x;
+            }
+            p1.insert(p1.end(), p.begin(), p.end());
+            for (const int sign : {1, -1}) {
+                const float fast = flint(sign * n, nd.data(), f.data(), p.data(), 2.0e-5f);
+                const float general = flint(sign * (n + 1), nd1.data(), f.data(), p1.data(), 2.0e-5f);
+                EXPECT_EQ(std::memcmp(&fast, &general, sizeof fast), 0) << n << " " << trial << " " << sign;
+            }
+        }
+    }
 }
 
 TEST(Flint, CallerArraysUnchanged) {
