@@ -22,7 +22,7 @@ struct ExampleWind {
     float fast = 750.0f;      // km/s
     float halfWidth = 20.0f;  // degrees: half-width of the slow band
     float rise = 40.0f;       // degrees over which the speed rises to `fast`
-    float tilt = 20.0f;       // degrees: tilt of the band's centre line
+    float tilt = 30.0f;       // degrees: tilt of the band's centre line
     float node = 90.0f;       // Carrington longitude where the centre line crosses the equator northward
     float n1AU = 7.0f;        // cm^-3: density of the slow wind at 1 AU
 

@@ -42,6 +42,7 @@
 #include <string_view>
 #include <vector>
 
+#include "examples/example_setup.hpp"
 #include "examples/example_wind.hpp"
 #include "input/source_list.hpp"
 #include "main/iteration_loop.hpp"
@@ -68,7 +69,7 @@ namespace {
 
 constexpr const char* kFacility = "make_example_data";
 constexpr int kDefaultCount = 400;
-constexpr double kMJDZero = 2400000.5;
+constexpr double kMJDZero = 2400000.5;  // Julian date of MJD 0
 constexpr float kElongationLow = 15.0f;   // degrees
 constexpr float kElongationHigh = 85.0f;
 constexpr float kInsituWeight = 10.0f;     // any non-zero weight: an in-situ model does not depend on it
@@ -125,33 +126,9 @@ struct Hour {
     bool taken() const { return speedRead && densityRead; }
 };
 
-// Julian date at the Carrington variable XC (linear in JDCar between the
-// rotation starts int(XC) and int(XC) + 1), as the period dialog takes it.
-double jd_at(const RunModel& m, double xc) {
-    const int i = std::clamp(static_cast<int>(xc), 1, cap::nCar - 1);
-    return m.JDCar(i) + (xc - i) * (m.JDCar(i + 1) - m.JDCar(i));
-}
-
 void year_doy_of_mjd(double mjd, std::int32_t& year, double& doy) {
     double epoch = 0.0;
     julian8(11, year, doy, mjd, epoch);
-}
-
-// The period of the example's rotation, as the dialog sets it for one
-// rotation: the table re-based, the reading window half a rotation either
-// side, the centre in the middle of the rotation.
-void set_period(RunModel& m) {
-    RunVariables& r = m.run;
-    float xc = example::kRotation - static_cast<float>(r.NCoff);
-    adjustjdcar(xc, cap::nCar, m.JDCar.data(), r.NCoff);
-    r.XCstrt = xc;
-    r.XCbeg = xc - XCMARGIN;
-    r.XCend = xc + static_cast<float>(m.settings.NC) + XCMARGIN;
-    r.MJDcntr = jd_at(m, static_cast<double>(xc) + 0.5) - kMJDZero;
-    r.MJDend = jd_at(m, r.XCend) - kMJDZero;
-    m.settings.RRS = distance_answer(-example::kRRSSolarRadii);
-    r.RRSV = m.settings.RRS;
-    r.RRSG = m.settings.RRS;
 }
 
 bool in_window(const RunModel& m, std::int32_t year, double doy) {
@@ -161,8 +138,8 @@ bool in_window(const RunModel& m, std::int32_t year, double doy) {
 
 // n lines of sight in daily sessions over the window, in time order.
 std::vector<Sight> make_sights(const RunModel& m, int n, const Session& session, char letter, Sequence& random) {
-    const double first = std::floor(jd_at(m, m.run.XCbeg) - kMJDZero);
-    const double last = std::floor(jd_at(m, m.run.XCend) - kMJDZero);
+    const double first = std::floor(example_jd_at(m, m.run.XCbeg) - kMJDZero);
+    const double last = std::floor(example_jd_at(m, m.run.XCend) - kMJDZero);
     std::vector<Sight> sights;
     sights.reserve(static_cast<std::size_t>(n));
     while (static_cast<int>(sights.size()) < n) {
@@ -188,8 +165,8 @@ std::vector<Sight> make_sights(const RunModel& m, int n, const Session& session,
 
 // The hours of the window.
 std::vector<Hour> make_hours(const RunModel& m) {
-    const double first = std::floor(jd_at(m, m.run.XCbeg) - kMJDZero);
-    const double last = std::floor(jd_at(m, m.run.XCend) - kMJDZero);
+    const double first = std::floor(example_jd_at(m, m.run.XCbeg) - kMJDZero);
+    const double last = std::floor(example_jd_at(m, m.run.XCend) - kMJDZero);
     std::vector<Hour> hours;
     for (double day = first; day <= last; day += 1.0) {
         for (int h = 0; h < 24; ++h) {
@@ -388,39 +365,6 @@ void write_files(const RunModel& m, const ExampleData& d, bool only_taken) {
 
 // ---- reading back ------------------------------------------------------------
 
-// The reading of the run for the example's systems and templates, with every
-// line of sight accepted (the run's own limits then choose among them).
-void set_reading(RunModel& m) {
-    RunSettings& s = m.settings;
-    RunVariables& r = m.run;
-    RunTexts& t = m.texts;
-    r.bVcon = true;
-    r.bGcon = true;
-    r.iVSystem = kVSysNagoya;
-    r.iGSystem = kGSysGen;
-    s.ISYS(3) = 3;
-    t.CWILDGENS(3) = "ooty/ooty.????";
-    t.CWILDNAGOYA = "nagoya/nagoya.????";
-    r.bInsituV = true;
-    r.bVWind = true;
-    r.bFitD = true;
-    r.bDWind = true;
-    t.CWILDWIND = "wind/wind_????.dat";
-    s.XELOWV = 0.0f;
-    s.XEHIGHV = 180.0f;
-    s.XRLIMV = 180.0f;
-    s.XELOWOG = 0.0f;
-    s.XEHIGHG = 180.0f;
-    s.XRLIMG = 180.0f;
-    s.GLIMOF = example::kGLevelFactor;
-    s.NMIDHRV = example::kNMIDHR;
-    s.NMIDHRG = example::kNMIDHR;
-    s.ANDAYV = example::kANDAY;
-    s.ANDAYG = example::kANDAY;
-    m.gridV.NT = example::kNT;
-    m.gridG.NT = example::kNT;
-}
-
 // The sights of a list: for list entry i (1..NL) the index of its sight.
 std::vector<int> sight_of_entry(const std::vector<Sight>& sights, const SrcList& list, int NL) {
     std::map<std::string, int, std::less<>> by_name;
@@ -530,7 +474,7 @@ int main(int argc, char** argv) {
     static RunModel m;
     os_set_arguments(1, argv);
     start_up(m);
-    set_period(m);
+    set_example_period(m);
 
     ExampleData d;
     d.hours = make_hours(m);
@@ -544,10 +488,7 @@ int main(int argc, char** argv) {
 
     // The lines of sight and samples as the run will read them, and the time
     // grid the run will build.
-    set_reading(m);
-    read_sources(m);
-    make_working_glist(m);
-    build_time_grids(m);
+    read_example_sources(m);
     if (!same_time_grid(m)) fail("the velocity and g-level time grids differ");
 
     const ExampleWind wind;
