@@ -43,7 +43,7 @@ float example_longitude(float XC);
 // rotation; the velocity sources come in the Nagoya format, the g-levels in
 // the general format of Ooty; in-situ speeds and densities from Wind.
 namespace example {
-inline constexpr float kRotation = 2100.0f;      // Carrington rotation (2010 July-August)
+inline constexpr float kRotation = 2100.0f;      // Carrington rotation (2010 August 9 - September 5)
 inline constexpr float kRRSSolarRadii = 15.0f;   // reference distance
 inline constexpr int kNMIDHR = -9;               // hours from UT midnight of the step centres
 inline constexpr float kANDAY = 1.0f;            // days per step

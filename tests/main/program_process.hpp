@@ -1,6 +1,7 @@
-// program_process.hpp - runs the real ips-tomography executable as a child
-// process (posix_spawn, no shell), standard input from a file and standard
-// output into a file, and returns its exit status and output.
+// program_process.hpp - runs the real ips-tomography executable (or another
+// program of the project) as a child process (posix_spawn, no shell),
+// standard input from a file and standard output into a file, and returns its
+// exit status and output.
 #pragma once
 
 #include <fcntl.h>
@@ -30,9 +31,16 @@ public:
     // the file read as standard input; env: variables set (or, with an empty
     // value, removed) on top of this process's environment; cwd: the child's
     // working directory (empty: this process's).
+#ifdef HT_PROGRAM
     ProgramProcess(const std::vector<std::string>& args, const std::string& answers_path,
                    const std::map<std::string, std::string>& env, const std::string& out_path,
                    const std::string& cwd = "")
+        : ProgramProcess(HT_PROGRAM, args, answers_path, env, out_path, cwd) {}
+#endif
+    // The same for another program of the project (`program`: its path).
+    ProgramProcess(const std::string& program_path, const std::vector<std::string>& args,
+                   const std::string& answers_path, const std::map<std::string, std::string>& env,
+                   const std::string& out_path, const std::string& cwd = "")
         : out_path_(out_path) {
         std::map<std::string, std::string> vars;
         for (char** e = environ; *e; ++e) {
@@ -52,7 +60,7 @@ public:
         for (auto& s : env_text) envp.push_back(s.data());
         envp.push_back(nullptr);
 
-        std::string program = HT_PROGRAM;
+        std::string program = program_path;
         std::vector<std::string> words = args;
         std::vector<char*> argv{program.data()};
         for (auto& w : words) argv.push_back(w.data());
@@ -86,9 +94,11 @@ private:
     std::string out_path_;
 };
 
+#ifdef HT_PROGRAM
 // Runs the program to its end.
 inline ProgramRun run_program_process(const std::vector<std::string>& args, const std::string& answers_path,
                                       const std::map<std::string, std::string>& env, const std::string& out_path) {
     ProgramProcess p(args, answers_path, env, out_path);
     return p.finish();
 }
+#endif
