@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "input/proxy_maps.hpp"
-#include "input/run_stop.hpp"
 #include "main/map_fill_chain.hpp"
 #include "main/reading_phase.hpp"
 #include "output/console_line.hpp"
@@ -245,14 +244,8 @@ GoodCounts remove_unbinned(RunModel& m) {
 void switch_off_empty_kinds(RunModel& m, const GoodCounts& c) {
     RunVariables& r = m.run;
     const bool was_v = r.bVcon, was_g = r.bGcon;
-    if (r.bVcon && c.v.count == 0 && (!r.bInsituV || c.in_v.count == 0)) {
-        put_console_line("There are no valid IPS or in-situ velocity measurements. Set bVcon to false.");
-        r.bVcon = false;
-    }
-    if (r.bGcon && c.g.count == 0 && (!r.bFitD || c.in_d.count == 0)) {
-        put_console_line("There are no valid g-level or in-situ density measurements. Set bGcon to false.");
-        r.bGcon = false;
-    }
+    if (r.bVcon && c.v.count == 0 && (!r.bInsituV || c.in_v.count == 0)) switch_off_kind(m, true);
+    if (r.bGcon && c.g.count == 0 && (!r.bFitD || c.in_d.count == 0)) switch_off_kind(m, false);
     if (!r.bVcon && !r.bGcon) stop_without_sources();
     if (was_v && !r.bVcon) velocity_off_maps(m);
     if (was_g && !r.bGcon) glevel_off_maps(m);

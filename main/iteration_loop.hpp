@@ -66,6 +66,20 @@ float insitu_glevel(float n, float r, float DEN1AU, float PWG);
 // the source's use flag 0.
 void glevel_observed(RunModel& m);
 
+// shift_factors_at_points - a factor matrix F of the shift matrix (DDFACT or
+// DVFACT, packed with grid.NT steps) sampled at the current LosPoints: the
+// nLosPnt points of NL lines of sight into out (point-fastest), the N_IN
+// in-situ samples into out_in. The matrix's levels start at the reference
+// distance RRS (level k at RRS + (k - 1) dRR), whatever reference distances
+// the maps of the two kinds were asked at.
+void shift_factors_at_points(const RunModel& m, const TimeGrid& grid, const float* F, int NL, int N_IN, float* out,
+                             float* out_in);
+
+// kind_in_use - whether the kind (velocity or g-level) has a source in use;
+// a kind without any is switched off (bVcon or bGcon false) with its message,
+// and the run stops (status 0) when neither kind remains.
+bool kind_in_use(RunModel& m, bool velocity);
+
 // Whether the summed ratio R of pass p is diverging: p >= 2, R above the
 // previous pass's by more than 0.05 R and above the one before by more than
 // 0.1 R.

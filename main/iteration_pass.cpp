@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "input/run_stop.hpp"
 #include "main/iteration_loop.hpp"
 #include "main/map_fill_chain.hpp"
 #include "main/reading_phase.hpp"
@@ -28,47 +27,12 @@ constexpr int kVelocityListing = 0;  // writelosmapvg_in kinds
 constexpr int kGLevelListing = 1;
 constexpr float kNoModelGLevel = 1.0f;  // model g-level of a removed source
 
-// The shift matrix's factors `F` (packed with the grid's step count) at the
-// points of the current LosPoints: the nLosPnt points of NL lines of sight
-// into out, or (in_situ) the N in-situ samples into out_in. The matrix's
-// levels start at the reference distance RRS, whatever reference distances the
-// maps of the two kinds were asked at.
-void sample_factors(const RunModel& m, const TimeGrid& g, const float* F, int NL, int N_IN, float* out,
-                    float* out_in) {
-    const LosPoints& P = m.points;
-    auto sample = [&](int n, const double* T, const float* XC, const float* LAT, const float* R, float* o) {
-        get4dval(1, g.XCbe_.data(), g.XCtbeg, g.XCtend, m.settings.RRS, cap::dRR, cap::nLng, cap::nLat, cap::nRad,
-                 g.NT, F, n, T, XC, LAT, R, o);
-    };
-    sample(cap::nLosPnt * NL, P.XCTIM.data(), P.XLONP.data(), P.XLAT.data(), P.RPX.data(), out);
-    sample(N_IN, P.XCTIM_IN.data(), P.XLONP_IN.data(), P.XLAT_IN.data(), P.RPX_IN.data(), out_in);
-}
-
 // The number of sources 1..n in use.
 int sources_in_use(const Array1<std::int32_t>& flags, int n) {
     int k = 0;
     for (int i = 1; i <= n; ++i)
         if (flags(i) != 0) ++k;
     return k;
-}
-
-// A kind left without any source in use cannot be updated: it is switched off
-// (its maps stay as they are) with its message; the run stops when neither
-// kind remains. Returns whether the kind goes on.
-bool kind_goes_on(RunModel& m, bool velocity) {
-    RunVariables& r = m.run;
-    const bool any = velocity ? sources_in_use(m.lists.NBSV, r.NLV + r.N_INV) > 0
-                              : sources_in_use(m.lists.NBSG, r.NLG + r.N_ING) > 0;
-    if (any) return true;
-    if (velocity) {
-        put_console_line("There are no valid IPS or in-situ velocity measurements. Set bVcon to false.");
-        r.bVcon = false;
-    } else {
-        put_console_line("There are no valid g-level or in-situ density measurements. Set bGcon to false.");
-        r.bGcon = false;
-    }
-    if (!r.bVcon && !r.bGcon) stop_without_sources();
-    return false;
 }
 
 // Sources without weight (never binned: first segment weight 0; in-situ
@@ -154,6 +118,27 @@ void keep_and_clamp(const MapSeries& map, const MapSeries& hole, int nT, bool la
 
 }  // namespace
 
+void shift_factors_at_points(const RunModel& m, const TimeGrid& g, const float* F, int NL, int N_IN, float* out,
+                             float* out_in) {
+    const LosPoints& P = m.points;
+    auto sample = [&](int n, const double* T, const float* XC, const float* LAT, const float* R, float* o) {
+        get4dval(1, g.XCbe_.data(), g.XCtbeg, g.XCtend, m.settings.RRS, cap::dRR, cap::nLng, cap::nLat, cap::nRad,
+                 g.NT, F, n, T, XC, LAT, R, o);
+    };
+    sample(cap::nLosPnt * NL, P.XCTIM.data(), P.XLONP.data(), P.XLAT.data(), P.RPX.data(), out);
+    sample(N_IN, P.XCTIM_IN.data(), P.XLONP_IN.data(), P.XLAT_IN.data(), P.RPX_IN.data(), out_in);
+}
+
+bool kind_in_use(RunModel& m, bool velocity) {
+    RunVariables& r = m.run;
+    const bool any = velocity ? sources_in_use(m.lists.NBSV, r.NLV + r.N_INV) > 0
+                              : sources_in_use(m.lists.NBSG, r.NLG + r.N_ING) > 0;
+    if (any) return true;
+    switch_off_kind(m, velocity);
+    if (!r.bVcon && !r.bGcon) stop_without_sources();
+    return false;
+}
+
 bool ratio_diverging(const float* history, int p) {
     if (p < 2) return false;
     const float R = history[p];
@@ -205,8 +190,8 @@ void velocity_part(RunModel& m, int p, bool last) {
     mkpostd_in(g, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, r.NLV, cap::nLosPnt,
                L.velocity, r.N_INV, P);
     if (last && s.BWRITELOS) writelosmapvg_in(kVelocityListing, cap::nLosPnt, r.NLV, r.N_INV, g.NT, L.NBSV, r.NCoff, P);
-    sample_factors(m, g, m.shift.DDFACT(g.NT).data(), r.NLV, r.N_INV, F.DFAC.data(), F.DFAC_IN.data());
-    sample_factors(m, g, m.shift.DVFACT(g.NT).data(), r.NLV, r.N_INV, F.VFAC.data(), F.VFAC_IN.data());
+    shift_factors_at_points(m, g, m.shift.DDFACT(g.NT).data(), r.NLV, r.N_INV, F.DFAC.data(), F.DFAC_IN.data());
+    shift_factors_at_points(m, g, m.shift.DVFACT(g.NT).data(), r.NLV, r.N_INV, F.VFAC.data(), F.VFAC_IN.data());
     mkvmodeltd_in(g, L.velocity.XE, P, F, m.weights, s.PWV, r.NLV, r.N_INV, M.VMAP, M.DMAPV, s.RRS, L.VMOD);
     remove_unweighted(m.weights.WTSV, m.weights.WTSV_IN, r.NLV, r.N_INV, L.NBSV, L.VMOD, s.SPEED);
     float ratio = 0.0f;
@@ -216,7 +201,7 @@ void velocity_part(RunModel& m, int p, bool last) {
                       velocity_model_listing(L), P);
     m.passes.VRATION(p) = ratio;
     warn_if_diverging(m.passes.VRATION_.data(), p, "VELOCITY");
-    if (!kind_goes_on(m, true)) return;
+    if (!kind_in_use(m, true)) return;
     const int remove = p == s.LIMITOV ? 1 : 0;
     mkvmaptdn0n_in(velocity_update_sources(P, m.weights, L, r), velocity_update_series(M, m.weights), g.NT,
                    velocity_update_settings(s, remove), s.VLIM, s.VMAPSIG);
@@ -253,7 +238,7 @@ void glevel_part(RunModel& m, int p, bool last) {
     mkpostd_in(g, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, r.NLG, cap::nLosPnt, L.gwork,
                r.N_ING, P);
     if (last && s.BWRITELOS) writelosmapvg_in(kGLevelListing, cap::nLosPnt, r.NLG, r.N_ING, g.NT, L.NBSG, r.NCoff, P);
-    sample_factors(m, g, m.shift.DDFACT(g.NT).data(), r.NLG, r.N_ING, F.DFAC.data(), F.DFAC_IN.data());
+    shift_factors_at_points(m, g, m.shift.DDFACT(g.NT).data(), r.NLG, r.N_ING, F.DFAC.data(), F.DFAC_IN.data());
     MkGModeltd_in(g, P, F, m.weights, s.PWG, s.DEN1AU, r.NLG, r.N_ING, M.DMAP, s.RRS, L.GMOD2, L.GMWTI);
     glevel_observed(m);
     remove_unweighted(m.weights.WTSG, m.weights.WTSD_IN, r.NLG, r.N_ING, L.NBSG, L.GMOD2, kNoModelGLevel);
@@ -263,7 +248,7 @@ void glevel_part(RunModel& m, int p, bool last) {
         writem_scomp8(2, r.NCoff, g, p, m.texts.CSTRGNAME, r.NLG, r.N_ING, s.PWG, ratio, glevel_model_listing(L), P);
     m.passes.GRATION(p) = ratio;
     warn_if_diverging(m.passes.GRATION_.data(), p, "DENSITY");
-    if (!kind_goes_on(m, false)) return;
+    if (!kind_in_use(m, false)) return;
     const int remove = p == s.LIMITOG ? 1 : 0;
     mkdmaptdn0n_in(density_update_sources(P, m.weights, L, r), density_update_series(M, m.weights), g.NT,
                    density_update_settings(s, remove), s.DMAPSIG);

@@ -10,50 +10,10 @@
 
 #include "main/map_fill_chain.hpp"
 #include "main/reading_phase.hpp"
-#include "reconstruction/make_times.hpp"
 #include "support/arrays.hpp"
 #include "support/bad_values.hpp"
 #include "tests/main/run_fixtures.hpp"
 #include "tests/support/exit_capture.hpp"
-
-namespace {
-
-// A run over rotation 2100 with velocity and g-level grids of 4 steps and no
-// source yet; the maps of both kinds bad, as the reading phase leaves them.
-std::unique_ptr<RunModel> small_run() {
-    auto mp = started_model();
-    RunModel& m = *mp;
-    set_rotation(m, 2100.0f);
-    m.run.bVcon = m.run.bGcon = true;
-    m.settings.NLVMIN = m.settings.NLGMIN = 2;
-    for (TimeGrid* g : {&m.gridV, &m.gridG}) {
-        g->NT = 4;
-        MkTimes(false, m.run.MJDcntr, 0, 1.0f, cap::NTmax, cap::XCwidth, cap::nLng, cap::nCar, m.JDCar.data(), 0, *g);
-    }
-    arrr4bad(4 * cap::nMap, m.maps.VMAP.data());
-    arrr4bad(4 * cap::nMap, m.maps.DMAP.data());
-    return mp;
-}
-
-// Source i of the velocity list or the working g-level list, observed in the
-// middle of step t of its grid (t past the last step: just after the last
-// edge), its traced point at Earth's Carrington variable.
-void put_source(RunModel& m, bool velocity, int i, int t, float value) {
-    const SrcList& l = velocity ? m.lists.velocity : m.lists.gwork;
-    const TimeGrid& g = velocity ? m.gridV : m.gridG;
-    const float xce = t <= g.NT ? 0.5f * (g.XCint(t) + g.XCint(t + 1)) : g.XCint(g.NT + 1) + 0.01f;
-    l.XCE(i) = xce;
-    l.XC(i) = xce;
-    l.YL(i) = 10.0f * static_cast<float>(i % 3) - 10.0f;
-    l.XE(i) = i % 2 ? 30.0f : -30.0f;
-    l.DIST(i) = 1.0f;
-    l.IYRS(i) = 2010;
-    l.DOYS(i) = 200.0 + i;
-    (velocity ? l.VOBS(i) : l.GOBS(i)) = value;
-    (velocity ? m.lists.NBSV(i) : m.lists.NBSG(i)) = 1;
-}
-
-}  // namespace
 
 // Velocity sources in steps 1 and 3 and two after the last step; g-level
 // sources, four of them in the first step. The sources after the last step are

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "support/arrays.hpp"
 #include "support/bad_values.hpp"
 #include "tests/main/run_fixtures.hpp"
+#include "tests/support/exit_capture.hpp"
 
 namespace {
 
@@ -284,4 +286,115 @@ TEST(Passes, UniformWindReconstructsUniformMaps) {
     EXPECT_LT(worst_v, 0.01);
     EXPECT_LT(worst_d, 0.01);
     omp_set_num_threads(threads);
+}
+
+// The shift matrix's factors are sampled at its own levels, which start at the
+// deconvolution distance RRS, also when the maps' reference distances differ:
+// a point at RRS + (k - 1) dRR gets level k.
+TEST(Passes, FactorsSampledAtTheMatrixLevels) {
+    auto mp = small_run();
+    RunModel& m = *mp;
+    m.settings.RRS = 0.1f;
+    m.run.RRSV = m.run.RRSG = 0.3f;
+    const TimeGrid& g = m.gridV;
+    const Array4<float> DD = m.shift.DDFACT(g.NT);
+    for (int t = 1; t <= g.NT; ++t)
+        for (int k = 1; k <= cap::nRad; ++k)
+            for (int j = 1; j <= cap::nLat; ++j)
+                for (int i = 1; i <= cap::nLng; ++i) DD(i, j, k, t) = static_cast<float>(k);
+    LosPoints& P = m.points;
+    for (int j = 1; j <= cap::nLosPnt; ++j) {
+        P.RPX(j, 1) = j <= cap::nRad ? 0.1f + 0.1f * static_cast<float>(j - 1) : 1.0f;
+        P.XCTIM(j, 1) = g.XCtbeg;
+        P.XLONP(j, 1) = 0.5f * (g.XCbe(1, 1) + g.XCbe(2, 1));
+        P.XLAT(j, 1) = 0.0f;
+    }
+    P.RPX_IN(1) = 1.0f;
+    P.XCTIM_IN(1) = g.XCtbeg;
+    P.XLONP_IN(1) = P.XLONP(1, 1);
+    P.XLAT_IN(1) = 0.0f;
+    shift_factors_at_points(m, g, DD.data(), 1, 1, m.factors.DFAC.data(), m.factors.DFAC_IN.data());
+    for (int j = 1; j <= cap::nRad; ++j) EXPECT_NEAR(m.factors.DFAC(j, 1), static_cast<float>(j), 1e-3) << j;
+    EXPECT_NEAR(m.factors.DFAC(41, 1), 10.0f, 1e-3);
+    EXPECT_NEAR(m.factors.DFAC_IN(1), 10.0f, 1e-3);
+}
+
+// A kind with no source left in use is switched off with its message; the run
+// stops when neither kind remains.
+TEST(Passes, KindWithoutSourcesInUse) {
+    auto mp = small_run();
+    RunModel& m = *mp;
+    m.run.NLV = 3;
+    m.run.N_INV = 1;
+    m.run.NLG = 2;
+    for (int i = 1; i <= 4; ++i) m.lists.NBSV(i) = 0;
+    m.lists.NBSG(2) = 1;
+    EXPECT_TRUE(kind_in_use(m, false));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(kind_in_use(m, true));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " There are no valid IPS or in-situ velocity measurements. Set bVcon to false.\n");
+    EXPECT_FALSE(m.run.bVcon);
+    EXPECT_TRUE(m.run.bGcon);
+    m.lists.NBSG(2) = 0;
+    const std::string stop = stdout_of_exit([&] { kind_in_use(m, false); }, 0);
+    EXPECT_EQ(stop,
+              " There are no valid g-level or in-situ density measurements. Set bGcon to false.\n"
+              "  STOP!!!!!!!\n  There are no sources for either a velocity\n"
+              "  or a g-level deconvolution during this interval\n");
+}
+
+// With a density proxy map the filling before the g-level part is skipped in
+// pass 0 (the proxy map enters the first model as read) and done later.
+TEST(Passes, DensityProxyFillingSkippedInPassZero) {
+    auto mp = small_run();
+    RunModel& m = *mp;
+    MapSet& M = m.maps;
+    m.settings.BDPROXY = true;
+    const float n0 = 5.0f / (m.settings.RRS * m.settings.RRS);  // within the anti-Earth limits
+    arrr4constant(4 * cap::nMap, n0, M.DMAP.data());
+    arrr4constant(4 * cap::nMap, 400.0f, M.VMAP.data());
+    M.DMAP(20, 5, 2) = badr4();
+    testing::internal::CaptureStdout();
+    fill_before_glevel(m, 0);
+    EXPECT_EQ(M.DMAP(20, 5, 2), badr4());
+    EXPECT_EQ(M.VMAPD(20, 5, 2), 0.0f);
+    fill_before_glevel(m, 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(M.DMAP(20, 5, 2), n0, 1e-4 * n0);
+    EXPECT_NEAR(M.VMAPD(20, 5, 2), 400.0f, 1e-3);
+}
+
+// NITERT passes plus one: a negative count runs none (the hole maps keep the
+// binning's values); 0 runs one pass, which is the last (hole maps kept).
+TEST(Passes, PassCounts) {
+    auto mp = small_run();
+    RunModel& m = *mp;
+    for (int i = 1; i <= 6; ++i) put_source(m, true, i, 1 + i % 4, 380.0f + 5.0f * i);
+    for (int i = 1; i <= 6; ++i) put_source(m, false, i, 1 + i % 4, 1.0f + 0.05f * i);
+    m.run.NLV = m.run.NLG = 6;
+    testing::internal::CaptureStdout();
+    binning_phase(m);
+    const float hole = m.maps.VMAPHOLE(30, 5, 3);
+    m.settings.NITERT = -1;
+    iteration_phase(m);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("Iteration"), std::string::npos);
+    EXPECT_EQ(m.maps.VMAPHOLE(30, 5, 3), hole);
+
+    m.settings.NITERT = 0;
+    testing::internal::CaptureStdout();
+    iteration_phase(m);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(" \n%VORN2020-I-Info, Iteration 0\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Iteration 1"), std::string::npos);
+    EXPECT_NE(out.find("%MkDMapn-I-Info"), std::string::npos);
+    // The hole maps of the last pass: the updated maps before the clamp.
+    for (int t = 1; t <= 4; ++t)
+        for (int c = 0; c < cap::nMap; ++c) {
+            const float v = (&m.maps.VMAPHOLE(1, 1, t))[c];
+            if (v != badr4()) {
+                EXPECT_FLOAT_EQ((&m.maps.VMAP(1, 1, t))[c], std::clamp(v, 100.0f, 1500.0f));
+            }
+        }
 }

@@ -15,7 +15,9 @@
 
 #include "main/run_model.hpp"
 #include "main/start_up.hpp"
+#include "reconstruction/make_times.hpp"
 #include "science/carrington.hpp"
+#include "support/arrays.hpp"
 #include "support/os_services.hpp"
 
 inline std::string fixture_path(const std::string& rel) { return std::string(HT_TEST_DIR) + "/fixtures/" + rel; }
@@ -67,3 +69,41 @@ inline void set_rotation(RunModel& m, float rotation) {
     r.RRSV = m.settings.RRS;
     r.RRSG = m.settings.RRS;
 }
+
+// A run over rotation 2100 with velocity and g-level grids of 4 steps and no
+// source yet; the maps of both kinds bad, as the reading phase leaves them.
+inline std::unique_ptr<RunModel> small_run() {
+    auto mp = started_model();
+    RunModel& m = *mp;
+    set_rotation(m, 2100.0f);
+    m.run.bVcon = m.run.bGcon = true;
+    m.settings.NLVMIN = m.settings.NLGMIN = 2;
+    for (TimeGrid* g : {&m.gridV, &m.gridG}) {
+        g->NT = 4;
+        MkTimes(false, m.run.MJDcntr, 0, 1.0f, cap::NTmax, cap::XCwidth, cap::nLng, cap::nCar, m.JDCar.data(), 0, *g);
+    }
+    arrr4bad(4 * cap::nMap, m.maps.VMAP.data());
+    arrr4bad(4 * cap::nMap, m.maps.DMAP.data());
+    return mp;
+}
+
+// Source i of the velocity list or the working g-level list, observed in the
+// middle of step t of its grid (t past the last step: just after the last
+// edge), its traced point at Earth's Carrington variable.
+inline void put_source(RunModel& m, bool velocity, int i, int t, float value) {
+    const SrcList& l = velocity ? m.lists.velocity : m.lists.gwork;
+    const TimeGrid& g = velocity ? m.gridV : m.gridG;
+    const float xce = t <= g.NT ? 0.5f * (g.XCint(t) + g.XCint(t + 1)) : g.XCint(g.NT + 1) + 0.01f;
+    l.XCE(i) = xce;
+    l.XC(i) = xce;
+    l.YL(i) = 10.0f * static_cast<float>(i % 3) - 10.0f;
+    l.XE(i) = i % 2 ? 30.0f : -30.0f;
+    l.XLL(i) = l.XE(i);
+    l.XLS(i) = 140.0f;
+    l.DIST(i) = 1.0f;
+    l.IYRS(i) = 2010;
+    l.DOYS(i) = 200.0 + i;
+    (velocity ? l.VOBS(i) : l.GOBS(i)) = value;
+    (velocity ? m.lists.NBSV(i) : m.lists.NBSG(i)) = 1;
+}
+
