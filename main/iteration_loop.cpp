@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "reconstruction/map_update_steps.hpp"
+#include "science/sphere_smooth.hpp"
 #include "support/say.hpp"
 
 namespace {
@@ -21,7 +21,9 @@ void iteration_phase(RunModel& m) {
         s.NITERT = cap::nPasses - 1;
     }
     // The velocity maps are smoothed once before the first pass.
-    map_update::smooth_steps_on_sphere(m.maps.VMAP, m.gridV.NT, cap::XCwidth, s.CONRV, kSmoothEveryCell);
+    for (int t = 1; t <= m.gridV.NT; ++t)
+        gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &m.maps.VMAP(1, 1, t), s.CONRV, kSmoothEveryCell, 0.0f,
+                     0.0f);
     m.run.GMEAN = 1.0f;
     for (int p = 0; p <= s.NITERT; ++p) {
         const bool last = p == s.NITERT;
