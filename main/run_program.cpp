@@ -1,8 +1,8 @@
 #include "main/run_program.hpp"
 
-#include "input/run_stop.hpp"
 #include "main/first_maps.hpp"
 #include "main/iteration_loop.hpp"
+#include "main/output_sequence.hpp"
 #include "main/reading_phase.hpp"
 #include "main/run_dialog.hpp"
 #include "main/run_model.hpp"
@@ -20,8 +20,6 @@ int run_program(int argc, char** argv) {
     reading_phase(model);
     binning_phase(model);
     iteration_phase(model);
-    // The output products follow here, ending with the message "program
-    // successfully completed"; until they are built the run ends after the
-    // passes with a plain stop.
-    input_plain_stop("");
+    output_sequence(model);
+    run_end();
 }

@@ -31,12 +31,6 @@ void put(const SrcList& l, int i, const char* name, std::int32_t year, double do
     l.GOBS(i) = g;
 }
 
-int count_lines_with(const std::string& out, const std::string& text) {
-    int n = 0;
-    for (std::size_t p = out.find(text); p != std::string::npos; p = out.find(text, p + 1)) ++n;
-    return n;
-}
-
 }  // namespace
 
 // The general format is read only for systems with a template: slot 4 is
@@ -73,12 +67,12 @@ TEST(ReadSources, GeneralFormatSystemsWithTemplates) {
     EXPECT_EQ(m.run.N_INV, 0);
     EXPECT_FLOAT_EQ(m.settings.XELOWV, 21.0f);  // the last system read
     EXPECT_FLOAT_EQ(m.settings.XELOWG, 22.0f);
-    EXPECT_EQ(count_lines_with(out, "\n\n MEXART speed data are input\n"), 1) << out;
-    EXPECT_EQ(count_lines_with(out, " MEXART g-level data are input\n"), 1);
-    EXPECT_EQ(count_lines_with(out, "There were " + std::to_string(fixture_count("mexart")) +
+    EXPECT_EQ(count_of(out, "\n\n MEXART speed data are input\n"), 1) << out;
+    EXPECT_EQ(count_of(out, " MEXART g-level data are input\n"), 1);
+    EXPECT_EQ(count_of(out, "There were " + std::to_string(fixture_count("mexart")) +
                                         " MEXART IPS V sources found"),
               1);
-    EXPECT_EQ(count_lines_with(out, " FREQ = 140  Size = 0.2  VOBS ="), fixture_count("mexart"));
+    EXPECT_EQ(count_of(out, " FREQ = 140  Size = 0.2  VOBS ="), fixture_count("mexart"));
     int mexart = 0;
     for (int i = 1; i <= n; ++i) {
         SCOPED_TRACE(i);

@@ -1,9 +1,10 @@
 // run_fixtures.hpp - data models and data files for tests of the run phases
 // after the dialog.
 //
-// The yearly data files of tests/main/fixtures (made by make_fixtures.py
-// there) cover Carrington rotation 2100; expected.txt holds the counts their
-// readers give for the rotation's window.
+// The yearly data files of tests/main/fixtures (made by make_fixtures.py and
+// make_path_fixtures.py there) cover Carrington rotation 2100;
+// expected.txt and expected_paths.txt hold the counts their readers give for
+// the rotation's window.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,19 +23,28 @@
 
 inline std::string fixture_path(const std::string& rel) { return std::string(HT_TEST_DIR) + "/fixtures/" + rel; }
 
-// The "<name> <value>" lines of fixtures/expected.txt.
+// The "<name> <value>" lines of fixtures/expected.txt and expected_paths.txt.
 inline const std::map<std::string, double>& fixture_expected() {
     static const std::map<std::string, double> values = [] {
         std::map<std::string, double> v;
-        std::ifstream in(fixture_path("expected.txt"));
-        std::string name;
-        double value = 0.0;
-        while (in >> name >> value) v[name] = value;
+        for (const char* file : {"expected.txt", "expected_paths.txt"}) {
+            std::ifstream in(fixture_path(file));
+            std::string name;
+            double value = 0.0;
+            while (in >> name >> value) v[name] = value;
+        }
         return v;
     }();
     return values;
 }
 inline int fixture_count(const std::string& name) { return static_cast<int>(fixture_expected().at(name)); }
+
+// How often `what` occurs in `text`.
+inline int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
 
 // A data model after start-up (no command-line words), its console output
 // swallowed.

@@ -7,45 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/main/program_process.hpp"
 #include "tests/main/run_fixtures.hpp"
+#include "tests/main/run_world.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// A scratch world: the fixture data under dat/ and insitu/, a temporary
-// directory, and one working directory per run.
-struct RunWorld {
-    ScratchDir d;
-    RunWorld() {
-        fs::copy(fixture_path("dat"), d.file("dat"), fs::copy_options::recursive);
-        fs::copy(fixture_path("insitu"), d.file("insitu"), fs::copy_options::recursive);
-        fs::create_directories(d.file("tmp"));
-    }
-    // Starts a run in the working directory `name` with `threads` threads.
-    std::unique_ptr<ProgramProcess> start(const std::string& name, const std::vector<std::string>& words,
-                                          const std::vector<std::string>& answers, int threads) const {
-        fs::create_directories(d.file(name));
-        std::string text;
-        for (const std::string& a : answers) text += a + "\n";
-        d.write(name + ".answers", text);
-        const std::map<std::string, std::string> env = {{"DAT", d.file("dat")},
-                                                        {"TEMP", d.file("tmp")},
-                                                        {"TZ", "UTC"},
-                                                        {"OMP_NUM_THREADS", std::to_string(threads)},
-                                                        {"OMP_WAIT_POLICY", "PASSIVE"}};
-        return std::make_unique<ProgramProcess>(words, d.file(name + ".answers"), env, d.file(name + ".out"),
-                                                d.file(name));
-    }
-};
 
 // The answers of a dialog path: prompt k answered by answers[k - 1]; every
 // prompt from `no_from` on (the yes/no questions of the outputs, bodies and
@@ -77,12 +47,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     std::istringstream in(text);
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
-}
-
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
 }
 
 std::string f7(double v) {
@@ -167,9 +131,10 @@ void check_listing(const RunWorld& w, const std::string& run, const std::string&
 
 TEST(RunPasses, NagoyaAndGeneralFormatsThroughThePasses) {
     RunWorld w;
-    auto one = w.start("one", nagoya_words(w), nagoya_answers(), 1);
-    auto eight = w.start("eight", nagoya_words(w), nagoya_answers(), 8);
-    auto general = w.start("general", {"gen=KSWC", "gen=MEXART"}, general_answers(), 1);
+    const std::string nagoya = w.answers_file("nagoya", nagoya_answers());
+    auto one = w.start("one", nagoya_words(w), nagoya, 1);
+    auto eight = w.start("eight", nagoya_words(w), nagoya, 8);
+    auto general = w.start("general", {"gen=KSWC", "gen=MEXART"}, w.answers_file("general", general_answers()), 1);
     const ProgramRun r1 = one->finish();
     const ProgramRun r8 = eight->finish();
     const ProgramRun rg = general->finish();
@@ -178,7 +143,7 @@ TEST(RunPasses, NagoyaAndGeneralFormatsThroughThePasses) {
     {
         SCOPED_TRACE("nagoya");
         const std::string& out = r1.out;
-        EXPECT_EQ(r1.status, 0);  // the plain stop after the passes
+        EXPECT_EQ(r1.status, 1);  // the normal end after the products (none asked)
         const int nl = fixture_count("nagoya"), ni = fixture_count("wind");
         EXPECT_NE(out.find(" NLG, NLV, N_ING, N_INV " + std::to_string(nl) + " " + std::to_string(nl) + " " +
                            std::to_string(ni) + " " + std::to_string(ni) + "\n"),
@@ -202,7 +167,7 @@ TEST(RunPasses, NagoyaAndGeneralFormatsThroughThePasses) {
                            f7(fixture_expected().at("wind_mean_density")) + "\n"),
                   std::string::npos);
         EXPECT_EQ(count_of(out, " The old G-level mean "), 1);  // the same samples after pass 1
-        EXPECT_EQ(out.find("program successfully completed"), std::string::npos);
+        EXPECT_TRUE(out.ends_with("\n%VORN2020-S-Stop, program successfully completed\n"));
         check_listing(w, "one", "vts2100_02.txt", 4 + nl + ni, "Iteration =     2");
         check_listing(w, "one", "gts2100_02.txt", 4 + nl + ni, "Iteration =     2");
         EXPECT_GT(lines_of(w.d.read("one/v_los.txt")).size(), 1000u);
@@ -222,7 +187,7 @@ TEST(RunPasses, NagoyaAndGeneralFormatsThroughThePasses) {
     {
         SCOPED_TRACE("general");
         const std::string& out = rg.out;
-        EXPECT_EQ(rg.status, 0);
+        EXPECT_EQ(rg.status, 1);
         const int n = fixture_count("kswc") + fixture_count("mexart");
         EXPECT_NE(out.find(" NLG, NLV, N_ING, N_INV " + std::to_string(n) + " " + std::to_string(n) + " 0 0\n"),
                   std::string::npos)
