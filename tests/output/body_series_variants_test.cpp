@@ -203,14 +203,7 @@ TEST(OlderBodySeries, FieldSeriesOnTheUnevenGrid) {
         InDirectory here(d.path());
         UniformWind wind;
         BField& f = wind.bfield;
-        for (int s = 1; s <= wind.grid.NT; ++s)
-            for (int b = 1; b <= kLat; ++b)
-                for (int a = 1; a <= kLng; ++a) {
-                    f.BRR2DT(a, b, s) = BR;
-                    f.BRC2DT(a, b, s) = BC;
-                    f.BTC2DT(a, b, s) = BT;
-                    f.BNC2DT(a, b, s) = BN;
-                }
+        wind.uniform_field(BR, BC, BT, BN);
         const auto flags = only(3);
         const BodySeriesField field{f, 1, 0.0f, 2.0f, 1.0f, p};
         UnevenRadii radii = c.radii;
@@ -251,11 +244,7 @@ TEST(OlderBodySeries, FieldSeriesOnTheUnevenGrid) {
         for (const Row& w : rows) {
             SCOPED_TRACE(w.day + w.hour / 24.0);
             const double r = expect_position(w, 3);
-            const double Br = BR + BC;
-            EXPECT_NEAR(w.values.at(0), kD0 * (kRRS / r) * (kRRS / r), 0.001);
-            EXPECT_NEAR(w.values.at(1), kV0, 0.0005);
-            EXPECT_NEAR(w.values.at(2), Br, 0.0005);
-            EXPECT_NEAR(w.values.at(3), BT - 428.5979 * cosd(w.lat) * Br / kV0, 0.001);
+            expect_field_row(w, r, BR + BC, BT);
             EXPECT_NEAR(w.values.at(4), BN * std::pow(kRRS / r, p - 1.0), 0.001);
         }
         if (!c.as_live) continue;
