@@ -64,6 +64,15 @@ void forecast_step_counts(RunModel& m);
 // off with its message, and the run stops (status 0) when both are.
 UsableSources usable_sources(RunModel& m);
 
+// switch_off_kind - a kind without usable sources: its message ("There are no
+// valid IPS or in-situ velocity measurements. Set bVcon to false." or the
+// g-level twin) and its flag (bVcon, bGcon) false.
+void switch_off_kind(RunModel& m, bool velocity);
+
+// stop_without_sources - the stop (status 0) when neither kind has a usable
+// source: " STOP!!!!!!!" and the two lines that say why.
+[[noreturn]] void stop_without_sources();
+
 // build_time_grids - step 9: MkTimes for each kind that is on and has IPS
 // sources (a kind without IPS sources is switched off); a grid that was not
 // built becomes a copy of the other; with bOneShift the velocity grid becomes

@@ -1,6 +1,8 @@
 #include "main/run_program.hpp"
 
-#include "input/run_stop.hpp"
+#include "main/first_maps.hpp"
+#include "main/iteration_loop.hpp"
+#include "main/output_sequence.hpp"
 #include "main/reading_phase.hpp"
 #include "main/run_dialog.hpp"
 #include "main/run_model.hpp"
@@ -16,7 +18,8 @@ int run_program(int argc, char** argv) {
     start_up(model);
     run_dialog(model);
     reading_phase(model);
-    // The binning, the iteration passes and the products follow here; until
-    // they are built the run ends after the reading with a plain stop.
-    input_plain_stop("");
+    binning_phase(model);
+    iteration_phase(model);
+    output_sequence(model);
+    run_end();
 }

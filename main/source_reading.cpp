@@ -50,7 +50,7 @@ bool general_slot_read(const RunModel& m, int k) {
 // The sources first..last of a general-format read of MEXART or Pushchino, as
 // the console lists them.
 void list_new_sources(const char* system, bool velocity, const SrcList& l, int first, int last) {
-    console_line();
+    std::putchar('\n');  // an empty line
     std::printf(" %s %s data are input\n", system, velocity ? "speed" : "g-level");
     for (int i = first; i <= last; ++i) {
         if (velocity)
@@ -162,12 +162,12 @@ void read_insitu(RunModel& m) {
     SourceLists& L = m.lists;
     r.N_INV = 0;
     r.N_ING = 0;
-    console_line();
+    std::putchar('\n');  // an empty line
     console_line("Before the in-situ reads bVACE, bVACE2, bVWind, bVCELIAS", r.bVACE, r.bVACE2, r.bVWind,
                  r.bVCELIAS);
     console_line("Before the in-situ reads bDACE, bDACE2, bDWind, bDCELIAS", r.bDACE, r.bDACE2, r.bDWind,
                  r.bDCELIAS);
-    console_line();
+    std::putchar('\n');  // an empty line
 
     const struct {
         bool on;

@@ -28,21 +28,27 @@ UsableSources usable_sources(RunModel& m) {
     u.nV = count_within(L.velocity.VOBS, 1, r.NLV + r.N_INV, s.VLIML, s.VLIMM);
     u.nG = count_within(L.gwork.GOBS, 1, r.NLG, s.GLIMM, s.GLIMP) +
            count_within(L.gwork.GOBS, r.NLG + 1, r.NLG + r.N_ING, s.DMIN, s.DMAX);
-    if (u.nV == 0) {
-        put_console_line("There are no valid IPS or in-situ velocity measurements. Set bVcon to false.");
-        r.bVcon = false;
-    }
-    if (u.nG == 0) {
-        put_console_line("There are no valid g-level or in-situ density measurements. Set bGcon to false.");
-        r.bGcon = false;
-    }
-    if (!r.bVcon && !r.bGcon) {
-        put_console_line(" STOP!!!!!!!");
-        put_console_line(" There are no sources for either a velocity");
-        input_plain_stop(" or a g-level deconvolution during this interval");
-    }
+    if (u.nV == 0) switch_off_kind(m, true);
+    if (u.nG == 0) switch_off_kind(m, false);
+    if (!r.bVcon && !r.bGcon) stop_without_sources();
     std::fflush(stdout);
     return u;
+}
+
+void switch_off_kind(RunModel& m, bool velocity) {
+    if (velocity) {
+        put_console_line("There are no valid IPS or in-situ velocity measurements. Set bVcon to false.");
+        m.run.bVcon = false;
+    } else {
+        put_console_line("There are no valid g-level or in-situ density measurements. Set bGcon to false.");
+        m.run.bGcon = false;
+    }
+}
+
+void stop_without_sources() {
+    put_console_line(" STOP!!!!!!!");
+    put_console_line(" There are no sources for either a velocity");
+    input_plain_stop(" or a g-level deconvolution during this interval");
 }
 
 void check_sufficiency(RunModel& m, const UsableSources& u) {

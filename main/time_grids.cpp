@@ -58,10 +58,10 @@ void forecast_step_counts(RunModel& m) {
     }
     static const RecordFormat counts("(A,2I5)");
     static const RecordFormat lists("(A,I9,A,I9)");
-    console_line();
+    std::putchar('\n');  // an empty line
     write_records(stdout, counts, {std::string_view(" Before MkTimes NTV, NTG "), m.gridV.NT, m.gridG.NT});
     write_records(stdout, lists, {std::string_view(" NLV ="), r.NLV, std::string_view("  NLG ="), r.NLG});
-    console_line();
+    std::putchar('\n');  // an empty line
 }
 
 void build_time_grids(RunModel& m) {

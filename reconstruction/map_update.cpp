@@ -52,12 +52,12 @@ UpdateSettings settings_of(float ANLIMIT, float SIGB, int remove, float CONR, fl
 
 void mkvmaptdn0n_in(const UpdateSources& src, const UpdateSeries& maps, int nT, const UpdateSettings& set, float VLIM,
                     float& VMAPSIG) {
-    map_update::update_maps(map_update::kVelocity, src, maps, nT, set, &VLIM, VMAPSIG);
+    map_update::update_maps(map_update::kVelocity, map_update::kRunUpdate, src, maps, nT, set, &VLIM, VMAPSIG);
 }
 
 void mkdmaptdn0n_in(const UpdateSources& src, const UpdateSeries& maps, int nT, const UpdateSettings& set,
                     float& DMAPSIG) {
-    map_update::update_maps(map_update::kDensity, src, maps, nT, set, nullptr, DMAPSIG);
+    map_update::update_maps(map_update::kDensity, map_update::kRunUpdate, src, maps, nT, set, nullptr, DMAPSIG);
 }
 
 UpdateSources velocity_update_sources(const LosPoints& pts, const LosWeights& wts, SourceLists& lists,

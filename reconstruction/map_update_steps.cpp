@@ -22,13 +22,31 @@ namespace {
 // Length of the report text.
 constexpr int kReportLength = 150;
 
-// gridsphere2d mode of the crossing counts: smooth every cell, then fill.
-constexpr int kCountSmoothing = 3;
+// gridsphere2d mode of the smoothed ratio and weight sums: every cell that
+// holds a value becomes the Gaussian-weighted mean of its neighbours.
+constexpr int kSumSmoothing = 0;
+
+// Weight a cell column must gather over all steps before its weak steps are
+// blanked, and the weight below which a step of it is weak.
+constexpr float kWeakWeight = 1.0f;
 
 // A change too large for its field; written as asterisks.
 constexpr float kNoFit = 1.0e30f;
 
-int cells_per_step(const MapSeries& s) { return static_cast<int>(s.extent(1) * s.extent(2)); }
+// Step t of a series as a longitude-latitude map.
+Array2<float> step_of(const MapSeries& s, int t) { return Array2<float>(&s(1, 1, t), s.extent(1), s.extent(2)); }
+
+// Smooths step t of a series on the sphere unless no cell of it holds a
+// value; returns whether it did.
+bool smooth_step_on_sphere(const MapSeries& series, int t, const UpdateSettings& set, int mode) {
+    const int nLng = static_cast<int>(series.extent(1)), nLat = static_cast<int>(series.extent(2));
+    float* step = &series(1, 1, t);
+    float lo = 0.0f, hi = 0.0f;
+    arrr4getminmax(nLng * nLat, step, lo, hi);
+    if (hi == badr4()) return false;  // no cell of the step holds a value
+    gridsphere2d(set.XCwidth, nLng, nLat, 1, step, set.CONR, mode, 0.0f, 0.0f);
+    return true;
+}
 
 // Appends a piece behind the last character of the text that is not a blank,
 // NUL or tab; what does not fit is cut.
@@ -47,11 +65,24 @@ void append(std::span<char> text, const RecordFormat& field, T value) {
 
 }  // namespace
 
-void clear_work(const UpdateSources& src, const UpdateSeries& maps, int nT) {
-    const int n = cells_per_step(maps.MAP) * nT;
-    for (const MapSeries* s : {&maps.MAV, &maps.AWTMAP, &maps.WTSM, &maps.ANMAP}) arrr4bad(n, s->data());
-    for (const MapSeries* s : {&maps.FIXM, &maps.MEANF, &maps.FIXM2}) arrr4zero(n, s->data());
+void clear_work(const UpdateSources& src, const UpdateSeries& maps, int nT, const Form& form) {
+    const float bad = badr4();
+    const float weight_start = form.smoothed_sums ? 0.0f : bad;
+    const int nLng = static_cast<int>(maps.MAP.extent(1)), nLat = static_cast<int>(maps.MAP.extent(2));
+#pragma omp parallel for schedule(static) if (form.parallel_start)
+    for (int i = 1; i <= nLng; ++i)
+        for (int t = 1; t <= nT; ++t)
+            for (int j = 1; j <= nLat; ++j) {
+                maps.MAV(i, j, t) = bad;
+                maps.AWTMAP(i, j, t) = bad;
+                maps.ANMAP(i, j, t) = bad;
+                maps.WTSM(i, j, t) = weight_start;
+                maps.FIXM(i, j, t) = 0.0f;
+                maps.MEANF(i, j, t) = 0.0f;
+                maps.FIXM2(i, j, t) = 0.0f;
+            }
     arrr4zero(static_cast<int>(maps.WTP.extent(1)) * src.NL, maps.WTP.data());
+    if (form.clear_in_situ_shares) arrr4zero(src.N_IN, maps.WTP_IN.data());
 }
 
 int source_pass(const UpdateSources& src, const UpdateSeries& maps, int nT, const UpdateSettings& set,
@@ -92,17 +123,6 @@ int source_pass(const UpdateSources& src, const UpdateSeries& maps, int nT, cons
     return deviant;
 }
 
-void smooth_steps_on_sphere(MapSeries series, int nT, float XCwidth, float CONR, int mode) {
-    const int nLng = static_cast<int>(series.extent(1)), nLat = static_cast<int>(series.extent(2));
-    for (int t = 1; t <= nT; ++t) {
-        float* step = &series(1, 1, t);
-        float lo = 0.0f, hi = 0.0f;
-        arrr4getminmax(nLng * nLat, step, lo, hi);
-        if (hi == badr4()) continue;  // no cell of the step holds a value
-        gridsphere2d(XCwidth, nLng, nLat, 1, step, CONR, mode, 0.0f, 0.0f);
-    }
-}
-
 void weight_by_latitude(Array2<float> step) {
     const float bad = badr4();
     const int nLng = static_cast<int>(step.extent(1)), nLat = static_cast<int>(step.extent(2));
@@ -116,14 +136,40 @@ void weight_by_latitude(Array2<float> step) {
     }
 }
 
-void smooth_counts(const UpdateSeries& maps, int nT, const UpdateSettings& set, int sphere_mode) {
-    smooth_steps_on_sphere(maps.ANMAP, nT, set.XCwidth, set.CONR, sphere_mode);
-    for (int t = 1; t <= nT; ++t)
-        weight_by_latitude(Array2<float>(&maps.ANMAP(1, 1, t), maps.ANMAP.extent(1), maps.ANMAP.extent(2)));
-    timesmooth(series_steps(maps.ANMAP, nT), 0, set.CONT / set.ANDAY, 0.0f, series_steps(maps.ZTMP, nT));
+void smooth_in_time(MapSeries series, const UpdateSeries& maps, int nT, const UpdateSettings& set) {
+    timesmooth(series_steps(series, nT), 0, set.CONT / set.ANDAY, 0.0f, series_steps(maps.ZTMP, nT));
 }
 
-void form_cell_ratios(const UpdateSeries& maps, int nT) {
+void blank_weak_steps(const UpdateSeries& maps, int nT) {
+    const float bad = badr4();
+    const int nLng = static_cast<int>(maps.MAP.extent(1)), nLat = static_cast<int>(maps.MAP.extent(2));
+    for (int j = 1; j <= nLat; ++j)
+        for (int i = 1; i <= nLng; ++i) {
+            float W = 0.0f;
+            for (int t = 1; t <= nT; ++t)
+                if (maps.WTSM(i, j, t) != bad) W += maps.WTSM(i, j, t);
+            if (W < kWeakWeight) continue;
+            for (int t = 1; t <= nT; ++t) {
+                const float ws = maps.WTSM(i, j, t);
+                if (ws == bad || ws >= kWeakWeight) continue;
+                maps.ANMAP(i, j, t) = bad;
+                maps.FIXM(i, j, t) = 0.0f;
+                maps.WTSM(i, j, t) = 0.0f;
+            }
+        }
+}
+
+void smooth_on_sphere(const UpdateSeries& maps, int nT, const UpdateSettings& set, const Form& form) {
+    for (int t = 1; t <= nT; ++t) {
+        if (form.smoothed_sums) {
+            smooth_step_on_sphere(maps.FIXM, t, set, kSumSmoothing);
+            smooth_step_on_sphere(maps.WTSM, t, set, kSumSmoothing);
+        }
+        if (smooth_step_on_sphere(maps.ANMAP, t, set, form.count_mode)) weight_by_latitude(step_of(maps.ANMAP, t));
+    }
+}
+
+void form_cell_ratios(const UpdateSeries& maps, int nT, bool bad_counts_to_zero) {
     const float bad = badr4();
     const int nLng = static_cast<int>(maps.MAP.extent(1)), nLat = static_cast<int>(maps.MAP.extent(2));
 #pragma omp parallel for schedule(static)
@@ -139,6 +185,7 @@ void form_cell_ratios(const UpdateSeries& maps, int nT) {
                 } else {
                     maps.ANMAP(i, j, t) = 0.0f;
                 }
+                if (bad_counts_to_zero && maps.ANMAP(i, j, t) == bad) maps.ANMAP(i, j, t) = 0.0f;
             }
 }
 
@@ -210,12 +257,18 @@ void report(const Kind& kind, const UpdateSettings& set, int deviant, int NS, Sp
     say(kind.facility, "I", "Info", all.substr(0, static_cast<std::size_t>(itrim(all))));
 }
 
-void update_maps(const Kind& kind, const UpdateSources& src, const UpdateSeries& maps, int nT,
+void update_maps(const Kind& kind, const Form& form, const UpdateSources& src, const UpdateSeries& maps, int nT,
                  const UpdateSettings& set, const float* ratio_limit, float& MAPSIG) {
-    clear_work(src, maps, nT);
+    clear_work(src, maps, nT, form);
     const int deviant = source_pass(src, maps, nT, set, ratio_limit);
-    smooth_counts(maps, nT, set, kCountSmoothing);
-    form_cell_ratios(maps, nT);
+    if (form.smoothed_sums) {
+        smooth_in_time(maps.FIXM, maps, nT, set);
+        smooth_in_time(maps.WTSM, maps, nT, set);
+        blank_weak_steps(maps, nT);
+    }
+    smooth_on_sphere(maps, nT, set, form);
+    smooth_in_time(maps.ANMAP, maps, nT, set);
+    form_cell_ratios(maps, nT, form.smoothed_sums);
     spread_pass(src, maps, nT);
     const SpreadSum spread = final_cell_pass(maps, nT, set.ANLIMIT);
     report(kind, set, deviant, src.NL + src.N_IN, spread, MAPSIG);

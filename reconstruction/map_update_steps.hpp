@@ -21,6 +21,22 @@ struct Kind {
 inline constexpr Kind kVelocity{"MkVMap", "velocity sources above", "#V map convergence =", 6};
 inline constexpr Kind kDensity{"MkDMapn", "density sources above", "#D map convergence =", 4};
 
+// How a form of the update departs from the run's updates (the steps named
+// below); every other step is common to all forms.
+struct Form {
+    // The ratio and weight sums start at 0 in every cell and are smoothed
+    // before the cell ratios: in time (step 2a), weak time steps blanked
+    // (2b), then on the sphere with mode 0 step by step before the counts
+    // (3); a crossing count still BAD after the cell ratios becomes 0 (5).
+    bool smoothed_sums;
+    int count_mode;              // gridsphere2d mode of the crossing counts (3)
+    bool parallel_start;         // step 1 runs in parallel over longitude
+    bool clear_in_situ_shares;   // step 1 clears the N_IN in-situ used shares too
+};
+inline constexpr Form kRunUpdate{false, 3, false, false};    // mk?maptdn0n_in, mk?maptdn0n
+inline constexpr Form kSmoothedSumsV{true, 0, true, true};   // mkvmaptdn0n_inm
+inline constexpr Form kSmoothedSumsD{true, 3, false, false}; // mkdmaptdn0n_inm
+
 // Calls f(k, i, j, t, w) for every contribution of source s, in order: the
 // segments k = 1..nLosSeg of a line of sight (s <= NL), or the one sample
 // (k = 0) of an in-situ source; w is the share. Contributions whose cell lies
@@ -45,8 +61,11 @@ void for_each_contribution(const UpdateSources& src, int s, int nLng, int nLat, 
 
 // Step 1: new map, weight map, weight sums and crossing counts := BAD; ratio
 // sums, mean ratios and spreads := 0, over nT steps; the used shares of the
-// first NL sources := 0 (the in-situ used shares are left as they are).
-void clear_work(const UpdateSources& src, const UpdateSeries& maps, int nT);
+// first NL sources := 0 (the in-situ used shares are left as they are). With
+// form.smoothed_sums the weight sums start at 0; form.parallel_start runs the
+// cell loop in parallel over longitude (static split), and
+// form.clear_in_situ_shares clears the used shares of the N_IN samples too.
+void clear_work(const UpdateSources& src, const UpdateSeries& maps, int nT, const Form& form);
 
 // Step 2: the source pass, s = 1..NS in order, sources out of use skipped.
 // A source with |deviation| > SIGB is counted; with set.remove 1 it loses its
@@ -60,24 +79,33 @@ void clear_work(const UpdateSources& src, const UpdateSeries& maps, int nT);
 int source_pass(const UpdateSources& src, const UpdateSeries& maps, int nT, const UpdateSettings& set,
                 const float* ratio_limit);
 
-// Step 3, one series: for each step whose cells are not all BAD,
-// gridsphere2d(XCwidth, nLng, nLat, 1, step, CONR, mode, 0, 0).
-void smooth_steps_on_sphere(MapSeries series, int nT, float XCwidth, float CONR, int mode);
-
 // Step 3, latitude weighting of one step: every cell of row j that is not BAD
 // times sqrt(1 / cos phi), |phi| = |90 (2 (j - 1) / (nLat - 1) - 1)| degrees,
 // 90 taken as 90 - 90 / nLat (a single row counts as latitude 0).
 void weight_by_latitude(Array2<float> step);
 
-// Steps 3 and 4 of the crossing counts: on the sphere (gridsphere2d with
-// sphere_mode, 3 in the updates) and by latitude for each step that was
-// reached, then timesmooth mode 0 with the width CONT / ANDAY steps and cut 0.
-void smooth_counts(const UpdateSeries& maps, int nT, const UpdateSettings& set, int sphere_mode);
+// Step 2a: one series (ratio sums, weight sums; or, in step 4, the crossing
+// counts) smoothed in time in place: timesmooth mode 0, width CONT / ANDAY
+// steps, cut 0, scratch maps.ZTMP.
+void smooth_in_time(MapSeries series, const UpdateSeries& maps, int nT, const UpdateSettings& set);
+
+// Step 2b, weak-step blanking: for each cell column (i, j), W := the sum over
+// the nT steps of the weight sums (BAD counting as 0). When W >= 1, every step
+// whose weight sum is below 1 and not BAD loses its contributions: crossing
+// count := BAD, ratio and weight sums := 0. Columns with W < 1 are left alone.
+void blank_weak_steps(const UpdateSeries& maps, int nT);
+
+// Step 3: step by step, each series whose step holds a value somewhere is
+// smoothed by gridsphere2d(XCwidth, nLng, nLat, 1, step, CONR, mode, 0, 0):
+// with form.smoothed_sums the ratio sums and the weight sums (mode 0), then
+// the crossing counts (form.count_mode), which are then weighted by latitude.
+void smooth_on_sphere(const UpdateSeries& maps, int nT, const UpdateSettings& set, const Form& form);
 
 // Step 5: where ratio sum > 0 and weight sum > 0, mean ratio := ratio sum /
 // weight sum and, when the current map value is not BAD, new map := mean
-// ratio x map value; elsewhere crossing count := 0. Parallel over longitude.
-void form_cell_ratios(const UpdateSeries& maps, int nT);
+// ratio x map value; elsewhere crossing count := 0. With bad_counts_to_zero a
+// crossing count still BAD afterwards := 0. Parallel over longitude.
+void form_cell_ratios(const UpdateSeries& maps, int nT, bool bad_counts_to_zero);
 
 // Step 6: the spread pass, s = 1..NS in order, sources out of use skipped:
 // for each contribution whose cell has a new map value, spread(cell) += used
@@ -99,8 +127,9 @@ SpreadSum final_cell_pass(const UpdateSeries& maps, int nT, float ANLIMIT);
 // is taken over.
 void report(const Kind& kind, const UpdateSettings& set, int deviant, int NS, SpreadSum spread, float& MAPSIG);
 
-// The whole update in the order of its steps.
-void update_maps(const Kind& kind, const UpdateSources& src, const UpdateSeries& maps, int nT,
+// The whole update of the given form in the order of its steps. ratio_limit
+// as in source_pass (VLIM, DLIM, or none).
+void update_maps(const Kind& kind, const Form& form, const UpdateSources& src, const UpdateSeries& maps, int nT,
                  const UpdateSettings& set, const float* ratio_limit, float& MAPSIG);
 
 }  // namespace map_update

@@ -1,5 +1,6 @@
-// model_values.cpp - model speeds (mkvmodeltd_in) and model g-level measures
-// (MkGModeltd_in) of the lines of sight and in-situ samples.
+// model_values.cpp - model speeds (mkvmodeltd_in, MkVmodeltd) and model
+// g-level measures (MkGModeltd_in, MkGmodeltdn) of the lines of sight and
+// in-situ samples.
 #include "reconstruction/model_values.hpp"
 
 #include <array>
@@ -38,6 +39,20 @@ bool divides(float sum) { return sum != 0.0f && std::isfinite(sum); }
 void below_zero_line(int count, const char* routine) {
     if (count > 0) std::printf("%12d L.O.S. density values in %s are below zero\n", count, routine);
 }
+
+// How a g-level model routine differs from the next: its stop text for a bad
+// map density; whether a source whose standard-wind sum is exactly 0 gets a
+// console line; whether the final normalisation runs in parallel over the
+// lines of sight (static schedule; each source is normalised on its own, so
+// the results do not depend on the thread count).
+struct GLevelForm {
+    const char* bad_density;
+    bool tell_zero_standard;
+    bool parallel;
+};
+
+constexpr GLevelForm kWithSamples{"Bad density in MkGModeltd_in", false, false};
+constexpr GLevelForm kLinesOnly{"Bad density in MkGModeltdn", true, true};
 
 }  // namespace
 
@@ -107,9 +122,12 @@ int mkvmodeltd_in(const TimeGrid& grid, const Array1<float>& XE, const LosPoints
     return without;
 }
 
-int MkGModeltd_in(const TimeGrid& grid, const LosPoints& pts, const LosFactors& fac, LosWeights& w, float PWG,
-                  float DEN1AU, int NL, int N_IN, const MapSeries& DMAP, float RRS, Array1<float> GMOD2,
-                  Array1<float> GMWTI) {
+namespace {
+
+// The g-level model measures (see MkGModeltd_in) in the given form.
+int glevel_model(const GLevelForm& form, const TimeGrid& grid, const LosPoints& pts, const LosFactors& fac,
+                 LosWeights& w, float PWG, float DEN1AU, int NL, int N_IN, const MapSeries& DMAP, float RRS,
+                 Array1<float> GMOD2, Array1<float> GMWTI) {
     const float bad = badr4();
     const float power = 2.0f * PWG;
     int floored = 0;
@@ -119,8 +137,9 @@ int MkGModeltd_in(const TimeGrid& grid, const LosPoints& pts, const LosFactors& 
     for (int i = 1; i <= NL; ++i) {
         sample_segments(DMAP, grid, pts, i, n);
         float standard = 0.0f;
+        float density = 0.0f;  // standard-wind density of the latest segment
         for (int k = 1; k <= kSeg; ++k) {
-            if (n[k - 1] == bad) stop_here("Bad density in MkGModeltd_in");
+            if (n[k - 1] == bad) stop_here(form.bad_density);
             const float r = pts.RPX(k, i);
             const float q = RRS / r;
             float nk = n[k - 1] * q * q * fac.DFAC(k, i);
@@ -130,18 +149,22 @@ int MkGModeltd_in(const TimeGrid& grid, const LosPoints& pts, const LosFactors& 
             }
             w.GWTIJ(k, i) = std::pow(nk, power) * w.WTSG(k, i);
             const float inv = 1.0f / r;
-            const float s = std::pow(inv * inv * DEN1AU, power) * w.WTSG(k, i);
+            density = inv * inv * DEN1AU;
+            const float s = std::pow(density, power) * w.WTSG(k, i);
             w.WTPD(k, i) = s;
             standard += s;
         }
         GMWTI(i) = standard;
+        if (form.tell_zero_standard && standard == 0.0f)
+            std::printf("%12d %.7g %.7g %.7g %.7g\n", i, static_cast<double>(density), static_cast<double>(PWG),
+                        static_cast<double>(w.WTSG(1, i)), static_cast<double>(w.WTSG(kSeg, i)));
     }
 
     // In-situ samples: the density at the traced origin (sampled into GMOD2).
     if (N_IN > 0) sample(DMAP, grid, N_IN, &pts.XLON_IN(1), &pts.XLPROJ_IN(1), &pts.XCTPR_IN(1), &GMOD2(NL + 1));
     for (int j = 1; j <= N_IN; ++j) {
         float nj = GMOD2(NL + j);
-        if (nj == bad) stop_here("Bad density in MkGModeltd_in");
+        if (nj == bad) stop_here(form.bad_density);
         if (nj <= 0.0f) {
             nj = kDensityFloor;
             ++floored;
@@ -158,6 +181,7 @@ int MkGModeltd_in(const TimeGrid& grid, const LosPoints& pts, const LosFactors& 
     // Normalisation: shares relative to the standard wind, summed into GMOD2,
     // then relative to their sum.
     int without = 0;
+#pragma omp parallel for schedule(static) reduction(+ : without) if (form.parallel)
     for (int i = 1; i <= NL; ++i) {
         const float standard = GMWTI(i);
         float sum = 0.0f;
@@ -191,4 +215,23 @@ int MkGModeltd_in(const TimeGrid& grid, const LosPoints& pts, const LosFactors& 
         w.GWTIJ_IN(j) = 1.0f;
     }
     return without;
+}
+
+}  // namespace
+
+int MkVmodeltd(const TimeGrid& grid, const Array1<float>& XE, const LosPoints& pts, const LosFactors& fac,
+               LosWeights& w, float PWV, int NL, const MapSeries& VMAP, const MapSeries& DMAPV, float RRS,
+               Array1<float> VMOD) {
+    return mkvmodeltd_in(grid, XE, pts, fac, w, PWV, NL, 0, VMAP, DMAPV, RRS, VMOD);
+}
+
+int MkGModeltd_in(const TimeGrid& grid, const LosPoints& pts, const LosFactors& fac, LosWeights& w, float PWG,
+                  float DEN1AU, int NL, int N_IN, const MapSeries& DMAP, float RRS, Array1<float> GMOD2,
+                  Array1<float> GMWTI) {
+    return glevel_model(kWithSamples, grid, pts, fac, w, PWG, DEN1AU, NL, N_IN, DMAP, RRS, GMOD2, GMWTI);
+}
+
+int MkGmodeltdn(const TimeGrid& grid, const LosPoints& pts, const LosFactors& fac, LosWeights& w, float PWG,
+                float DEN1AU, int NL, const MapSeries& DMAP, float RRS, Array1<float> GMOD2, Array1<float> GMWTI) {
+    return glevel_model(kLinesOnly, grid, pts, fac, w, PWG, DEN1AU, NL, 0, DMAP, RRS, GMOD2, GMWTI);
 }

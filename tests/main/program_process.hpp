@@ -28,9 +28,11 @@ class ProgramProcess {
 public:
     // args: the command-line words (without the program name); answers_path:
     // the file read as standard input; env: variables set (or, with an empty
-    // value, removed) on top of this process's environment.
+    // value, removed) on top of this process's environment; cwd: the child's
+    // working directory (empty: this process's).
     ProgramProcess(const std::vector<std::string>& args, const std::string& answers_path,
-                   const std::map<std::string, std::string>& env, const std::string& out_path)
+                   const std::map<std::string, std::string>& env, const std::string& out_path,
+                   const std::string& cwd = "")
         : out_path_(out_path) {
         std::map<std::string, std::string> vars;
         for (char** e = environ; *e; ++e) {
@@ -61,6 +63,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, answers_path.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
         if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
             ADD_FAILURE() << "cannot start " << program;
             pid_ = -1;

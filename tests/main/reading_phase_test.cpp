@@ -31,12 +31,6 @@ void put(const SrcList& l, int i, const char* name, std::int32_t year, double do
     l.GOBS(i) = g;
 }
 
-int count_lines_with(const std::string& out, const std::string& text) {
-    int n = 0;
-    for (std::size_t p = out.find(text); p != std::string::npos; p = out.find(text, p + 1)) ++n;
-    return n;
-}
-
 }  // namespace
 
 // The general format is read only for systems with a template: slot 4 is
@@ -73,12 +67,12 @@ TEST(ReadSources, GeneralFormatSystemsWithTemplates) {
     EXPECT_EQ(m.run.N_INV, 0);
     EXPECT_FLOAT_EQ(m.settings.XELOWV, 21.0f);  // the last system read
     EXPECT_FLOAT_EQ(m.settings.XELOWG, 22.0f);
-    EXPECT_EQ(count_lines_with(out, " MEXART speed data are input\n"), 1) << out;
-    EXPECT_EQ(count_lines_with(out, " MEXART g-level data are input\n"), 1);
-    EXPECT_EQ(count_lines_with(out, "There were " + std::to_string(fixture_count("mexart")) +
+    EXPECT_EQ(count_of(out, "\n\n MEXART speed data are input\n"), 1) << out;
+    EXPECT_EQ(count_of(out, " MEXART g-level data are input\n"), 1);
+    EXPECT_EQ(count_of(out, "There were " + std::to_string(fixture_count("mexart")) +
                                         " MEXART IPS V sources found"),
               1);
-    EXPECT_EQ(count_lines_with(out, " FREQ = 140  Size = 0.2  VOBS ="), fixture_count("mexart"));
+    EXPECT_EQ(count_of(out, " FREQ = 140  Size = 0.2  VOBS ="), fixture_count("mexart"));
     int mexart = 0;
     for (int i = 1; i <= n; ++i) {
         SCOPED_TRACE(i);
@@ -123,9 +117,9 @@ TEST(ReadSources, NagoyaBothKindsWithInsitu) {
     EXPECT_EQ(m.run.NLG, nl);
     EXPECT_EQ(m.run.N_INV, ni);
     EXPECT_EQ(m.run.N_ING, ni);
-    EXPECT_NE(out.find(" Before the in-situ reads bVACE, bVACE2, bVWind, bVCELIAS F F T F\n"), std::string::npos)
+    EXPECT_NE(out.find("\n\n Before the in-situ reads bVACE, bVACE2, bVWind, bVCELIAS F F T F\n"), std::string::npos)
         << out;
-    EXPECT_NE(out.find(" Before the in-situ reads bDACE, bDACE2, bDWind, bDCELIAS F F T F\n"), std::string::npos);
+    EXPECT_NE(out.find(" Before the in-situ reads bDACE, bDACE2, bDWind, bDCELIAS F F T F\n\n"), std::string::npos);
     EXPECT_EQ(name_of(m.lists.velocity, nl), "S" + name_of(m.lists.velocity, nl).substr(1));
     EXPECT_EQ(name_of(m.lists.velocity, nl + 1), "Wind     ");
     EXPECT_EQ(name_of(m.lists.gread, nl + ni), "Wind     ");
@@ -290,9 +284,8 @@ TEST(TimeGrids, ForecastStepCounts) {
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(m.gridV.NT, forecast ? 31 : 44);
         EXPECT_EQ(m.gridG.NT, forecast ? 19 : 20);
-        const std::string counts = forecast ? " Before MkTimes NTV, NTG    31   19\n" : " Before MkTimes NTV, NTG    44   20\n";
-        EXPECT_NE(out.find(counts), std::string::npos) << out;
-        EXPECT_NE(out.find(" NLV =      120  NLG =        7\n"), std::string::npos);
+        const std::string counts = forecast ? "31   19" : "44   20";
+        EXPECT_EQ(out, "\n Before MkTimes NTV, NTG    " + counts + "\n NLV =      120  NLG =        7\n\n");
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "../science/reference_lines.hpp"
 #include "../support/exit_capture.hpp"
+#include "thread_count.hpp"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -199,6 +200,106 @@ TEST(LosWeights, KindsWithoutATableAreRefused) {
     f.set(1, kSources[0]);
     mklosweightsx(8, kDlos, kSeg, f.store.list(), 1, 1, f.WTS, 0.2f);
     EXPECT_GT(f.WTS(1, 1), 0.0f);
+}
+
+}  // namespace
+
+// ---- Variants: station-only tables and the five-row station table ----
+
+namespace {
+
+// mklosweightsm weights every scintillation source by the station row of its
+// kind, as mklosweightsx weights sources of size 0, and its Thomson kinds 5-7
+// are the kinds 6-8 of mklosweightsx. The sources keep their own frequencies
+// and sizes, which mklosweightsm does not read.
+TEST(LosWeightVariants, StationOnlyTablesAsTheLiveTables) {
+    struct Case {
+        int kind_m, kind_x;
+        float pwr;
+    };
+    const Case cases[] = {{1, 1, 0.2f}, {3, 3, 2.0f}, {5, 6, 0.2f}, {7, 8, 2.0f}};
+    for (const Case& c : cases) {
+        ReferenceSources own, zero;
+        for (int i = 1; i <= 3; ++i) zero.store.list().SIZE(i) = 0.0f;
+        with_threads(1, [&] { mklosweightsx(c.kind_x, kDlos, kSeg, zero.store.list(), 1, 3, zero.WTS, c.pwr); });
+        with_threads(8, [&] { mklosweightsm(c.kind_m, kDlos, kSeg, own.store.list(), 1, 3, own.WTS, c.pwr); });
+        EXPECT_EQ(std::memcmp(own.table.data(), zero.table.data(), own.table.size() * sizeof(float)), 0)
+            << "kind " << c.kind_m;
+    }
+    // Source 2 (111 MHz, 0.25 arcsec) under kind 1: 327 MHz and 0.1 arcsec.
+    ReferenceSources m;
+    mklosweightsm(1, kDlos, kSeg, m.store.list(), 1, 3, m.WTS, 2.0f);
+    EXPECT_EQ(m.WTS(40, 2), aips_wtf(1, 1.975f * 0.985f));
+    EXPECT_NE(m.WTS(40, 2), aips_wtfmm(111.0f, 0.25f, 1.975f * 0.985f));
+}
+
+TEST(LosWeightVariants, StationOnlyKindsWithoutATableAreRefused) {
+    struct Case {
+        int kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {4, "%mklosweightsm-E-Invalid, weight kind 4 has no station row; stations 1 to 3 only\n"},
+        {8, "%mklosweightsm-E-Invalid, weight kind 8 has no table; kinds 1 to 7 only\n"},
+        {0, "%mklosweightsm-E-Invalid, weight kind 0 has no table; kinds 1 to 7 only\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = stdout_of_exit(
+            [&] {
+                ReferenceSources f;
+                mklosweightsm(c.kind, kDlos, kSeg, f.store.list(), 1, 3, f.WTS, 0.2f);
+            },
+            2);
+        EXPECT_EQ(out, c.text) << "kind " << c.kind;
+    }
+}
+
+// The five-row table: rows 1-3 are the stations of aips_wtf; a size given in
+// a call stays in its row for the later calls on the same table.
+TEST(LosWeightVariants, FiveRowStationTableKeepsGivenSizes) {
+    struct Call {
+        int kind;
+        float size, s;
+        float freq_used, size_used;
+    };
+    const Call calls[] = {
+        {1, 0.0f, 0.5f, 327.0f, 0.1f},   {2, 0.0f, 0.5f, 81.5f, 0.3f},    {3, 0.0f, 0.5f, 73.8f, 0.3f},
+        {4, 0.0f, 0.5f, 1000.0f, 0.05f}, {5, 0.0f, 0.5f, 139.65f, 0.25f}, {4, 0.2f, 0.5f, 1000.0f, 0.2f},
+        {4, 0.0f, 0.7f, 1000.0f, 0.2f},  {5, 0.0f, 0.5f, 139.65f, 0.25f}, {1, 0.5f, 1.0f, 327.0f, 0.5f},
+        {1, 0.0f, 1.0f, 327.0f, 0.5f},
+    };
+    AipsWtfmStations table;
+    for (const Call& c : calls)
+        EXPECT_EQ(aips_wtfm(table, c.kind, c.size, c.s), aips_wtfmm(c.freq_used, c.size_used, c.s))
+            << "row " << c.kind << " size " << c.size;
+    for (int kind = 1; kind <= 3; ++kind) EXPECT_EQ(AipsWtfmStations().SIZE[kind - 1], losw::THETAS[kind - 1]);
+    EXPECT_EQ(aips_wtfm(table, 2, 0.0f, 0.5f), aips_wtf(2, 0.5f));
+    // A fresh table starts from the first sizes again.
+    AipsWtfmStations fresh;
+    EXPECT_EQ(aips_wtfm(fresh, 4, 0.0f, 0.5f), aips_wtfmm(1000.0f, 0.05f, 0.5f));
+}
+
+TEST(LosWeightVariants, FiveRowStationTableRefusesRowsAndSizesItHasNot) {
+    struct Case {
+        int kind;
+        float size;
+        const char* text;
+    };
+    const Case cases[] = {
+        {6, 0.0f, "%aips_wtfm-E-Invalid, station row 6 does not exist; rows 1 to 5 only\n"},
+        {0, 0.1f, "%aips_wtfm-E-Invalid, station row 0 does not exist; rows 1 to 5 only\n"},
+        {2, std::nanf(""), "%aips_wtfm-E-Invalid, no weight for source size nan\n"},
+        {2, -0.1f, "%aips_wtfm-E-Invalid, no weight for source size -0.1\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = stdout_of_exit(
+            [&] {
+                AipsWtfmStations table;
+                aips_wtfm(table, c.kind, c.size, 0.5f);
+            },
+            2);
+        EXPECT_EQ(out, c.text) << "row " << c.kind;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "reconstruction/map_update.hpp"
 
 #include "reconstruction/map_update_steps.hpp"
+#include "map_update_fixture.hpp"
 #include "support/bad_values.hpp"
 #include "support/block_storage.hpp"
 
@@ -16,99 +17,7 @@ namespace {
 
 const float X = badr4();
 
-// A small update problem: maps of nLng x nLat x nT, lines of sight of nSeg
-// segments (nSeg + 1 points), NL of them followed by N_IN in-situ samples.
-struct Problem {
-    int nLng, nLat, nT, nSeg, NL, N_IN;
-    std::vector<std::int32_t> LON, LAT, ITIM, LON_IN, LAT_IN, ITIM_IN, NBS;
-    std::vector<float> WTIJ, WTIJ_IN, FIX, SSIG, WTP, WTP_IN;
-    std::vector<float> MAP, ANMAP, AWTMAP, MAV, FIXM, WTSM, MEANF, FIXM2, ZTMP;
-    UpdateSettings set;
-
-    Problem(int nl, int na, int nt, int nseg, int NL_, int N_IN_)
-        : nLng(nl), nLat(na), nT(nt), nSeg(nseg), NL(NL_), N_IN(N_IN_) {
-        const std::size_t NS = static_cast<std::size_t>(NL + N_IN) + 1;
-        const std::size_t pts = static_cast<std::size_t>(nSeg + 1) * NS;
-        for (auto* a : {&LON, &LAT, &ITIM}) a->assign(pts, 0);
-        for (auto* a : {&LON_IN, &LAT_IN, &ITIM_IN}) a->assign(N_IN + 1, 0);
-        NBS.assign(NS, 1);
-        WTIJ.assign(nSeg * NS, 0.0f);
-        WTIJ_IN.assign(N_IN + 1, 0.0f);
-        FIX.assign(NS, 1.0f);
-        SSIG.assign(NS, 0.0f);
-        WTP.assign(nSeg * NS, 9.0f);  // other values before the call
-        WTP_IN.assign(N_IN + 1, 9.0f);
-        const std::size_t cells = static_cast<std::size_t>(nLng) * nLat * nT;
-        for (auto* a : {&MAP, &ANMAP, &AWTMAP, &MAV, &FIXM, &WTSM, &MEANF, &FIXM2, &ZTMP}) a->assign(cells, 7.0f);
-        set.ANLIMIT = 0.0f;
-        set.SIGB = 3.0f;
-        set.remove = 0;
-        set.XCwidth = 1.0f;
-        set.CONR = 0.001f;  // each count smoothed from itself alone
-        set.CONT = 0.0f;    // no time smoothing
-        set.ANDAY = 1.0f;
-    }
-
-    std::size_t cell(int i, int j, int t) const {
-        return static_cast<std::size_t>((i - 1) + nLng * ((j - 1) + nLat * (t - 1)));
-    }
-    void segment(int s, int k, int i, int j, int t, float w) {
-        const std::size_t p = static_cast<std::size_t>((k - 1) + (nSeg + 1) * (s - 1));
-        LON[p] = i;
-        LAT[p] = j;
-        ITIM[p] = t;
-        WTIJ[(k - 1) + nSeg * (s - 1)] = w;
-    }
-    void sample(int m, int i, int j, int t, float w) {
-        LON_IN[m - 1] = i;
-        LAT_IN[m - 1] = j;
-        ITIM_IN[m - 1] = t;
-        WTIJ_IN[m - 1] = w;
-    }
-    float wtp(int k, int s) const { return WTP[(k - 1) + nSeg * (s - 1)]; }
-
-    UpdateSources sources() {
-        const int NS = NL + N_IN + 1;
-        UpdateSources src;
-        src.NL = NL;
-        src.N_IN = N_IN;
-        src.LON = Array2<const std::int32_t>(LON.data(), nSeg + 1, NS);
-        src.LAT = Array2<const std::int32_t>(LAT.data(), nSeg + 1, NS);
-        src.ITIM = Array2<const std::int32_t>(ITIM.data(), nSeg + 1, NS);
-        src.LON_IN = Array1<const std::int32_t>(LON_IN.data(), N_IN + 1);
-        src.LAT_IN = Array1<const std::int32_t>(LAT_IN.data(), N_IN + 1);
-        src.ITIM_IN = Array1<const std::int32_t>(ITIM_IN.data(), N_IN + 1);
-        src.WTIJ = Array2<const float>(WTIJ.data(), nSeg, NS);
-        src.WTIJ_IN = Array1<const float>(WTIJ_IN.data(), N_IN + 1);
-        src.FIX = Array1<const float>(FIX.data(), NS);
-        src.SSIG = Array1<const float>(SSIG.data(), NS);
-        src.NBS = Array1<std::int32_t>(NBS.data(), NS);
-        return src;
-    }
-    UpdateSeries series() {
-        const auto s = [&](std::vector<float>& v) { return MapSeries(v.data(), nLng, nLat, nT); };
-        return {s(MAP),  s(ANMAP), s(AWTMAP), s(MAV), s(FIXM), s(WTSM), s(MEANF), s(FIXM2), s(ZTMP),
-                Array2<float>(WTP.data(), nSeg, NL + N_IN + 1), Array1<float>(WTP_IN.data(), N_IN + 1)};
-    }
-    // Runs the velocity (VLIM given) or density update; returns the report
-    // (the sphere smoother's notices on a change of grid left out).
-    std::string run(float& MAPSIG, const float* VLIM) {
-        testing::internal::CaptureStdout();
-        if (VLIM)
-            mkvmaptdn0n_in(sources(), series(), nT, set, *VLIM, MAPSIG);
-        else
-            mkdmaptdn0n_in(sources(), series(), nT, set, MAPSIG);
-        const std::string all = testing::internal::GetCapturedStdout();
-        std::string out;
-        for (std::size_t at = 0, end; at < all.size(); at = end + 1) {
-            end = all.find('\n', at);
-            if (end == std::string::npos) end = all.size();
-            const std::string line = all.substr(at, end - at + 1);
-            if (line.rfind("%GridSphere3D-I-Refreshing", 0) != 0) out += line;
-        }
-        return out;
-    }
-};
+using update_fixture::Problem;
 
 // Latitude factors sqrt(1 / cos phi) of 4 rows: rows 1 and 4 at |phi| = 90,
 // taken as 90 - 90/4 = 67.5 degrees; rows 2 and 3 at 30 degrees.

@@ -6,6 +6,7 @@
 #include "support/block_storage.hpp"
 
 #include "../support/exit_capture.hpp"
+#include "thread_count.hpp"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,127 @@ TEST(ModelValues, BadMapValuesStopTheRun) {
                     m.velocity(1, 1);
                 else
                     m.glevel(1, 1);
+            },
+            0);
+        EXPECT_EQ(out, c.text);
+    }
+}
+
+}  // namespace
+
+// ---- Variants for lines of sight only ----
+
+namespace {
+
+// Three lines of sight over a map whose values change from cell to cell, with
+// one floored density: what both the live routines and the variants see.
+void varied_lines(Model& m) {
+    for (std::size_t c = 0; c < m.dcells.size(); ++c) {
+        m.dcells[c] = 10.0f + static_cast<float>(c % 7);
+        m.vcells[c] = 400.0f + 10.0f * static_cast<float>(c % 5);
+    }
+    for (int i = 1; i <= 2; ++i)
+        for (int k = 1; k <= kSeg; ++k) {
+            m.place(i, k, 100.2f + 0.07f * k, -60.0f + 3.0f * k + i, 10.1 + 0.04 * k);
+            m.pts.RPX(k, i) = 0.2f + 0.03f * k;
+            m.w.WTSV(k, i) = m.w.WTSG(k, i) = static_cast<float>(k % 9 + i);
+        }
+    m.fac.DFAC(5, 2) = -1.0f;
+    m.xe[1] = -70.0f;
+    m.w.WTSV_IN(1) = m.w.WTSD_IN(1) = 1.0f;
+    // Line 3 was never binned; its last segment lies at r = 0.5.
+    m.pts.RPX(kSeg, 3) = 0.5f;
+}
+
+TEST(ModelVariants, VelocityLinesOnlyAsTheLiveRoutine) {
+    Model live, lines;
+    varied_lines(live);
+    varied_lines(lines);
+    lines.w.VWTIJ_IN(1) = 7.0f;
+    testing::internal::CaptureStdout();
+    const int live_without = live.velocity(3, 1);
+    const std::string live_text = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    const int lines_without = MkVmodeltd(lines.grid, Array1<float>(lines.xe, kSources), lines.pts, lines.fac,
+                                         lines.w, 0.35f, 3, lines.VMAP, lines.DMAP, 0.5f,
+                                         Array1<float>(lines.out.data(), kSources));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), live_text);
+    EXPECT_EQ(live_without, 1);  // line 3
+    EXPECT_EQ(lines_without, 1);
+    EXPECT_EQ(live_text, "           1 L.O.S. density values in MkVmodeltd are below zero\n");
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(lines.out[i - 1], live.out[i - 1]) << i;
+        for (int k = 1; k <= kSeg; ++k) EXPECT_EQ(lines.w.VWTIJ(k, i), live.w.VWTIJ(k, i)) << i << " " << k;
+    }
+    // The sample after the lines is left alone.
+    EXPECT_EQ(lines.out[3], -1.0f);
+    EXPECT_EQ(lines.w.VWTIJ_IN(1), 7.0f);
+}
+
+TEST(ModelVariants, GLevelLinesOnlyAsTheLiveRoutineForAnyThreadCount) {
+    Model live, one, eight;
+    for (Model* m : {&live, &one, &eight}) varied_lines(*m);
+    const auto lines_only = [](Model& m) {
+        return MkGmodeltdn(m.grid, m.pts, m.fac, m.w, 0.35f, 5.0f, 3, m.DMAP, 0.5f,
+                           Array1<float>(m.out.data(), kSources), Array1<float>(m.gmwti.data(), kSources));
+    };
+    int without[3] = {0, 0, 0};
+    testing::internal::CaptureStdout();
+    without[0] = live.glevel(3, 1);
+    const std::string live_text = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    with_threads(1, [&] { without[1] = lines_only(one); });
+    const std::string one_text = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    with_threads(8, [&] { without[2] = lines_only(eight); });
+    const std::string eight_text = testing::internal::GetCapturedStdout();
+    for (const int n : without) EXPECT_EQ(n, 1);  // line 3
+
+    // Line 3's standard-wind sum is 0: its number, the standard density of its
+    // last segment 5 / 0.5^2 = 20, PWG and its first and last weights; then
+    // the floored count as in the live routine.
+    EXPECT_EQ(live_text, "           1 L.O.S. density values in MkGmodeltdn are below zero\n");
+    EXPECT_EQ(one_text, "           3 20 0.35 0 0\n" + live_text);
+    EXPECT_EQ(eight_text, one_text);
+    for (const Model* m : {&one, &eight}) {
+        EXPECT_EQ(m->out[2], BAD);
+        EXPECT_EQ(m->out[3], -1.0f);  // no sample entry
+        EXPECT_EQ(m->gmwti[3], -1.0f);
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(m->out[i - 1], live.out[i - 1]) << i;
+            EXPECT_EQ(m->gmwti[i - 1], live.gmwti[i - 1]) << i;
+            for (int k = 1; k <= kSeg; ++k) {
+                EXPECT_EQ(m->w.GWTIJ(k, i), live.w.GWTIJ(k, i)) << i << " " << k;
+                EXPECT_EQ(m->w.WTPD(k, i), live.w.WTPD(k, i)) << i << " " << k;
+            }
+        }
+    }
+}
+
+TEST(ModelVariants, BadMapValuesStopTheLinesOnlyRoutines) {
+    struct Case {
+        bool velocity_kind;
+        bool speed;  // the bad value in the speed map, else in the density map
+        const char* text;
+    };
+    const Case cases[] = {
+        {true, false, " STOP:  Bad density in MAKE_VMODEL\n"},
+        {true, true, " STOP: Bad velocity in MAKE_VMODEL\n"},
+        {false, false, " STOP: Bad density in MkGModeltdn\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = stdout_of_exit(
+            [&] {
+                Model m;
+                m.w.WTSV(1, 1) = m.w.WTSG(1, 1) = 1.0f;
+                (c.speed ? m.vcells : m.dcells)[0] = BAD;  // cell (1, 1, 1)
+                m.place(1, 7, 103.0f, -90.0f, 10.0);
+                Array1<float> out(m.out.data(), kSources), gmwti(m.gmwti.data(), kSources);
+                if (c.velocity_kind)
+                    MkVmodeltd(m.grid, Array1<float>(m.xe, kSources), m.pts, m.fac, m.w, 0.35f, 1, m.VMAP, m.DMAP,
+                               0.5f, out);
+                else
+                    MkGmodeltdn(m.grid, m.pts, m.fac, m.w, 0.35f, 5.0f, 1, m.DMAP, 0.5f, out, gmwti);
             },
             0);
         EXPECT_EQ(out, c.text);

@@ -480,9 +480,10 @@ def forecast():
     group_K(p)
     p.write()
 
-for make in (nagoya_both, ooty_wind, general_nagoya, cambridge, forecast):
-    make()
-nagoya_both("capacity_ranges", capacity=True)
-nagoya_both("period_stop", rotation="0")
-nagoya_both("magnetic_stop", magnetic="YES")
-nagoya_both("magnetic", magnetic="factors")
+if __name__ == "__main__":
+    for make in (nagoya_both, ooty_wind, general_nagoya, cambridge, forecast):
+        make()
+    nagoya_both("capacity_ranges", capacity=True)
+    nagoya_both("period_stop", rotation="0")
+    nagoya_both("magnetic_stop", magnetic="YES")
+    nagoya_both("magnetic", magnetic="factors")

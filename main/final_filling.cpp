@@ -1,0 +1,167 @@
+// final_filling.cpp - the three forms the map series take for the products:
+// with holes filled (step 4), mostly filled (step 10), completely filled
+// (step 13); the copy of VMAP onto the g-level grid and the radial scaling of
+// DMAP.
+#include <cstdio>
+
+#include "input/run_stop.hpp"
+#include "main/map_fill_chain.hpp"
+#include "main/output_sequence.hpp"
+#include "output/console_line.hpp"
+#include "reconstruction/map_copies.hpp"
+#include "reconstruction/map_filling.hpp"
+#include "reconstruction/time_smoothing.hpp"
+#include "science/grid_fill.hpp"
+#include "science/sphere_smooth.hpp"
+#include "support/arrays.hpp"
+#include "support/bad_values.hpp"
+
+namespace {
+
+// One kind's series on its own grid with the settings its chains use.
+struct KindSeries {
+    const TimeGrid& grid;
+    MapSeries series;
+    float AEmax, AEmin, AEang;  // anti-Earth limits (density: at the reference distance)
+    float CONR;                 // spatial filter width (degrees)
+    float width;                // temporal filter width, in steps
+    MapSeries smooth_scratch;   // work series of the time smoothing
+};
+
+KindSeries velocity_series(RunModel& m) {
+    const RunSettings& s = m.settings;
+    return {m.gridV, m.maps.VMAP, s.AEMAXV, s.AEMINV, s.AEANGV, s.CONRV, s.CONVT / s.ANDAYV, m.maps.VZTMP};
+}
+
+KindSeries density_series(RunModel& m) {
+    const RunSettings& s = m.settings;
+    const float r2 = s.RRS * s.RRS;
+    return {m.gridG, m.maps.DMAP, s.AEMAXD / r2, s.AEMIND / r2, s.AEANGD, s.CONRD, s.CONDT / s.ANDAYG, m.maps.DTMP};
+}
+
+// The per-step fills of the three forms.
+struct StepFills {
+    RunModel& m;
+    const KindSeries& k;
+    int t;
+    Array2<float> map;
+    float XCb, XCe;
+
+    StepFills(RunModel& model, const KindSeries& kind, int step)
+        : m(model), k(kind), t(step), map(map_step(kind.series, step)), XCb(kind.grid.XCbe(1, step)),
+          XCe(kind.grid.XCbe(2, step)) {}
+
+    void rotations(int mode) const { fillmapl(mode, XCb, XCe, cap::nLngRot, map); }
+    void grid_fill(int mode) const {
+        float lo = 0.0f, hi = 0.0f;
+        GridFill(mode, cap::nLng, cap::nLat, map.data(), m.scratch.NSIDE.data(), lo, hi);
+    }
+    void band_edges(float speed) const {
+        fillmapols(1, k.grid, t, m.settings.RRS, speed, cap::nLngRot, k.AEmax, k.AEmin, k.AEang, k.series);
+    }
+
+    // The maps with holes: polar rows, one grid-fill pass, the cells whole
+    // rotations away and the band edges (trace at SPEED).
+    void with_holes() const {
+        rotations(5);
+        grid_fill(2);
+        rotations(5);
+        rotations(2);
+        band_edges(m.settings.SPEED);
+        rotations(2);
+        rotations(5);
+    }
+    // Mostly filled: as above (Earth's own foot point), then smoothed on the
+    // sphere with half the spatial filter width, holes left as holes.
+    void mostly() const {
+        grid_fill(2);
+        rotations(5);
+        rotations(2);
+        grid_fill(2);
+        rotations(5);
+        band_edges(0.0f);
+        rotations(2);
+        gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, map.data(), 0.5f * k.CONR, 0, 0.0f, 0.0f);
+    }
+    // Completely filled: every hole with a valid neighbour, pass after pass.
+    void completely() const {
+        grid_fill(2);
+        rotations(5);
+        rotations(2);
+        if (map_has_valid_cell(k.series, t)) grid_fill(0);
+    }
+};
+
+// Runs `fill` on every step of the kind's series that has a valid cell.
+template <class F>
+void each_valid_step(RunModel& m, const KindSeries& k, F fill) {
+    for (int t = 1; t <= k.grid.NT; ++t) {
+        if (!map_has_valid_cell(k.series, t)) continue;
+        const StepFills step(m, k, t);
+        (step.*fill)();
+    }
+}
+
+// The maps with holes of one kind copied into `holes` and filled in time into
+// the kind's series (width factor c).
+void fill_in_time(RunModel& m, const KindSeries& k, const MapSeries& hole_maps, MapSeries holes, float c,
+                  Array1<float> steps) {
+    arrr4copy(cap::nMap * k.grid.NT, hole_maps.data(), holes.data());
+    copydtodvn(2, k.grid, k.grid, c, holes, k.series, m.scratch.VTMPT, steps);
+}
+
+// The time smoothing into the holes, width w steps, neighbours up to w / 0.75.
+void smooth_holes_in_time(const KindSeries& k) {
+    timesmooth(series_steps(k.series, k.grid.NT), 2, k.width, 0.75f * k.width,
+               series_steps(k.smooth_scratch, k.grid.NT));
+}
+
+}  // namespace
+
+void fill_maps_with_holes(RunModel& m) {
+    const KindSeries v = velocity_series(m);
+    fill_in_time(m, v, m.maps.VMAPHOLE, m.maps.DMAPV, m.settings.CONSTV, m.scratch.VVT);
+    each_valid_step(m, v, &StepFills::with_holes);
+    const KindSeries d = density_series(m);
+    fill_in_time(m, d, m.maps.DMAPHOLE, m.maps.VMAPD, m.settings.CONSTG, m.scratch.DDT);
+    each_valid_step(m, d, &StepFills::with_holes);
+}
+
+void fill_maps_mostly(RunModel& m) {
+    const KindSeries v = velocity_series(m);
+    smooth_holes_in_time(v);
+    each_valid_step(m, v, &StepFills::mostly);
+    const KindSeries d = density_series(m);
+    smooth_holes_in_time(d);
+    each_valid_step(m, d, &StepFills::mostly);
+}
+
+void fill_maps_completely(RunModel& m) {
+    const RunSettings& s = m.settings;
+    put_console_line("Before third filling");
+    const KindSeries v = velocity_series(m);
+    each_valid_step(m, v, &StepFills::completely);
+    fillwholet(1, 0, 0, m.gridV, static_cast<float>(m.gridV.NT) * s.CONSTV, m.maps.VMAP);
+    for (int t = 1; t <= m.gridV.NT; ++t) {
+        float lo = 0.0f, hi = 0.0f;
+        arrr4getminmax(cap::nMap, &m.maps.VMAP(1, 1, t), lo, hi);
+        console_line("VMAP N, amin and amax = ", t, lo, hi);
+    }
+    put_console_line("Before forth filling");
+    const KindSeries d = density_series(m);
+    each_valid_step(m, d, &StepFills::completely);
+    fillwholet(0, 0, 0, m.gridG, static_cast<float>(m.gridG.NT) * s.CONSTG, m.maps.DMAP);
+    put_console_line("After forth filling");
+}
+
+void carry_vmap_to_glevel_grid(RunModel& m, float width) {
+    if (same_time_grid(m)) {
+        arrr4copy(cap::nMap * cap::NTmax, m.maps.VMAP.data(), m.maps.VMAPD.data());
+        return;
+    }
+    copyvtovdn(1, m.gridG, m.gridV, width, m.maps.VMAP, m.maps.VMAPD, m.scratch.DTMPT, m.scratch.VVT);
+}
+
+void scale_dmap(RunModel& m, float factor) {
+    arrr4timesconstant(-cap::nMap * m.gridG.NT, m.maps.DMAP.data(), factor, m.maps.DMAP.data());
+}

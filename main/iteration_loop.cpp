@@ -1,0 +1,35 @@
+// iteration_loop.cpp - the passes of the reconstruction, from the first maps
+// to the final map series.
+#include "main/iteration_loop.hpp"
+
+#include <algorithm>
+
+#include "science/sphere_smooth.hpp"
+#include "support/say.hpp"
+
+namespace {
+
+constexpr int kSmoothEveryCell = 1;  // gridsphere2d: smooth every cell
+
+}  // namespace
+
+void iteration_phase(RunModel& m) {
+    RunSettings& s = m.settings;
+    // The per-pass records hold passes 0 .. cap::nPasses - 1.
+    if (s.NITERT > cap::nPasses - 1) {
+        say("VORN2020", "W", "NITERT", "at most 199 iterations: the passes stop at 199");
+        s.NITERT = cap::nPasses - 1;
+    }
+    // The velocity maps are smoothed once before the first pass.
+    for (int t = 1; t <= m.gridV.NT; ++t)
+        gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &m.maps.VMAP(1, 1, t), s.CONRV, kSmoothEveryCell, 0.0f,
+                     0.0f);
+    m.run.GMEAN = 1.0f;
+    for (int p = 0; p <= s.NITERT; ++p) {
+        const bool last = p == s.NITERT;
+        iteration_pass(m, p, last);
+        if (last) break;
+        refit_to_insitu(m);
+        refill_between_passes(m, p);
+    }
+}

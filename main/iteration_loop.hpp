@@ -1,0 +1,86 @@
+// iteration_loop.hpp - the reconstruction passes: NITERT + 1 passes over the
+// sources that turn the first maps into the final velocity and density map
+// series.
+//
+// Each pass p = 0..NITERT (iteration_pass), in order:
+//   velocity part (bVcon): positions of the velocity sources through the
+//     current traceback matrices, the shift matrix's factors at the points,
+//     model speeds, removal of the sources without a model, ratios and
+//     convergence, the divergence warning, the map update and the clamp of
+//     VMAP into [VLL, VUL];
+//   filling before the g-level part (fill_before_glevel; skipped in pass 0
+//     when a density proxy map is used);
+//   g-level part (bGcon): the traceback matrices on the g-level grid, the
+//     positions and density factors of the g-level sources, model g-levels,
+//     the observed g-values (glevel_observed), removal, ratios, the update and
+//     the clamp of DMAP;
+//   between passes (not after the last): the refits of the 1-AU density and
+//     the G-level mean (refit_to_insitu) and the refilling of the maps with
+//     the velocity-grid traceback matrices (refill_between_passes).
+// The last pass keeps the maps before the clamp (VMAPHOLE, DMAPHOLE) and
+// writes the listings asked for (model sources, lines of sight).
+// A kind left without any source in use before its map update is switched
+// off with its message (its maps stay as they are); the run stops when both
+// kinds are off.
+#pragma once
+
+#include "main/run_model.hpp"
+
+// iteration_phase - the smoothing of VMAP before the first pass, then the
+// passes 0..NITERT (none when NITERT is negative; at most cap::nPasses - 1).
+void iteration_phase(RunModel& m);
+
+// iteration_pass - pass p of the loop (last: the last pass), without the
+// steps between passes.
+void iteration_pass(RunModel& m, int p, bool last);
+
+// The parts of a pass.
+void velocity_part(RunModel& m, int p, bool last);
+void fill_before_glevel(RunModel& m, int p);
+void glevel_part(RunModel& m, int p, bool last);
+
+// refit_to_insitu - between passes: with bFitD the 1-AU density DEN1AU, then
+// with bFitGmean the G-level mean GMEAN, each the mean over the in-situ
+// density samples in [DMIN, DMAX] still in use; a value without any such
+// sample is kept. A change above 1e-6 is reported.
+void refit_to_insitu(RunModel& m);
+
+// refill_between_passes - between passes: VMAP filled (bVcon or BGMV2); unless
+// bOneShift, with bVcon, DMAPV carried from DMAP onto the velocity grid and
+// filled, and the traceback matrices rebuilt on the velocity grid.
+void refill_between_passes(RunModel& m, int p);
+
+// The G-level mean mapping of a g-value: g in [GLIMM, 1] becomes g GMEAN, g in
+// (1, GLIMP] becomes g - 1 + GMEAN, any other g is unchanged.
+float gmean_mapping(float g, float GMEAN, float GLIMM, float GLIMP);
+
+// The g-value of an in-situ density n (cm^-3) at r AU from the Sun:
+// (n / (DEN1AU (1/r)^2))^(2 PWG); the bad value for a density that is not
+// above 0.
+float insitu_glevel(float n, float r, float DEN1AU, float PWG);
+
+// glevel_observed - the observed g-values GOBSS of the NLG + N_ING g-level
+// sources: the IPS g-level, or the g-value of an in-situ density at its
+// traced distance RPX_IN; with bFitD the G-level mean mapping for sources in
+// use. A bad value (or an in-situ density not above 0) gives GOBSS bad and
+// the source's use flag 0.
+void glevel_observed(RunModel& m);
+
+// shift_factors_at_points - a factor matrix F of the shift matrix (DDFACT or
+// DVFACT, packed with grid.NT steps) sampled at the current LosPoints: the
+// nLosPnt points of NL lines of sight into out (point-fastest), the N_IN
+// in-situ samples into out_in. The matrix's levels start at the reference
+// distance RRS (level k at RRS + (k - 1) dRR), whatever reference distances
+// the maps of the two kinds were asked at.
+void shift_factors_at_points(const RunModel& m, const TimeGrid& grid, const float* F, int NL, int N_IN, float* out,
+                             float* out_in);
+
+// kind_in_use - whether the kind (velocity or g-level) has a source in use;
+// a kind without any is switched off (bVcon or bGcon false) with its message,
+// and the run stops (status 0) when neither kind remains.
+bool kind_in_use(RunModel& m, bool velocity);
+
+// Whether the summed ratio R of pass p is diverging: p >= 2, R above the
+// previous pass's by more than 0.05 R and above the one before by more than
+// 0.1 R.
+bool ratio_diverging(const float* history, int p);
