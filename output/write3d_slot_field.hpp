@@ -48,6 +48,19 @@
 //
 // With bit 0 of `flags` set each slot's field is written (no user lines);
 // an existing file of that name ends the run before it is replaced.
+//
+// Interface. Write3D_bbtm4d_3 takes, in its own argument groups, the flags,
+// the map window, the slot of interest, the slot table, the field factors,
+// the distances of its grid, the slot shifts and speeds, the level-2 maps,
+// the source-surface map arrays, the field arrays and the daily series (the
+// slot and day counts are the extents of the views). Write3D_bbtm_3 and
+// write3d_bbtm take the same groups without those of the uneven grid, so
+// that all three handle their times alike: their time array is the slot
+// table, trimmed of bad slots at both ends around the slot of interest, and
+// a bad time at the slot of interest (the last slot, when the caller passes
+// iT = nT) gives the warning and no file. Write3D_bbtm_3 adds the fall-off
+// power of its closed fields; write3d_bbtm has a single factor, applied to
+// its radial map as the CSSS multiplier r0^2 f of the others.
 #pragma once
 
 #include <array>

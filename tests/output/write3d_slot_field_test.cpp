@@ -72,14 +72,12 @@ struct MapFiles {
     std::string word(const std::string& key, const std::string& sub) const { return key + "=" + dir.file(sub) + "/*"; }
 };
 
-const MapFiles& map_files() {
-    static const MapFiles m;
-    return m;
-}
-
 // One call of a slot writer on a 5 x 4 x 3 grid of six slots, with
-// zero shifts, a uniform speed and the map types of the given words.
+// zero shifts, a uniform speed and the map types of the given words. The map
+// files belong to the run (a process that ends inside a call removes no
+// directory of another test).
 struct SlotRun {
+    MapFiles files;
     BlockStorage store;
     BField bf = BField::allocate(store);
     std::vector<float> shift = std::vector<float>(L * B * R * NT * 3, 0.0f);
@@ -97,7 +95,7 @@ struct SlotRun {
         for (auto& m : maps) m.assign(L * B * NT, 1.0f);
         for (auto& m : level2) m.assign(L * B * NT, 5.0f);
         std::vector<std::string> w;
-        for (const auto& [key, sub] : given) w.push_back(map_files().word(key, sub));
+        for (const auto& [key, sub] : given) w.push_back(files.word(key, sub));
         testing::internal::CaptureStdout();
         if (old_chain)
             BField_Choose(bf, 27, words_of(w));
@@ -379,6 +377,24 @@ TEST(SlotFieldWriters, BadSetUpsEndTheRunBeforeAnyFile) {
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_TRUE(files_in(d.path()).empty());
     }
+}
+
+TEST(SlotFieldWriters, AnEarlierFileIsNeverReplaced) {
+    ScratchDir d;
+    InDirectory here(d.path());
+    {
+        SlotRun run(kWso);
+        run.run(Writer::Bbtm4d);
+        ASSERT_EQ(files_in(d.path()).size(), 3u) << run.console;
+    }
+    const std::vector<std::string> files = files_in(d.path());
+    const std::string before = ScratchDir::read_file(d.file(files[0]));
+    // The same slots again in this process: the same names.
+    SlotRun again(kWso);
+    const std::string out = stdout_of_exit([&] { again.run(Writer::Bbtm4d, false); }, 2);
+    EXPECT_NE(out.find("wsoo1901.0000_00001, file exists already"), std::string::npos) << out;
+    EXPECT_EQ(files_in(d.path()), files);
+    EXPECT_EQ(ScratchDir::read_file(d.file(files[0])), before);
 }
 
 }  // namespace
