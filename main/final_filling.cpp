@@ -2,8 +2,6 @@
 // with holes filled (step 4), mostly filled (step 10), completely filled
 // (step 13); the copy of VMAP onto the g-level grid and the radial scaling of
 // DMAP.
-#include <cstdio>
-
 #include "input/run_stop.hpp"
 #include "main/map_fill_chain.hpp"
 #include "main/output_sequence.hpp"
@@ -14,7 +12,6 @@
 #include "science/grid_fill.hpp"
 #include "science/sphere_smooth.hpp"
 #include "support/arrays.hpp"
-#include "support/bad_values.hpp"
 
 namespace {
 

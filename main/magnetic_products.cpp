@@ -18,8 +18,6 @@
 #include "output/t3d_record.hpp"
 #include "output/write3d_magnetic.hpp"
 #include "science/sphere_smooth.hpp"
-#include "support/arrays.hpp"
-#include "support/bad_values.hpp"
 #include "support/fixed_format.hpp"
 
 namespace {
