@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "input/run_stop.hpp"
 #include "output/bfield_maps.hpp"
 #include "output/t3d_record.hpp"
 #include "support/arrays.hpp"
+#include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
 #include "support/say.hpp"
 
@@ -17,18 +17,6 @@ namespace {
 constexpr int nMaxT = 600;  // map times of one reading
 constexpr int kSources = 4;
 constexpr int kComponents = 4;
-
-// Console lines of the list-directed kind: a blank, the text, each integer in
-// 12 columns.
-void put_integer_line(std::string_view text, std::initializer_list<int> values) {
-    std::string line(text);
-    char field[16];
-    for (const int v : values) {
-        std::snprintf(field, sizeof field, "%12d", v);
-        line += field;
-    }
-    put_console_line(line);
-}
 
 void put_record(const RecordFormat& format, std::initializer_list<WriteValue> values) {
     std::string out;
@@ -126,10 +114,10 @@ void Get_bbtm_3(Array2<const float> XCbeGG, int nLng, int nLat, int NTG, float R
             IBBFLAG[c - 1] = 1;
             filled[c - 1] = true;
             arrr4copy(count, scratch.data(), maps);
-            put_integer_line("Out of BField_Get_3 iBB = ", {c});
+            console_line("Out of BField_Get_3 iBB = ", c);
             put_record(factor_line, {std::string_view(k.text), c, s, scale.shown[c - 1], factors[c - 1]});
             arrr4timesconstant(-count, maps, scale.multiplier[c - 1], maps);
-            put_console_line("");
+            console_line();
             if (c == 1) {
                 // "BRss  ", then i (I4) and element 40 i of BRR2DT (E12.5) per map time.
                 std::string line = "BRss  ";
@@ -142,11 +130,11 @@ void Get_bbtm_3(Array2<const float> XCbeGG, int nLng, int nLat, int NTG, float R
                 }
                 line += '\n';
                 std::fputs(line.c_str(), stdout);
-                put_console_line("");
+                console_line();
             }
         }
         if (left) continue;
         iBFlag = s;
-        put_integer_line("In get_bbtm_3 iBB, iB, iBFlag", {5, s, s});
+        console_line("In get_bbtm_3 iBB, iB, iBFlag", 5, s, s);
     }
 }

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "output/body_series.hpp"
-#include "output/console_line.hpp"
 #include "output/t3d_file_writers.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/degree_trig.hpp"
 #include "support/fixed_format.hpp"
 #include "support/say.hpp"

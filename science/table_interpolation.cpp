@@ -3,12 +3,12 @@
 
 #include "support/array_view.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -133,7 +133,7 @@ void series_matrices(int nS, const float* XCBE, double T0, double T1, float R0, 
                 if (!(R[i - 1] < 0.07f)) continue;
                 float p[4];
                 indices(i, p);
-                std::printf(" %.7g %.7g %.7g\n", p[0], p[1], p[2]);
+                console_line(p[0], p[1], p[2]);
             }
         }
     }
