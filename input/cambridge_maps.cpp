@@ -90,7 +90,7 @@ bool start_is(std::int32_t MJD) {
     float fdoy = static_cast<float>(doy);
     double jd = 0.0, epoch = 0.0;
     julian(0, year, fdoy, jd, epoch);
-    return std::lround(jd - 2400000.5) == MJD;
+    return std::lround(jd - kMJDZero) == MJD;
 }
 
 // ---- ReadG ----
@@ -249,7 +249,7 @@ void ReadG(std::string_view dir, int nCar, const double* JDCar, std::int32_t MJD
     unit = ifreelun(unit);
 
     // The day.
-    double jd = static_cast<double>(MJD) + 2400000.5, epoch = 0.0;
+    double jd = static_cast<double>(MJD) + kMJDZero, epoch = 0.0;
     std::int32_t year = 0;
     float doy = 0.0f;
     julian(1, year, doy, jd, epoch);

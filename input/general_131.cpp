@@ -8,6 +8,7 @@
 #include "input/radec_records.hpp"
 #include "input/record_fields.hpp"
 #include "science/frames.hpp"
+#include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
 #include "support/units.hpp"
 
@@ -187,7 +188,7 @@ void readvipsn8_2(int& iSys, IpsReadSysFn iRead, IpsProcessErrFn iProcess, std::
     }
     const IpsDriverArgs a{cWild, nCar, JDCar, bSave, XCbeg, XCend, NCoff, MJDmax, RRS, ELOmin, ELOmax, IEORW, XRLIM};
     const auto setup = [](std::string_view tmpl, int stage) {
-        if (stage == 1) std::printf(" in readvips 1 %.*s\n", static_cast<int>(tmpl.size()), tmpl.data());
+        if (stage == 1) console_line("in readvips 1", tmpl);
     };
     run_error_pair_driver(g_driver_2, iSys, iRead, iProcess, setup, a, NL, list, save);
 }

@@ -15,6 +15,7 @@
 #include "science/carrington.hpp"
 #include "science/sun_ephemeris.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
 #include "support/int_conversion.hpp"
 #include "support/padded_text.hpp"
@@ -176,9 +177,9 @@ bool read_years(InsituCall& c, std::string_view templ, bool name_before_open, In
 // year was missing) the count line and, when asked, a blank line.
 void put_end(const InsituCall& c, bool complete, const char* count_text, bool blank_after_count) {
     if (c.without_speed > 0)
-        std::printf(" In %s. Samples not used for a missing or non-positive speed: %d\n", c.name, c.without_speed);
+        console_line(std::string("In ") + c.name + ". Samples not used for a missing or non-positive speed:", c.without_speed);
     if (!complete) return;
-    std::printf(" %s %d\n", count_text, c.count);
+    console_line(count_text, c.count);
     if (blank_after_count) put_console_line("");
 }
 

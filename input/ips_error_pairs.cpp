@@ -7,6 +7,7 @@
 #include "input/ips_driver.hpp"
 #include "input/kelm_records.hpp"
 #include "input/nagoya_records.hpp"
+#include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
 
 namespace {
@@ -78,7 +79,7 @@ void readvipsn8g1(int& ISYS, IpsReadSysFn iRead, IpsProcessErrFn iProcess, std::
     }
     const IpsDriverArgs a{cWild, nCar, JDCar, bSave, XCbeg, XCend, NCoff, MJDmax, RRS, ELOmin, ELOmax, IEORW, XRLIM};
     const auto setup = [](std::string_view tmpl, int stage) {
-        std::printf(" in readvips %d %.*s\n", stage, static_cast<int>(tmpl.size()), tmpl.data());
+        console_line("in readvips", stage, tmpl);
     };
     run_error_pair_driver(g_driver_g1, ISYS, iRead, iProcess, setup, a, NL, list, save);
 }

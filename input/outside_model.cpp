@@ -13,6 +13,7 @@
 #include "support/calendar.hpp"
 #include "support/array_view.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
 #include "support/padded_text.hpp"
 #include "support/text.hpp"
@@ -32,34 +33,6 @@ constexpr std::string_view kWriterName = "tim.****.nc.txt";
 
 
 // ---- console lines -------------------------------------------------------
-
-void add_item(std::string& s, std::string_view v) {
-    s.push_back(' ');
-    s.append(v);
-}
-void add_item(std::string& s, const char* v) { add_item(s, std::string_view(v)); }
-void add_item(std::string& s, int v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    add_item(s, std::string_view(buf));
-}
-void add_item(std::string& s, float v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-    add_item(s, std::string_view(buf));
-}
-
-// A free-format console line: one leading blank, then the items separated by
-// blanks ("note()" alone writes a line holding one blank).
-template <typename... Items>
-void note(const Items&... items) {
-    static std::string s;
-    s.clear();
-    (add_item(s, items), ...);
-    if (s.empty()) s = " ";
-    s.push_back('\n');
-    std::fputs(s.c_str(), stdout);
-}
 
 // A console line laid out by a record layout.
 void put_layout(const RecordFormat& layout, std::initializer_list<WriteValue> values) {
@@ -223,13 +196,13 @@ void externalread(std::string_view cWild3DMHD, int kind, int nValues, int nRows,
     if (kind == 1) {
         static const RecordFormat layout("(A,I3)");
         put_layout(layout, {std::string_view("Into external read for ENLIL inputs, iYes ="), iYes});
-        note("cWild3DMHD =", tmpl);
+        console_line("cWild3DMHD =", tmpl);
     } else if (kind == 2) {
-        note("Into external read for MSFLUKSS inputs");
+        console_line("Into external read for MSFLUKSS inputs");
     } else if (kind == 3) {
-        note("Into external read for HAF3DMHD inputs");
+        console_line("Into external read for HAF3DMHD inputs");
     }
-    note(tmpl);
+    console_line(tmpl);
 
     check_grid("externalread", nValues, nRows, nLevels, nSlots, NF0, NF1, NFstep, LL0, II0, IIstep);
     build_layouts(layouts, nValues, nLevels);
@@ -242,33 +215,33 @@ void externalread(std::string_view cWild3DMHD, int kind, int nValues, int nRows,
 
     if (iYes == 0 || iYes == 3) {
         if (numbered) put_number(cFile, at, NF0);
-        note("cfile after GetfileSpec, cfile =", trimmed_text({cFile, kNameLength}));
+        console_line("cfile after GetfileSpec, cfile =", trimmed_text({cFile, kNameLength}));
         std::FILE* f = open_text_file({cFile, kNameLength});
         if (f == nullptr) {
-            note("A file of this type could not be found in the specified directory");
+            console_line("A file of this type could not be found in the specified directory");
             return;
         }
-        note("file was opened", trimmed_text({cFile, kNameLength}));
-        note("Before file is read");
+        console_line("file was opened", trimmed_text({cFile, kNameLength}));
+        console_line("Before file is read");
         const bool ok = read_header(f, header);
         std::fclose(f);
         if (!ok) {
-            note("Something is wrong. The first file could not be read.");
+            console_line("Something is wrong. The first file could not be read.");
             return;
         }
-        note("Just after a successful file read");
+        console_line("Just after a successful file read");
         echo_header(header);
-        if (header.hour != 3) note("Something is wrong. The time is not 3 UT");
+        if (header.hour != 3) console_line("Something is wrong. The time is not 3 UT");
         const float expected = XCtimes[II0 - 1];
-        note("The file found time to compare", header.xc, expected, II0);
+        console_line("The file found time to compare", header.xc, expected, II0);
         if (std::fabs(header.xc - expected) > 0.0001f) {
-            note("STOP! The file time is wrong.", header.xc, expected, II0);
+            console_line("STOP! The file time is wrong.", header.xc, expected, II0);
         } else {
-            note("A file at the correct time was found", header.xc, expected);
+            console_line("A file at the correct time was found", header.xc, expected);
             if (std::fabs(h1 - header.height) > 0.00001f) {
-                note("A file with the wrong beginning height was found", h1, header.height);
+                console_line("A file with the wrong beginning height was found", h1, header.height);
             } else {
-                note("A file with the correct beginning height was found, iyes=1");
+                console_line("A file with the correct beginning height was found, iyes=1");
                 if (iYes == 0) {
                     iYes = 1;
                     return;
@@ -287,14 +260,14 @@ void externalread(std::string_view cWild3DMHD, int kind, int nValues, int nRows,
     for (int n = 0, NF = NF0, LL = LL0, II = II0; n < files; ++n, NF += NFstep, ++LL, II += IIstep) {
         std::copy_n(cFile, kNameLength, ccFile);
         if (numbered) put_number(ccFile, at, NF);
-        note();
+        console_line();
         put_layout(open_layout, {std::string_view("Open ccfile, LL, II, LBG "), std::string_view(ccFile, 39), NF,
                                  LL, II});
 
         std::FILE* f = open_text_file({ccFile, kNameLength});
         if (f == nullptr || !read_header(f, header)) {
             if (f != nullptr) std::fclose(f);
-            note("You have reached the last file to read");
+            console_line("You have reached the last file to read");
             iYes = kExternalSeriesCutShort;
             return;
         }
@@ -302,9 +275,9 @@ void externalread(std::string_view cWild3DMHD, int kind, int nValues, int nRows,
 
         const float expected = XCtimes[II - 1];
         if (std::fabs(header.xc - expected) > 0.00001f)
-            note("Error! Carrington times do not match", header.xc, expected, II);
+            console_line("Error! Carrington times do not match", header.xc, expected, II);
         if (std::fabs(header.height - h0) > 0.00001f)
-            note("Warning! The deconvolution height is not the read height of the 3DMHD model", header.height, h0);
+            console_line("Warning! The deconvolution height is not the read height of the 3DMHD model", header.height, h0);
 
         bool ok = read_line(f, line) && read_record(layouts.radii, line, {std::span<float>(R + 1, nLevels - 1)});
         R[0] = r1;
@@ -353,8 +326,8 @@ void externalread(std::string_view cWild3DMHD, int kind, int nValues, int nRows,
         if (!ok) {
             // A record that does not read cuts the series short like a
             // missing file: what was read so far stays.
-            note("Something is wrong. A record of this file could not be read:", trimmed_text({ccFile, kNameLength}));
-            note("You have reached the last file to read");
+            console_line("Something is wrong. A record of this file could not be read:", trimmed_text({ccFile, kNameLength}));
+            console_line("You have reached the last file to read");
             iYes = kExternalSeriesCutShort;
             return;
         }
@@ -367,13 +340,13 @@ void externalread(std::string_view cWild3DMHD, int kind, int nValues, int nRows,
 
     if (kind == 1) {
         iYes = 2;
-        note("The external read for ENLIL inputs was successful. iYes=", iYes);
+        console_line("The external read for ENLIL inputs was successful. iYes=", iYes);
     } else if (kind == 2) {
-        note("The external read for MSFLUKSS inputs was successful.");
+        console_line("The external read for MSFLUKSS inputs was successful.");
     } else if (kind == 3) {
-        note("The external read for HAF3DMHD inputs was successful.");
+        console_line("The external read for HAF3DMHD inputs was successful.");
     }
-    note();
+    console_line();
 }
 
 namespace {
@@ -434,17 +407,17 @@ void externalwrite(int kind, int nValues, int nRows, int nLevels, int nSlots, in
 
     put_padded(cFile, kWriterName);
     const std::string_view name(cFile, kHeaderNameLength);
-    if (kind == 1) note("Into external write for ENLIL txt files cfile = ", name, II0);
-    else if (kind == 2) note("Into external write for MS-FLUKSS txt files cfile = ", name);
-    else if (kind == 3) note("Into external write for H3D-MHD files cfile = ", name);
+    if (kind == 1) console_line("Into external write for ENLIL txt files cfile = ", name, II0);
+    else if (kind == 2) console_line("Into external write for MS-FLUKSS txt files cfile = ", name);
+    else if (kind == 3) console_line("Into external write for H3D-MHD files cfile = ", name);
 
     check_grid("externalwrite", nValues, nRows, nLevels, nSlots, NF0, NF1, NFstep, LL0, II0, IIstep);
 
-    note("Outside", nLevels + 1, outsideNote, h0, h1, step);
+    console_line("Outside", nLevels + 1, outsideNote, h0, h1, step);
     for (int k = 1; k <= nLevels; ++k) {
         const float rad = k == 1 ? h0 : k == 2 ? h1 : h1 + static_cast<float>(k - 2) * step;
         R[k - 1] = rad;
-        note("Inside N, NN, RAD", k, k, rad, R[k - 1]);
+        console_line("Inside N, NN, RAD", k, k, rad, R[k - 1]);
     }
     build_layouts(layouts, nValues, nLevels);
 
@@ -465,23 +438,23 @@ void externalwrite(int kind, int nValues, int nRows, int nLevels, int nSlots, in
         const int hour = static_cast<int>(std::lround((doy - static_cast<double>(whole)) * 24.0));
 
         put_number(cFile, at, NF);
-        note(name, II0, LL0, slotNote, LL, NF);
+        console_line(name, II0, LL0, slotNote, LL, NF);
         std::FILE* f = std::fopen(std::string(name).c_str(), "wx");  // a new file
         if (f == nullptr) {
-            note("A file of this type could not be opened in the specified directory", name);
+            console_line("A file of this type could not be opened in the specified directory", name);
             input_plain_stop("");
         }
         out.clear();
         append_records(header_layout(), out,
                        {name, nValues, nRows, nLevels - 1, h1, step, XCtimes[II - 1], iYr, month, day, hour});
-        note();
-        note("year, month, day, hour", iYr, month, day, hour);
+        console_line();
+        console_line("year, month, day, hour", iYr, month, day, hour);
 
         for (int k = 1; k <= kFields; ++k) {
             const FieldRule& rule = kRules[k - 1];
             const RecordFormat& layout = rule.f83 ? layouts.f83 : layouts.f84;
             for (int L = 1; L <= nLevels; ++L) {
-                if (k == 1 && day == kDiagDay) note("N, NN, RAD", L, L, R[L - 1]);
+                if (k == 1 && day == kDiagDay) console_line("N, NN, RAD", L, L, R[L - 1]);
                 if (k == 1 && L == 2)
                     append_records(layouts.radii, out, {std::span<const float>(R + 1, nLevels - 1)});
                 for (int row = 1; row <= nRows; ++row) {

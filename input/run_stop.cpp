@@ -5,13 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/console_line.hpp"
 #include "support/units.hpp"
 
-void put_console_line(std::string_view text) {
-    std::fputc(' ', stdout);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-}
+void put_console_line(std::string_view text) { console_line(text); }
 
 void input_plain_stop(std::string_view line) {
     if (!line.empty()) put_console_line(line);

@@ -4,8 +4,9 @@
 
 #include <string_view>
 
-// Writes one console line (one leading blank, then the text) on standard
-// output; an empty text writes a line holding one blank.
+// Writes one free-format console line holding the text (console_line of
+// support/console_line.hpp: one leading blank, then the text); an empty text
+// writes a line holding one blank.
 void put_console_line(std::string_view text);
 
 // Writes one console line (as put_console_line), releases every program unit

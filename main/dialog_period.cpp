@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double kMJDZero = 2400000.5;          // Julian date of MJD 0
 constexpr float kDefaultRotation = 2056.0f;
 constexpr float kDefaultCambridgeRotation = 1884.0f;  // within the Cambridge maps
 constexpr int kCambridge = 2;                    // g-level system choice

@@ -2,19 +2,15 @@
 // with holes filled (step 4), mostly filled (step 10), completely filled
 // (step 13); the copy of VMAP onto the g-level grid and the radial scaling of
 // DMAP.
-#include <cstdio>
-
-#include "input/run_stop.hpp"
 #include "main/map_fill_chain.hpp"
 #include "main/output_sequence.hpp"
-#include "output/console_line.hpp"
 #include "reconstruction/map_copies.hpp"
 #include "reconstruction/map_filling.hpp"
 #include "reconstruction/time_smoothing.hpp"
 #include "science/grid_fill.hpp"
 #include "science/sphere_smooth.hpp"
 #include "support/arrays.hpp"
-#include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 
 namespace {
 
@@ -138,7 +134,7 @@ void fill_maps_mostly(RunModel& m) {
 
 void fill_maps_completely(RunModel& m) {
     const RunSettings& s = m.settings;
-    put_console_line("Before third filling");
+    console_line("Before third filling");
     const KindSeries v = velocity_series(m);
     each_valid_step(m, v, &StepFills::completely);
     fillwholet(1, 0, 0, m.gridV, static_cast<float>(m.gridV.NT) * s.CONSTV, m.maps.VMAP);
@@ -147,11 +143,11 @@ void fill_maps_completely(RunModel& m) {
         arrr4getminmax(cap::nMap, &m.maps.VMAP(1, 1, t), lo, hi);
         console_line("VMAP N, amin and amax = ", t, lo, hi);
     }
-    put_console_line("Before forth filling");
+    console_line("Before forth filling");
     const KindSeries d = density_series(m);
     each_valid_step(m, d, &StepFills::completely);
     fillwholet(0, 0, 0, m.gridG, static_cast<float>(m.gridG.NT) * s.CONSTG, m.maps.DMAP);
-    put_console_line("After forth filling");
+    console_line("After forth filling");
 }
 
 void carry_vmap_to_glevel_grid(RunModel& m, float width) {

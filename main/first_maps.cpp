@@ -8,7 +8,6 @@
 #include "input/proxy_maps.hpp"
 #include "main/map_fill_chain.hpp"
 #include "main/reading_phase.hpp"
-#include "output/console_line.hpp"
 #include "reconstruction/density_velocity.hpp"
 #include "reconstruction/los_weights.hpp"
 #include "reconstruction/map_copies.hpp"
@@ -18,6 +17,7 @@
 #include "science/sphere_smooth.hpp"
 #include "support/arrays.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
 #include "support/say.hpp"
 
@@ -153,7 +153,7 @@ void glevel_off_maps(RunModel& m) {
 
 void all_filled_message(const char* what) {
     console_line();
-    std::printf(" The %s arrays all needed to be filled with valid values.\n", what);
+    console_line(std::string("The ") + what + " arrays all needed to be filled with valid values.");
     console_line();
 }
 

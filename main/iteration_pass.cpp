@@ -8,7 +8,6 @@
 #include "main/iteration_loop.hpp"
 #include "main/map_fill_chain.hpp"
 #include "main/reading_phase.hpp"
-#include "output/console_line.hpp"
 #include "output/model_listings.hpp"
 #include "reconstruction/density_velocity.hpp"
 #include "reconstruction/map_copies.hpp"
@@ -20,6 +19,7 @@
 #include "science/table_interpolation.hpp"
 #include "support/arrays.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/say.hpp"
 
 namespace {
@@ -52,7 +52,7 @@ void remove_unweighted(const Array2<float>& W, const Array1<float>& W_IN, int NL
 }
 
 void warn_if_diverging(const float* history, int p, const char* kind) {
-    if (ratio_diverging(history, p)) std::printf(" THE SUMMED %s RATIO IS NO LONGER CONVERGING\n", kind);
+    if (ratio_diverging(history, p)) console_line(std::string("THE SUMMED ") + kind + " RATIO IS NO LONGER CONVERGING");
 }
 
 // mk_v2dn / mk_d2vn / deneq3 with the density's reference distance and the

@@ -8,18 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "input/run_stop.hpp"
 #include "main/map_fill_chain.hpp"
 #include "main/output_sequence.hpp"
 #include "main/output_setup.hpp"
 #include "output/bfield_scaling.hpp"
 #include "output/body_series.hpp"
-#include "output/console_line.hpp"
 #include "output/t3d_record.hpp"
 #include "output/write3d_magnetic.hpp"
 #include "science/sphere_smooth.hpp"
-#include "support/arrays.hpp"
-#include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
 
 namespace {
@@ -77,7 +74,8 @@ void print_field_samples(const RunModel& m) {
             values.emplace_back((*maps[k].second)(kSampleLng, kSampleLat, t));
         }
         write_records(stdout, line, values);
-        std::fputs(k + 1 < maps.size() ? " \n \n" : " \n", stdout);
+        console_line();
+        if (k + 1 < maps.size()) console_line();
     }
 }
 
@@ -95,7 +93,7 @@ void magnetic_products(RunModel& m) {
     const OutputSetup o = output_setup(m);
     if (s.BMAGEXX) {
         console_line();
-        put_console_line("Before write3D_bbtm_HR_3 after HR base");
+        console_line("Before write3D_bbtm_HR_3 after HR base");
         fill_field_maps(m);
         write3d_bbtm_HR_3(o.iteration, o.count, kRefinement, kSubSteps, o.block, r.IHRBMIN, r.IHRBMAX, o.period,
                           o.settings, m.maps.VMAPD, o.traceback, s.FALLOFFBN, b.iBFlag, field_maps_of(b),

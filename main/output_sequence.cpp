@@ -7,14 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "input/run_stop.hpp"
 #include "main/map_fill_chain.hpp"
 #include "main/output_setup.hpp"
 #include "output/body_series.hpp"
-#include "output/console_line.hpp"
 #include "output/t3d_record.hpp"
 #include "output/write3d_high_res.hpp"
 #include "output/write3d_series.hpp"
+#include "support/console_line.hpp"
 #include "support/say.hpp"
 
 namespace {
@@ -134,17 +133,17 @@ void output_sequence(RunModel& m) {
             m.m3d.XCBE(1, slot) = m.gridG.XCbe(1, 1);
             m.m3d.XCBE(2, slot) = m.gridG.XCbe(2, 1);
         }
-        put_console_line("Out of write3D_infotd3D_3");
+        console_line("Out of write3D_infotd3D_3");
     }
 
     make_error_maps(m);                                                          // 7
     if (s.BWRERR) {                                                              // 8
         const OutputSetup o = output_setup(m);
-        put_console_line("Before the error1 (L.O.S. crossings) write");
+        console_line("Before the error1 (L.O.S. crossings) write");
         m.texts.CPRE = "er1_";
         write3d_infotd3dm_3(2, m.texts.CPRE, o.iteration, o.count, 0, o.block, o.settings, m.maps.ANMAPV,
                             m.maps.ANMAPD, o.traceback, matrices_of(m.m3d));
-        put_console_line("Before the error2 (projected weights) write");
+        console_line("Before the error2 (projected weights) write");
         m.texts.CPRE = "er2_";
         write3d_infotd3dm_3(2, m.texts.CPRE, o.iteration, o.count, 0, o.block, o.settings, m.maps.AWTMAPV,
                             m.maps.AWTMAPD, o.traceback, matrices_of(m.m3d));
@@ -168,7 +167,7 @@ void output_sequence(RunModel& m) {
 
     scale_dmap(m, dmap_scale_up(s));                                             // 11
     if (s.BWRITE3D_HR) {
-        put_console_line("Before second write3D_infotd at High Resolution");
+        console_line("Before second write3D_infotd at High Resolution");
         high_res_files(m, "nv3h", r.HRMIN, r.HRMAX, r.IHRMIN, r.IHRMAX,
                        CrossingLimits{s.BDDENER, s.BVDENER, s.BVVERER, s.BDVERER, s.ERDLOS, s.ERVLOS});
     }
@@ -181,9 +180,9 @@ void output_sequence(RunModel& m) {
 
     if (complete_filling_runs(r.bForecast, s.BWRITE3DO, s.BWRITE3D_HRB)) {       // 13
         fill_maps_completely(m);
-        if (same_time_grid(m)) put_console_line("Copy array from VMAP to VMAPD directly");
+        if (same_time_grid(m)) console_line("Copy array from VMAP to VMAPD directly");
         carry_vmap_to_glevel_grid(m, s.CONSTG * s.ANDAYG);
-        put_console_line("Before third write3D_infotd");
+        console_line("Before third write3D_infotd");
         if (s.BWRITE3DO) {
             scale_dmap(m, dmap_scale_up(s));
             m.texts.CPRE = "nv3o";
@@ -196,7 +195,7 @@ void output_sequence(RunModel& m) {
         if (s.BWRITE3D_HRB) {
             scale_dmap(m, dmap_scale_up(s));
             console_line();
-            put_console_line("Before third write3D_infotd of High Resolution base");
+            console_line("Before third write3D_infotd of High Resolution base");
             high_res_files(m, "nv3b", r.HRBMIN, r.HRBMAX, r.IHRBMIN, r.IHRBMAX,
                            CrossingLimits{s.BDDENERB, s.BVDENERB, s.BVVERERB, s.BDVERERB, s.ERDLOSB, s.ERVLOSB});
             scale_dmap(m, dmap_scale_back(s));

@@ -5,10 +5,10 @@
 
 #include "main/iteration_loop.hpp"
 #include "main/map_fill_chain.hpp"
-#include "output/console_line.hpp"
 #include "reconstruction/map_copies.hpp"
 #include "reconstruction/traceback_shift.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // source_reading.cpp - reading the IPS sources of the chosen systems and the
 // in-situ samples into the run's source lists.
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "input/cambridge_sources.hpp"
@@ -11,9 +12,9 @@
 #include "input/ooty_records.hpp"
 #include "input/source_sort.hpp"
 #include "main/reading_phase.hpp"
-#include "output/console_line.hpp"
 #include "support/arrays.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/padded_text.hpp"
 
 namespace {
@@ -51,7 +52,7 @@ bool general_slot_read(const RunModel& m, int k) {
 // the console lists them.
 void list_new_sources(const char* system, bool velocity, const SrcList& l, int first, int last) {
     std::putchar('\n');  // an empty line
-    std::printf(" %s %s data are input\n", system, velocity ? "speed" : "g-level");
+    console_line(std::string(system) + (velocity ? " speed" : " g-level") + " data are input");
     for (int i = first; i <= last; ++i) {
         if (velocity)
             console_line("FREQ =", l.FREQ(i), " Size =", l.SIZE(i), " VOBS =", l.VOBS(i), " DVOBS =", l.DVOBS(i),
@@ -60,7 +61,8 @@ void list_new_sources(const char* system, bool velocity, const SrcList& l, int f
             console_line("FREQ =", l.FREQ(i), " Size =", l.SIZE(i), " GGOBS =", l.GOBS(i), " DGGOBS =", l.DGOBS(i),
                          " Elong = ", l.XE(i));
     }
-    std::printf(" There were %d %s IPS %s sources found\n", last - first + 1, system, velocity ? "V" : "g-level");
+    console_line("There were ", last - first + 1,
+                 std::string(" ") + system + " IPS " + (velocity ? "V" : "g-level") + " sources found");
 }
 
 // The general-format read of every flagged system into one list, appending;

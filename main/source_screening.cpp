@@ -6,8 +6,8 @@
 
 #include "input/source_list.hpp"
 #include "main/reading_phase.hpp"
-#include "output/console_line.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
 #include "support/nearest_int.hpp"
 

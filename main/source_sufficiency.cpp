@@ -5,8 +5,8 @@
 
 #include "input/run_stop.hpp"
 #include "main/reading_phase.hpp"
-#include "output/console_line.hpp"
 #include "support/arrays.hpp"
+#include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
 
 namespace {
@@ -37,17 +37,17 @@ UsableSources usable_sources(RunModel& m) {
 
 void switch_off_kind(RunModel& m, bool velocity) {
     if (velocity) {
-        put_console_line("There are no valid IPS or in-situ velocity measurements. Set bVcon to false.");
+        console_line("There are no valid IPS or in-situ velocity measurements. Set bVcon to false.");
         m.run.bVcon = false;
     } else {
-        put_console_line("There are no valid g-level or in-situ density measurements. Set bGcon to false.");
+        console_line("There are no valid g-level or in-situ density measurements. Set bGcon to false.");
         m.run.bGcon = false;
     }
 }
 
 void stop_without_sources() {
-    put_console_line(" STOP!!!!!!!");
-    put_console_line(" There are no sources for either a velocity");
+    console_line(" STOP!!!!!!!");
+    console_line(" There are no sources for either a velocity");
     input_plain_stop(" or a g-level deconvolution during this interval");
 }
 
@@ -77,11 +77,11 @@ void check_sufficiency(RunModel& m, const UsableSources& u) {
         std::fflush(stdout);
         return;
     }
-    put_console_line(" STOP!!!!!!!");
+    console_line(" STOP!!!!!!!");
     static const RecordFormat counts("(2(A,I9))");
     write_records(stdout, counts, {std::string_view("NLV ="), r.NLV, std::string_view(" NLG ="), r.NLG});
-    put_console_line(" There are too few sources for either a velocity");
-    put_console_line(" or a g-level deconvolution");
-    put_console_line(" You will need to set the lower limit of either the velocity");
+    console_line(" There are too few sources for either a velocity");
+    console_line(" or a g-level deconvolution");
+    console_line(" You will need to set the lower limit of either the velocity");
     input_plain_stop(" or g-level LOS (or both) to a smaller number.");
 }

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "main/reading_phase.hpp"
-#include "output/console_line.hpp"
 #include "reconstruction/make_times.hpp"
+#include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
 #include "support/nearest_int.hpp"
 
@@ -24,26 +24,14 @@ void build(const RunModel& m, int NMIDHR, float ANDAY, TimeGrid& grid) {
 // every entry.
 void print_windows(const char* name, const TimeGrid& g) {
     std::string line(name);
-    char buf[64];
-    for (int i = 1; i <= g.NT; ++i) {
-        std::snprintf(buf, sizeof buf, " %d %.7g %.7g", i, static_cast<double>(g.XCbe(1, i)),
-                      static_cast<double>(g.XCbe(2, i)));
-        line += buf;
-    }
-    console_line(std::string_view(line));
+    for (int i = 1; i <= g.NT; ++i) line += console_text(i, g.XCbe(1, i), g.XCbe(2, i));
+    console_line(line);
 }
 
 void print_edges(const char* name, const TimeGrid& g, bool days) {
     std::string line(name);
-    char buf[48];
-    for (int i = 1; i <= g.NT + 1; ++i) {
-        if (days)
-            std::snprintf(buf, sizeof buf, " %d %.12g", i, g.XCintD(i));
-        else
-            std::snprintf(buf, sizeof buf, " %d %.7g", i, static_cast<double>(g.XCint(i)));
-        line += buf;
-    }
-    console_line(std::string_view(line));
+    for (int i = 1; i <= g.NT + 1; ++i) line += days ? console_text(i, g.XCintD(i)) : console_text(i, g.XCint(i));
+    console_line(line);
 }
 
 }  // namespace

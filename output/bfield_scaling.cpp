@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "input/run_stop.hpp"
 #include "output/bfield_maps.hpp"
 #include "output/t3d_record.hpp"
 #include "support/arrays.hpp"
+#include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
 #include "support/say.hpp"
 
@@ -17,18 +17,6 @@ namespace {
 constexpr int nMaxT = 600;  // map times of one reading
 constexpr int kSources = 4;
 constexpr int kComponents = 4;
-
-// Console lines of the list-directed kind: a blank, the text, each integer in
-// 12 columns.
-void put_integer_line(std::string_view text, std::initializer_list<int> values) {
-    std::string line(text);
-    char field[16];
-    for (const int v : values) {
-        std::snprintf(field, sizeof field, "%12d", v);
-        line += field;
-    }
-    put_console_line(line);
-}
 
 void put_record(const RecordFormat& format, std::initializer_list<WriteValue> values) {
     std::string out;
@@ -42,6 +30,12 @@ float bf_year_factor(int m, int year) {
     if (year < BFYRFIRST) return 0.71f;
     if (year >= BFYRFIRST + 11) return m == 2 ? 0.4f : 0.71f;
     return BFYRFACT[year - BFYRFIRST];
+}
+
+FieldScale field_scale(float RRS, float FALLOFFBN, const std::array<float, 4>& f) {
+    const float r = 1.0f / RRS, p = FALLOFFBN;
+    const float a2 = std::pow(r, 2.0f - p), a3 = std::pow(r, 1.0f - p), a4 = -std::pow(r, -p);
+    return {{RRS * RRS * f[0], RRS * RRS * a2 * f[1], RRS * a3 * f[2], a4 * f[3]}, {RRS * RRS, a2, a3, a4}};
 }
 
 void adjust_bf(std::span<const bool> found, int nTypes, int year, float /*doy*/, float& BFACTRR, float& BFACTRC,
@@ -77,18 +71,17 @@ void Get_bbtm_3(Array2<const float> XCbeGG, int nLng, int nLat, int NTG, float R
     const std::span<const float> ends(XCENDMAT.data(), static_cast<std::size_t>(nT));
     const std::span<const float> times = XCintG.first(static_cast<std::size_t>(nT));
 
-    const float r = 1.0f / RRS, p = FALLOFFBN;
-    const float a2 = std::pow(r, 2.0f - p), a3 = std::pow(r, 1.0f - p), a4 = -std::pow(r, -p);
+    const std::array<float, 4> factors = {BFACTRR, BFACTRC, BFACTTC, BFACTNC};
+    const FieldScale scale = field_scale(RRS, FALLOFFBN, factors);
     struct Component {
         Array3<float>* maps;
         const char* text;
-        float multiplier, shown, factor;
     };
     const Component comp[kComponents] = {
-        {&bf.BRR2DT, "Get_bbtm 3 got CSSS regular fields     ", RRS * RRS * BFACTRR, RRS * RRS, BFACTRR},
-        {&bf.BRC2DT, "Get_bbtm_3 got radial closed fields    ", RRS * RRS * a2 * BFACTRC, a2, BFACTRC},
-        {&bf.BTC2DT, "Get_bbtm_3 got tangential closed fields", RRS * a3 * BFACTTC, a3, BFACTTC},
-        {&bf.BNC2DT, "Get_bbtm_3 got normal closed fields    ", a4 * BFACTNC, a4, BFACTNC},
+        {&bf.BRR2DT, "Get_bbtm 3 got CSSS regular fields     "},
+        {&bf.BRC2DT, "Get_bbtm_3 got radial closed fields    "},
+        {&bf.BTC2DT, "Get_bbtm_3 got tangential closed fields"},
+        {&bf.BNC2DT, "Get_bbtm_3 got normal closed fields    "},
     };
     static const RecordFormat factor_line("(A,2I3,2F10.5)");
 
@@ -121,10 +114,10 @@ void Get_bbtm_3(Array2<const float> XCbeGG, int nLng, int nLat, int NTG, float R
             IBBFLAG[c - 1] = 1;
             filled[c - 1] = true;
             arrr4copy(count, scratch.data(), maps);
-            put_integer_line("Out of BField_Get_3 iBB = ", {c});
-            put_record(factor_line, {std::string_view(k.text), c, s, k.shown, k.factor});
-            arrr4timesconstant(-count, maps, k.multiplier, maps);
-            put_console_line("");
+            console_line("Out of BField_Get_3 iBB = ", c);
+            put_record(factor_line, {std::string_view(k.text), c, s, scale.shown[c - 1], factors[c - 1]});
+            arrr4timesconstant(-count, maps, scale.multiplier[c - 1], maps);
+            console_line();
             if (c == 1) {
                 // "BRss  ", then i (I4) and element 40 i of BRR2DT (E12.5) per map time.
                 std::string line = "BRss  ";
@@ -137,11 +130,11 @@ void Get_bbtm_3(Array2<const float> XCbeGG, int nLng, int nLat, int NTG, float R
                 }
                 line += '\n';
                 std::fputs(line.c_str(), stdout);
-                put_console_line("");
+                console_line();
             }
         }
         if (left) continue;
         iBFlag = s;
-        put_integer_line("In get_bbtm_3 iBB, iB, iBFlag", {5, s, s});
+        console_line("In get_bbtm_3 iBB, iB, iBFlag", 5, s, s);
     }
 }

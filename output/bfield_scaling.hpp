@@ -3,6 +3,7 @@
 // quantities of the 3D field files and time series.
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "output/bfield.hpp"
@@ -18,6 +19,16 @@ inline constexpr float BFYRFACT[11] = {0.71f, 1.18f, 2.0f, 2.5f, 2.0f, 1.25f,
 // bf_year_factor - year factor of closed component m (2, 3 or 4): BFYRFACT
 // for 2006-2016, 0.71 before 2006, after 2016 0.4 (m = 2) or 0.71 (m = 3, 4).
 float bf_year_factor(int m, int year);
+
+// field_scale - the multipliers of the four field components (CSSS radial,
+// closed radial, closed tangential, closed normal) with the user factors f:
+// RRS^2 f(1), RRS^2 a2 f(2), RRS a3 f(3), a4 f(4) with r = 1/RRS,
+// p = FALLOFFBN, a2 = r^(2-p), a3 = r^(1-p), a4 = -r^(-p); and the power
+// factors shown beside them: RRS^2, a2, a3, a4.
+struct FieldScale {
+    std::array<float, 4> multiplier, shown;
+};
+FieldScale field_scale(float RRS, float FALLOFFBN, const std::array<float, 4>& f);
 
 // adjust_bf - multiply the user's field factors by the known-effect factors
 // of every map source found.

@@ -9,13 +9,13 @@
 
 #include "output/body_series_rows.hpp"
 #include "output/body_series_variants.hpp"
-#include "output/console_line.hpp"
 #include "output/new_file.hpp"
 #include "output/write3d_common.hpp"
 #include "science/carrington.hpp"
 #include "science/table_interpolation.hpp"
 #include "support/bad_values.hpp"
 #include "support/calendar.hpp"
+#include "support/console_line.hpp"
 #include "support/degree_trig.hpp"
 #include "support/fixed_format.hpp"
 #include "support/say.hpp"
@@ -31,8 +31,10 @@ constexpr double kForecastDaysAfter = 4.0;   // forecast mode
 constexpr double kForecastExtra = 1.0;       // forecast rows past the last step centre
 
 // The three field values at the body from the four field maps (Extractdvdm_3).
+// The normal field falls off as (1/r)^FALLOFFBN, or with bn_from_rrs as
+// (RRS/r)^(FALLOFFBN - 1) (extractdvdmhd_3).
 void four_map_field(const BodySeriesMaps& m, const BodySeriesField& field, const BodyTrace& tr, float r, float V,
-                    float& Br, float& Bt, float& Bn) {
+                    bool bn_from_rrs, float& Br, float& Bt, float& Bn) {
     Br = Bt = Bn = badr4();
     if (field.source < 1 || field.source > 4) return;  // no magnetic map was read
     const BField& f = field.bfield;
@@ -48,17 +50,19 @@ void four_map_field(const BodySeriesMaps& m, const BodySeriesField& field, const
     } else {
         Br = badr4();
     }
-    Bn = bad_product(M, std::pow(1.0f / r, field.FALLOFFBN));
+    Bn = bad_product(M, bn_from_rrs ? std::pow(fall, field.FALLOFFBN - 1.0f) : std::pow(1.0f / r, field.FALLOFFBN));
 }
 
 // The writers on the row grid of the maps.
-enum class MapWriter { Dvd, Dvdm3, Dvdm, Dvdmp };
+enum class MapWriter { Dvd, Dvdm3, Dvdm, Dvdmp, Dvdmhd3 };
 
-// What a writer reads besides the maps: the four field maps (Dvdm3) or one
-// radial field map (Dvdm, Dvdmp).
+// What a writer reads besides the maps: the four field maps (Dvdm3,
+// Dvdmhd3) or one radial field map (Dvdm, Dvdmp); the uneven radial grid of
+// the shifts (Dvdmhd3).
 struct FieldInput {
     const BodySeriesField* four = nullptr;
     const MapSeries* radial = nullptr;
+    const UnevenRadii* radii = nullptr;
 };
 
 // The series of one body on the row grid of the maps.
@@ -84,10 +88,12 @@ void map_series(MapWriter w, int k, std::string_view code, bool bForecast, const
         const BodyPosition pos = body_position(k, g.IYRB, d);
         const float x = xmap_obs_pos(p.XCstrt, pos.l);
         const float X = unwrap(x);
-        const BodyTrace tr = trace_body(m, X, pos.b, pos.r, d);
+        const BodyTrace tr = trace_body(m, X, pos.b, pos.r, d, field.radii);
         if (w == MapWriter::Dvdm3)
             console_line("XCstrt ObsLng ObsLat ObsXCL ObsXCN dXC ", p.XCstrt, pos.l, pos.b, x, tr.Xc, tr.s[0], tr.s[1],
                          tr.s[2]);
+        static const RecordFormat days("(A,3F12.4)");
+        if (w == MapWriter::Dvdmhd3) write_records(stdout, days, {"Doy8, ObsTimN, dXC(1) ", d, tr.dc, tr.s[0]});
         float out[5] = {kMissing, kMissing, kMissing, kMissing, kMissing};  // N, V, Br, Bt, Bn
         const std::span<const float> values(out, w == MapWriter::Dvd ? 2 : 5);
         if (!tr.valid) {
@@ -96,13 +102,13 @@ void map_series(MapWriter w, int k, std::string_view code, bool bForecast, const
             continue;
         }
         out[0] = density_at(m, tr, pos.r);
-        out[1] = speed_at(m, tr, pos.r, w == MapWriter::Dvdm3 ? field.four->FALLOFFV : 0.0f);
+        out[1] = speed_at(m, tr, pos.r, field.four != nullptr ? field.four->FALLOFFV : 0.0f);
         switch (w) {
             case MapWriter::Dvd:
                 console_line("DF VF, ObsD ObsV", tr.DF, tr.VF, out[0], out[1]);
                 break;
             case MapWriter::Dvdm3: {
-                four_map_field(m, *field.four, tr, pos.r, out[1], out[2], out[3], out[4]);
+                four_map_field(m, *field.four, tr, pos.r, out[1], false, out[2], out[3], out[4]);
                 console_line("After = ", static_cast<float>(t) + static_cast<float>((j + 1) * dt), g.IYRB, tr.DF,
                              tr.VF, d, X, tr.Xs, tr.bs, tr.ds, pos.r, out[0], out[1]);
                 static const RecordFormat line("(A,2F7.4,F8.3,F8.4,3F8.3)");
@@ -111,6 +117,10 @@ void map_series(MapWriter w, int k, std::string_view code, bool bForecast, const
                                out[4]});
                 break;
             }
+            case MapWriter::Dvdmhd3:
+                four_map_field(m, *field.four, tr, pos.r, out[1], true, out[2], out[3], out[4]);
+                console_line("DF ObsD", tr.DF, out[0]);
+                break;
             case MapWriter::Dvdm:
             case MapWriter::Dvdmp: {
                 // extractdvdmp reads its map at the window's first XC; its
@@ -134,6 +144,7 @@ void map_writers(MapWriter w, bool bForecast, std::span<const bool> flags, std::
         " Into extractdvdm_3, nT, XCstrt, XCtbeg, XCtend, VT =",
         " Into extractdvdm.f nT, XCstrt, XCtbeg, XCtend, VT =",
         " Into extractdvdmp.f nT, XCstrt, XCtbeg, XCtend, VT =",
+        " Into extractdvdm_3, nT, XCstrt, XCtbeg, XCtend, VT =",
     };
     const TimeGrid& g = m.gridG;
     console_line(kEntry[static_cast<int>(w)], g.NT, p.XCstrt, g.XCtbeg, g.XCtend);
@@ -175,4 +186,12 @@ void extractdvdm(bool bForecast, std::span<const bool> flags, std::string_view c
 void extractdvdmp(bool bForecast, std::span<const bool> flags, std::string_view codes, int nBodies,
                   const BodySeriesMaps& maps, const MapSeries& radial, const BodySeriesPeriod& period) {
     map_writers(MapWriter::Dvdmp, bForecast, flags, codes, nBodies, maps, FieldInput{nullptr, &radial}, period);
+}
+
+void extractdvdmhd_3(bool bForecast, std::span<const bool> flags, std::string_view codes, int nBodies,
+                     const BodySeriesMaps& maps, const BodySeriesField& field, const BodySeriesPeriod& period,
+                     UnevenRadii& radii) {
+    radii.dRR = maps.dRR;
+    map_writers(MapWriter::Dvdmhd3, bForecast, flags, codes, nBodies, maps, FieldInput{&field, nullptr, &radii},
+                period);
 }

@@ -77,15 +77,19 @@ float Unwrap::operator()(float x) {
     return x + offset;
 }
 
-BodyTrace trace_body(const BodySeriesMaps& m, float X, float b, float r, double d) {
+BodyTrace trace_body(const BodySeriesMaps& m, float X, float b, float r, double d, const UnevenRadii* radii) {
     const TimeGrid& g = m.gridG;
     const float XClow = g.XCbe(1, 1), XChigh = g.XCbe(2, g.NT);
     const float* XCBE = g.XCbe_.data();
     BodyTrace t;
     t.Xc = std::min(XChigh, std::max(XClow, X));
     t.dc = std::min(g.XCtend, std::max(g.XCtbeg, d));
-    get4dval(3, XCBE, g.XCtbeg, g.XCtend, m.RRS, m.dRR, m.nLng, m.nLat, m.nRad, g.NT, m.shift.XCSHIFT_, 1, &t.dc,
-             &t.Xc, &b, &r, t.s);
+    if (radii != nullptr)
+        get4dval_3(*radii, 3, XCBE, g.XCtbeg, g.XCtend, m.nLng, m.nLat, m.nRad, g.NT, m.shift.XCSHIFT_, 1, &t.dc,
+                   &t.Xc, &b, &r, t.s);
+    else
+        get4dval(3, XCBE, g.XCtbeg, g.XCtend, m.RRS, m.dRR, m.nLng, m.nLat, m.nRad, g.NT, m.shift.XCSHIFT_, 1, &t.dc,
+                 &t.Xc, &b, &r, t.s);
     t.valid = !bad(t.s[0]) && !bad(t.s[1]) && !bad(t.s[2]);
     if (!t.valid) return t;
     get4dval(1, XCBE, g.XCtbeg, g.XCtend, m.RRS, m.dRR, m.nLng, m.nLat, m.nRad, g.NT, m.shift.DDFACT_, 1, &t.dc,

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "output/body_series.hpp"
+#include "output/uneven_radii.hpp"
 
 namespace body_rows {
 
@@ -63,6 +64,8 @@ struct Unwrap {
 // A body's position at grid day d carried back to the reference surface:
 // shifts and factors interpolated at the clamped (Xc, dc), the source point
 // (Xs, bs, ds) from the unclamped X and d plus the shifts, then clamped.
+// With `radii` the shifts are interpolated on that uneven radial grid
+// (get4dval_3), the factors still on the even grid of the maps.
 struct BodyTrace {
     float Xc = 0;
     double dc = 0;
@@ -72,7 +75,8 @@ struct BodyTrace {
     double ds = 0;
     bool valid = false;  // false when a shift is bad (factors and source point not set)
 };
-BodyTrace trace_body(const BodySeriesMaps& m, float X, float b, float r, double d);
+BodyTrace trace_body(const BodySeriesMaps& m, float X, float b, float r, double d,
+                     const UnevenRadii* radii = nullptr);
 
 // A map series of the g-level grid at the traced point (XC as given).
 float map_at_source(const BodySeriesMaps& m, const float* map, float xc, const BodyTrace& t);

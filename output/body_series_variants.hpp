@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "output/body_series.hpp"
+#include "output/uneven_radii.hpp"
 
 // extractdvdm - Extractdvdm_3 with one field map, the radial field `radial`,
 // and no field powers: speed Vm VF, Br the map at the traced point,
@@ -15,6 +16,19 @@
 // XCtbeg, XCtend, VT ="; no per-row console lines but the out-of-range line.
 void extractdvdm(bool bForecast, std::span<const bool> flags, std::string_view codes, int nBodies,
                  const BodySeriesMaps& maps, const MapSeries& radial, const BodySeriesPeriod& period);
+
+// extractdvdmhd_3 - Extractdvdm_3 with the traceback shifts interpolated on
+// the uneven radial grid `radii` (get4dval_3; the flow factors stay on the
+// even grid of the maps). It stores the maps' radial step as radii.dRR and
+// uses radii.RADMS and radii.RAD1 as they stand (zero in a new record: every
+// distance r then lies at level r/dRR + 2). The normal field falls off as
+// Bn = M (RRS/r)^(FALLOFFBN - 1). Console: the entry line of Extractdvdm_3,
+// per row "Doy8, ObsTimN, dXC(1) " with the grid day, the clamped grid day
+// and the XC shift (A,3F12.4), then "DF ObsD" with the density factor and
+// the density, or the out-of-range line.
+void extractdvdmhd_3(bool bForecast, std::span<const bool> flags, std::string_view codes, int nBodies,
+                     const BodySeriesMaps& maps, const BodySeriesField& field, const BodySeriesPeriod& period,
+                     UnevenRadii& radii);
 
 // extractdvdmp - extractdvdm with the field map read at the window's first
 // Carrington variable (with the traced latitude and time); the normal field

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "output/console_line.hpp"
 #include "output/new_file.hpp"
+#include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
 #include "support/padded_text.hpp"
 #include "support/say.hpp"

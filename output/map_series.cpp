@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <span>
 #include <string>
 
-#include "input/run_stop.hpp"
 #include "science/carrington.hpp"
 #include "science/sorting.hpp"
 #include "science/splines.hpp"
 #include "support/arrays.hpp"
 #include "support/bad_values.hpp"
 #include "support/command_line.hpp"
+#include "support/console_line.hpp"
 #include "support/padded_text.hpp"
 #include "support/say.hpp"
 #include "support/wildcard_search.hpp"
@@ -52,16 +51,6 @@ void rotate_row(float* row, int nLngF, int s, std::span<float> buffer) {
 float cut_to_grid(float x, float dX) {
     const float whole = std::trunc(x);
     return whole + std::trunc((x - whole) / dX) * dX;
-}
-
-void put_integer_line(std::string_view text, std::initializer_list<int> values) {
-    std::string line(text);
-    char field[16];
-    for (const int v : values) {
-        std::snprintf(field, sizeof field, "%12d", v);
-        line += field;
-    }
-    put_console_line(line);
 }
 
 }  // namespace
@@ -233,7 +222,7 @@ int MapReadTimes(std::string_view templ, MapListFn list_fn, MapReadFn read_fn, s
         const float d = list.XCFILEBEG(i) - list.XCFILEBEG(1);
         int s = 0;
         nint_within((d - std::trunc(d)) / dX, -nLngF, nLngF, s);
-        if (s == 0) put_integer_line("mapreadtimes, zero iLng=", {0});
+        if (s == 0) console_line("mapreadtimes, zero iLng=", 0);
         std::array<float, mapcap::nLngFileMax> buffer{};
         for (int l = 1; l <= nLatF; ++l) rotate_row(m + (l - 1) * nLngF, nLngF, s, buffer);
     }

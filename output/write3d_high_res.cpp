@@ -9,6 +9,7 @@
 #include "output/t3d_file_writers.hpp"
 #include "science/carrington.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
 #include "support/say.hpp"
 
@@ -33,9 +34,9 @@ float in_range(float value, float map_value, const char* what, int M, int L, int
     if (value == bad || (value <= kHighest && value >= kLowest)) return value;
     if (map_value != bad) {
         if (what[0] == 'D')
-            std::printf(" Bad write3d Density %d %d %d %g %g %g %g\n", M, L, K, value, factor, map_value, 1.0);
+            console_line("Bad write3d Density", M, L, K, value, factor, map_value, 1.0f);
         else
-            std::printf(" Bad write3d Velocity %d %d %d %g %g %g\n", M, L, K, value, factor, map_value);
+            console_line("Bad write3d Velocity", M, L, K, value, factor, map_value);
     }
     return bad;
 }
@@ -131,8 +132,7 @@ void write_high_res(const WriterFlavour& w, int mode, std::string_view prefix, s
     const TimeGrid& g = b.grid;
     const HRGrid hr{(b.nLng - 1) * (f.fLng + 1) + 1, (b.nLat - 1) * (f.fLat + 1) + 1,
                     (kmax - kmin) * (f.fRad + 1) + 1};
-    std::printf(" In %.*s %d %g %d %d %g\n", static_cast<int>(w.name.size()), w.name.data(), g.NT, static_cast<double>(b.dRR), f.fRad, hr.nRad,
-                static_cast<double>(period.c));
+    console_line("In " + std::string(w.name), g.NT, b.dRR, f.fRad, hr.nRad, period.c);
 
     // Every check before anything is computed or written.
     check_two_steps(kCsay, g.NT);

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "output/body_series.hpp"
-#include "output/console_line.hpp"
 #include "output/t3d_file_writers.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/degree_trig.hpp"
 #include "support/fixed_format.hpp"
 #include "support/say.hpp"
@@ -27,26 +27,10 @@ struct HRGrid {
 };
 
 // The field of one refined cell from the maps at its traced-back point.
-struct CellField {
-    float BR, BT, BN;
-};
-
 CellField cell_field(const Block3D& b, const FieldMaps& maps, Array3<float> VMAPD, const TracedPoint& p, float lat) {
-    const float bad = badr4();
     const float V = bad_product(p.vf, map_at(b, VMAPD, p));
-    // Radial: CSSS (a bad value counts as 0) plus the closed radial field.
-    float BR = map_at(b, maps.BRR2DT, p);
-    const float Q = map_at(b, maps.BRC2DT, p);
-    BR = Q == bad ? bad : (BR == bad ? 0.0f : BR) + Q;
-    // Tangential: the closed field plus the spiral of the radial field.
-    float BT = map_at(b, maps.BTC2DT, p);
-    if (BT != bad || BR != bad) {
-        const float bt = BT == bad ? 0.0f : BT;
-        if (BR == bad) BR = 0.0f;  // beside a good closed tangential value
-        const float spiral = V == bad || V == 0.0f ? bad : BR * kParkerWinding * cosd(lat) / V;
-        BT = spiral == bad || !std::isfinite(spiral) ? bad : bt - spiral;
-    }
-    return {BR, BT, map_at(b, maps.BNC2DT, p)};
+    return combine_field(map_at(b, maps.BRR2DT, p), map_at(b, maps.BRC2DT, p), map_at(b, maps.BTC2DT, p),
+                         map_at(b, maps.BNC2DT, p), V, lat);
 }
 
 // The refined field at time t.
@@ -87,6 +71,21 @@ std::int32_t time_index(double span, double dt) {
 }
 
 }  // namespace
+
+CellField combine_field(float rr, float rc, float tc, float nc, float V, float lat) {
+    const float bad = badr4();
+    // Radial: CSSS (a bad value counts as 0) plus the closed radial field.
+    float BR = rc == bad ? bad : (rr == bad ? 0.0f : rr) + rc;
+    // Tangential: the closed field plus the spiral of the radial field.
+    float BT = tc;
+    if (BT != bad || BR != bad) {
+        const float bt = BT == bad ? 0.0f : BT;
+        if (BR == bad) BR = 0.0f;  // beside a good closed tangential value
+        const float spiral = V == bad || V == 0.0f ? bad : BR * kParkerWinding * cosd(lat) / V;
+        BT = spiral == bad || !std::isfinite(spiral) ? bad : bt - spiral;
+    }
+    return {BR, BT, nc};
+}
 
 FieldMaps field_maps_of(const BField& bf) { return {bf.BRR2DT, bf.BRC2DT, bf.BTC2DT, bf.BNC2DT}; }
 

@@ -54,6 +54,18 @@ struct FieldMatrices {
     std::size_t cells = 0;
 };
 
+// The field of one cell.
+struct CellField {
+    float BR, BT, BN;
+};
+
+// combine_field  The field of a cell from the four map values at its
+// traced-back point (CSSS radial rr, closed radial rc, closed tangential tc,
+// closed normal nc), the local speed V and the cell's latitude lat (degrees),
+// by the rules above; the magnetic writers that read the maps themselves
+// combine their values the same way.
+CellField combine_field(float rr, float rc, float tc, float nc, float V, float lat);
+
 // The run's maps and refined field arrays.
 FieldMaps field_maps_of(const BField& bf);
 FieldMatrices field_matrices_of(BField& bf);

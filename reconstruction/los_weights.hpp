@@ -17,6 +17,7 @@
 #pragma once
 
 #include "input/source_list.hpp"
+#include "science/angles.hpp"
 #include "support/array_view.hpp"
 
 namespace losw {
@@ -39,7 +40,7 @@ inline constexpr float LUM[kThomsonRows] = {2.4210291f, 2.7289779f, 4.9203949f};
 inline constexpr double RSUN = 0.0046524019;          // solar radius, AU
 inline constexpr double AU_KM = 1.4959787061e8;       // km per AU
 inline constexpr double WAVE_KM_MHZ = 0.2997924624672557;  // wavelength (km) x frequency (MHz)
-inline constexpr double RAD_PER_ARCSEC = 0.01745329252 / 3600.0;
+inline constexpr double RAD_PER_ARCSEC = kRadPerDeg10Digits / 3600.0;
 
 inline constexpr float kSimpsonEps = 1.0e-5f;   // relative tolerance of the integral
 inline constexpr int kSimpsonHalvings = 13;     // at most this many rounds

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstddef>
 #include <string>
 
 #include "science/carrington.hpp"
 #include "support/bad_values.hpp"
 #include "support/calendar.hpp"
+#include "support/console_line.hpp"
 #include "support/nearest_int.hpp"
 #include "support/number_format.hpp"
 #include "support/say.hpp"
@@ -77,7 +77,7 @@ void MkTimes(bool bForecast, double MJDcntr, int NMIDHR, float ANDAY, int NTmax,
     if (nTfixed > 0) nT = nTfixed - 1;
     if (nT % 2 != 0) nT += 1;
     if (nT >= NTmax) {
-        std::printf(" Errror! nT = %lld   is greater than NTmax-1 = %d\n", nT, NTmax - 1);
+        console_line("Errror! nT =", nT, "  is greater than NTmax-1 =", NTmax - 1);
         nT = NTmax - 1;
     }
     if (nT < 2) {

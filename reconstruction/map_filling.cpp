@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/say.hpp"
 
 namespace {
@@ -215,9 +215,9 @@ void fillwholet(int kind, int pass, int passes, const TimeGrid& grid, float W, M
     const int nT = grid.NT;
     const int h = nT / 2;
     const bool tell = pass == 0 || passes == pass + 1;
-    const char* name = kind == 0 ? "DMAP" : kind == 1 ? "VMAP" : nullptr;
+    const char* text = kind == 0 ? "All bad values in DMAP nT =" : kind == 1 ? "All bad values in VMAP nT =" : nullptr;
     const auto fill = [&](int t) {
-        if (tell && name) std::printf(" All bad values in %s nT =%12d\n", name, t);
+        if (tell && text) console_line(text, t);
         fillmaptn(t, grid, W, series);
     };
     for (int u = 0; h + 1 + u <= nT; ++u) {

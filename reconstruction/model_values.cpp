@@ -5,11 +5,12 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "reconstruction/capacities.hpp"
 #include "science/table_interpolation.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/degree_trig.hpp"
 #include "support/say.hpp"
 
@@ -37,7 +38,7 @@ void sample_segments(const MapSeries& F, const TimeGrid& grid, const LosPoints& 
 bool divides(float sum) { return sum != 0.0f && std::isfinite(sum); }
 
 void below_zero_line(int count, const char* routine) {
-    if (count > 0) std::printf("%12d L.O.S. density values in %s are below zero\n", count, routine);
+    if (count > 0) console_line(count, std::string(" L.O.S. density values in ") + routine + " are below zero");
 }
 
 // How a g-level model routine differs from the next: its stop text for a bad
@@ -156,8 +157,7 @@ int glevel_model(const GLevelForm& form, const TimeGrid& grid, const LosPoints& 
         }
         GMWTI(i) = standard;
         if (form.tell_zero_standard && standard == 0.0f)
-            std::printf("%12d %.7g %.7g %.7g %.7g\n", i, static_cast<double>(density), static_cast<double>(PWG),
-                        static_cast<double>(w.WTSG(1, i)), static_cast<double>(w.WTSG(kSeg, i)));
+            console_line(i, density, PWG, w.WTSG(1, i), w.WTSG(kSeg, i));
     }
 
     // In-situ samples: the density at the traced origin (sampled into GMOD2).

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "input/run_stop.hpp"
 #include "reconstruction/shift_grid.hpp"
 #include "science/table_interpolation.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
 #include "support/say.hpp"
 
@@ -21,7 +21,7 @@ constexpr float kTol = 2.0e-5f;  // node snapping of the interpolation
 void xc3dtshift(int nLng, int nLat, int nMap, int nT, float R1, float R2, float dR, Array2<const float> XCbe,
                 double T1, double T2, Array5<float> XS, Array4<float> work) {
     static const RecordFormat line("(A,4I5)");
-    put_console_line("");
+    console_line();
     write_records(stdout, line, {"Inside xc3dtshift, nLng, nLat, nMap, nT", nLng, nLat, nMap, nT});
     if (nLng < 2 || nLat < 2 || nT < 2) say(CSAY, "E", "Invalid", "fewer than 2 longitudes, latitudes or steps");
     if (!(T2 > T1)) say(CSAY, "E", "Invalid", "last step time not after the first");

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <string_view>
 
-#include "input/run_stop.hpp"
 #include "reconstruction/shift_grid.hpp"
 #include "reconstruction/shift_matrix.hpp"
 #include "science/table_interpolation.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/degree_trig.hpp"
 #include "support/fixed_format.hpp"
 #include "support/nearest_int.hpp"
@@ -170,7 +170,7 @@ void ratios(const Frame& f, const LevelSeries& in, const LevelShifts& out, Array
 
 void mkshiftdnma(const LevelGrid& g, const LevelSeries& in, const LevelShifts& out, Array4<float> REF,
                  Array4<float> work) {
-    put_console_line("Into mkshiftdnma");
+    console_line("Into mkshiftdnma");
     check_call(g, in, out, REF, work);
     const Frame f(g);
 
@@ -185,17 +185,17 @@ void mkshiftdnma(const LevelGrid& g, const LevelSeries& in, const LevelShifts& o
 
 void mkshiftdnma_pre(int print, int transfer, int KPFM1, const LevelGrid& g, const LevelSeries& in,
                      const LevelShifts& out, Array4<float> REF, Array4<float> work) {
-    if (print == 1) put_console_line("");
-    put_console_line("Into mkshiftdnma_pre");
+    if (print == 1) console_line();
+    console_line("Into mkshiftdnma_pre");
     mkshiftdnma(g, in, out, REF, work);
     if (print == 1) {
         static const RecordFormat line("(A,I4)");
-        put_console_line("");
+        console_line();
         write_records(stdout, line,
                       {" Check to see the array disposition after MkShiftdnma KPFM1 =",
                        static_cast<long long>(KPFM1) - 1});
-        put_console_line("");
-        put_console_line("");
+        console_line();
+        console_line();
     }
-    if (transfer == 1) put_console_line("Transferring to Kelm shift system after MkShiftdnma #1");
+    if (transfer == 1) console_line("Transferring to Kelm shift system after MkShiftdnma #1");
 }

@@ -9,6 +9,7 @@
 
 #include "reconstruction/capacities.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/say.hpp"
 
 namespace {
@@ -31,7 +32,7 @@ void MkVeltd(int nLng, int nLat, int nRad, int nT, const ShiftMatrix& shift, con
              const Array4<float>& G, Array4<float> R) {
     check_sizes(nLng, nLat, nRad, nT, shift, F, G, R);
     const float bad = badr4();
-    std::printf(" Bad is %.7g\n", static_cast<double>(bad));
+    console_line("Bad is", bad);
 
     const Array5<float> XCSHIFT = shift.XCSHIFT(nLng, nLat, nRad, nT);
     const float cells = static_cast<float>(nLng - 1);  // longitudes over the XCwidth rotations
@@ -41,8 +42,8 @@ void MkVeltd(int nLng, int nLat, int nRad, int nT, const ShiftMatrix& shift, con
                 for (int i = 1; i <= nLng; ++i) {
                     // trunc(x) <= -1 exactly when x <= -1, so no conversion is needed to tell.
                     const float s1 = XCSHIFT(i, j, k, t, 1);
-                    if (s1 <= -1.0f) std::printf(" big problem w/ XCshift1 in MkVeltd\n");
-                    if (XCSHIFT(i, j, k, t, 3) <= -1.0f) std::printf(" big problem w/ XCshift3 in MkVeltd\n");
+                    if (s1 <= -1.0f) console_line("big problem w/ XCshift1 in MkVeltd");
+                    if (XCSHIFT(i, j, k, t, 3) <= -1.0f) console_line("big problem w/ XCshift3 in MkVeltd");
                     if (s1 == bad || !std::isfinite(s1)) {
                         R(i, j, k, t) = bad;
                         continue;

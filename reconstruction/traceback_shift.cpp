@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 
 #include "reconstruction/shift_grid.hpp"
 #include "reconstruction/time_smoothing.hpp"
 #include "science/sphere_smooth.hpp"
 #include "science/table_interpolation.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/say.hpp"
 
 namespace {
@@ -61,9 +61,9 @@ void repair_bad_steps(const Array3<float>& s, float SPEED, int level, float bad)
             ++upper;
         }
     }
-    if (middle > 0) std::printf(" Bad middle Vtmp map in MkShift replaced with constant velocity\n");
-    if (lower > 0) std::printf(" %d  of %d  bad Vtmp - maps in MkShift at Ht. = %d\n", lower, h, level);
-    if (upper > 0) std::printf(" %d  of %d  bad Vtmp + maps in MkShift at Ht. = %d\n", upper, h - 1, level);
+    if (middle > 0) console_line("Bad middle Vtmp map in MkShift replaced with constant velocity");
+    if (lower > 0) console_line(lower, " of", h, " bad Vtmp - maps in MkShift at Ht. =", level);
+    if (upper > 0) console_line(upper, " of", h - 1, " bad Vtmp + maps in MkShift at Ht. =", level);
 }
 
 void check_capacity(std::ptrdiff_t have, std::ptrdiff_t need, std::string_view name) {
@@ -202,7 +202,7 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
         bool left = false;
         for (int t = 1; t <= nT && !left; ++t) left = wholly_bad(Vn, t, bad);
         if (left) {
-            std::printf(" Gridsphere in mkshift unable to fill all Vtmp holes. Attempt to fill with timesmooth\n");
+            console_line("Gridsphere in mkshift unable to fill all Vtmp holes. Attempt to fill with timesmooth");
             timesmooth(Vn, 2, kFallbackWidth, 0.0f, slot(3));
         }
 

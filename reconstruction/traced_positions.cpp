@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "input/run_stop.hpp"
@@ -17,6 +16,7 @@
 #include "science/los_geometry.hpp"
 #include "science/table_interpolation.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/degree_trig.hpp"
 #include "support/nearest_int.hpp"
 #include "support/say.hpp"
@@ -101,10 +101,7 @@ float observer_sample_xc(const SrcList& src, int i, std::int32_t y, double d, fl
     ecliptic_heliographic8(0, y, d, lng, lat);
     const float x = xmap_obs_pos(src.XCE(i), lng);
     if (std::fabs(x - src.XCE(i)) > kObserverTolerance) {
-        char line[160];
-        std::snprintf(line, sizeof line, "The value of P1 = %.7f  is different from ObsXC = %.7f",
-                      static_cast<double>(x), static_cast<double>(src.XCE(i)));
-        put_console_line(line);
+        console_line("The value of P1 =", x, " is different from ObsXC =", src.XCE(i));
         input_plain_stop("We need to stop and reprogram the spacecraft in-situ input");
     }
     return x;

@@ -1,7 +1,14 @@
-// angles.hpp - reduction of angles in degrees.
+// angles.hpp - angles in degrees: reduction, and the ten-digit unit factors.
 #pragma once
 
 #include <cmath>
+
+// Degrees per radian and radians per degree to ten significant digits, the
+// values the orbit, smoothing and line-of-sight computations are given with
+// (their results depend on these very digits). Elsewhere the full-precision
+// factors of degree_trig.hpp serve.
+inline constexpr double kDegPerRad10Digits = 57.29577951;
+inline constexpr double kRadPerDeg10Digits = 0.01745329252;
 
 // reduce360 - x brought into [0, 360): remainder, plus a turn, remainder
 // again, in the precision of the argument. The second remainder maps a small

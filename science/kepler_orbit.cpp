@@ -16,8 +16,6 @@ namespace {
 constexpr double kGMSun = 0.13271243997756943;    // 1e21 m^3 s^-2
 constexpr double kAU = 1.4959787;                 // 1e8 km
 constexpr double kDay = 0.0864;                   // 1e6 s
-constexpr double kDegPerRad = 57.29577951;
-constexpr double kRadPerDeg = 0.01745329252;
 constexpr double kCircularSpeed = 0.05775483325;  // AU/day for 1e5 m/s
 constexpr float kTolerance = 1.0e-5f;             // degrees, eccentric anomaly
 
@@ -34,8 +32,8 @@ float eqkepler(float E) {
     const double M = kepler.M;
     const double e = kepler.e;
     const double x = E;
-    if (e < 1.0) return static_cast<float>(x - M - kDegPerRad * e * sind(x));
-    return static_cast<float>(M + x - kDegPerRad * e * std::sinh(kRadPerDeg * x));
+    if (e < 1.0) return static_cast<float>(x - M - kDegPerRad10Digits * e * sind(x));
+    return static_cast<float>(M + x - kDegPerRad10Digits * e * std::sinh(kRadPerDeg10Digits * x));
 }
 
 void keplerorbit(double dt, float mSun, float mBody, const float ELEMENT[6], float POS[3],
@@ -56,7 +54,7 @@ void keplerorbit(double dt, float mSun, float mBody, const float ELEMENT[6], flo
     const double s = e > 1.0 ? -1.0 : 1.0;
 
     // Mean motion (degrees per day) and mean anomaly.
-    const double n = std::sqrt(mu / (h * h * h)) * kDay * kDegPerRad;
+    const double n = std::sqrt(mu / (h * h * h)) * kDay * kDegPerRad10Digits;
     double M = n * dt - peri + L0;
     M = reduce360(M);
     kepler.M = static_cast<float>(M);
@@ -70,7 +68,7 @@ void keplerorbit(double dt, float mSun, float mBody, const float ELEMENT[6], flo
         nu = atan2d(std::sqrt(1.0 - e * e) * sind(E), cosd(E) - e);
         ra = 1.0 - e * cosd(E);
     } else {
-        const double H = E * kRadPerDeg;
+        const double H = E * kRadPerDeg10Digits;
         nu = atan2d(std::sqrt(e * e - 1.0) * std::sinh(H), e - std::cosh(H));
         ra = e * std::cosh(H) - 1.0;
     }

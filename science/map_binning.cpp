@@ -67,7 +67,7 @@ void mapgrid(float XCbeg, float XCend, float& LATbeg, float& LATend, int& nRot, 
             }
         }
     } else {
-        float edge = type == 1 ? 1.0f : 0.36787945f;
+        float edge = type == 1 ? 1.0f : kExpMinusOne;
         const float profile = width * 360.0f * std::fabs(dX);
         for (int m = 1; m <= nLat; ++m) {
             for (int k = 1; k <= nLng; ++k) {

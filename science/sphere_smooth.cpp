@@ -1,6 +1,7 @@
 // sphere_smooth.cpp - Gaussian smoothing and hole filling of maps on the sphere.
 #include "science/sphere_smooth.hpp"
 
+#include "science/angles.hpp"
 #include "science/grid_fill.hpp"
 #include "science/table_interpolation.hpp"
 #include "support/array_view.hpp"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <string_view>
 
 namespace {
@@ -20,8 +22,6 @@ constexpr std::string_view CSAY = "GridSphere3D";
 constexpr int kMaxLng = 1800;
 constexpr int kMaxLat = 900;
 constexpr std::ptrdiff_t kMaxCells = 1620000;
-constexpr double kRadPerDeg = 0.01745329252;
-constexpr double kPi = 3.14159265358979323846;
 
 // Trigonometric tables of the last grid, rebuilt when the grid changes.
 double COSLNG[kMaxLng];  // cos(d DLNG), d = 0 ... nLng - 1
@@ -50,7 +50,7 @@ float GAUSS[kGauss * kGauss];
 void refresh_tables(float span, int nLng, int nLat, bool cell) {
     if (nLng != NLNGOLD || span != SPANOLD || cell != CELLLNG) {
         say(CSAY, "I", "Refreshing", "cosLng array");
-        DLNG = span * 2.0 * kPi / (cell ? nLng : nLng - 1);
+        DLNG = span * 2.0 * std::numbers::pi / (cell ? nLng : nLng - 1);
         COSLNG[0] = 1.0;
         for (int d = 1; d < nLng; ++d) COSLNG[d] = std::cos(d * DLNG);
         NLNGOLD = nLng;
@@ -59,10 +59,10 @@ void refresh_tables(float span, int nLng, int nLat, bool cell) {
     }
     if (nLat != NLATOLD || cell != CELLLAT) {
         say(CSAY, "I", "Refreshing", "cosLat and sinLat array");
-        DLAT = kPi / (cell ? nLat : nLat - 1);
+        DLAT = std::numbers::pi / (cell ? nLat : nLat - 1);
         for (int i = 1; i <= nLat; ++i) {
             const double steps = cell ? i - 0.5 : i - 1;
-            const double lat = -kPi / 2 + (steps == 0 ? 0.0 : steps * DLAT);
+            const double lat = -std::numbers::pi / 2 + (steps == 0 ? 0.0 : steps * DLAT);
             SINLAT[i - 1] = std::sin(lat);
             COSLAT[i - 1] = std::max(0.0, std::cos(lat));
         }
@@ -151,8 +151,8 @@ void GridSphere3D(float span, int nLng, int nLat, int nLayer, float* Z, float wi
     refresh_tables(span, nLng, nLat, cell);
 
     // 5. Width and longitude window.
-    const double sigma = std::fabs(width) * kRadPerDeg;
-    int KW = whole(lngwin * kRadPerDeg / DLNG, nLng - 1);
+    const double sigma = std::fabs(width) * kRadPerDeg10Digits;
+    int KW = whole(lngwin * kRadPerDeg10Digits / DLNG, nLng - 1);
     if (KW <= 0) KW = nLng - 1;
 
     const double D = static_cast<double>(RANGE_HI) - RANGE_LO;
@@ -293,10 +293,10 @@ float SphereWeight(float dlng, float lat1, float lat2, float width, int type, fl
             edge = 1.0f;
             return x <= cutoff && x <= 1.0f ? 1.0f : 0.0f;
         case 2:
-            edge = 0.36787945f;
+            edge = kExpMinusOne;
             return x <= cutoff ? std::exp(-x * x) / std::max(0.001f, x) : 0.0f;
         case 3:
-            edge = 0.36787945f;
+            edge = kExpMinusOne;
             return x <= cutoff ? std::exp(-x * x) : 0.0f;
         default:
             return 0.0f;

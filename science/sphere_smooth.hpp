@@ -69,6 +69,10 @@ float gausslookup(float x, float y);
 // number of threads.
 void gausslookup_table(float* F);
 
+// e^-1 to eight digits: the edge weight of the Gaussian profiles of
+// SphereWeight (the weight at one width).
+inline constexpr float kExpMinusOne = 0.36787945f;
+
 // SphereWeight - weight of the angular distance between (0, lat1) and
 // (dlng, lat2), all in degrees, for a profile of the given width (degrees):
 //   x = angle / width;

@@ -5,12 +5,12 @@
 #include "science/sorting.hpp"
 #include "support/arrays.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 #include "support/say.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -240,7 +240,7 @@ void nrsplint_old(int N, const float* X, const float* Y, const float* Y2, float 
     if (h == 0.0f) {
         say("nrSplInt", "W", "This Time", "Identical elements in array XA");
         YV = 1.0E10f;
-        std::printf(" Y = %.8E\n", static_cast<double>(YV));
+        console_line("Y =", YV);
         return;
     }
     YV = spline_value(X, Y, Y2, lo, h, XV);

@@ -3,12 +3,12 @@
 
 #include "support/array_view.hpp"
 #include "support/bad_values.hpp"
+#include "support/console_line.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <type_traits>
 
 namespace {
@@ -152,10 +152,12 @@ void map_indices(const Array2<const float>& xcbe, int k, int nLng, int nLat, flo
     y = static_cast<float>((lat + 90.0) / 180.0 * (nLat - 1) + 1.0);
 }
 
+// RLEV, when given, holds the points' fractional radial levels in place of
+// the levels (R - R0) / dR + 1 of their distances.
 template <bool Trace>
 void series_matrices(int nS, const float* XCBE, double T0, double T1, float R0, float dR, int nLng, int nLat,
                      int nRad, int nT, const float* F, int M, const double* T, const float* XC,
-                     const float* LAT, const float* R, float* OUT) {
+                     const float* LAT, const float* R, float* OUT, const float* RLEV = nullptr) {
     if (M < 1 || nS < 1) return;
     const Array2<const float> xcbe(XCBE, 2, nT);
     const std::ptrdiff_t series = static_cast<std::ptrdiff_t>(nLng) * nLat * nRad * nT;
@@ -166,7 +168,7 @@ void series_matrices(int nS, const float* XCBE, double T0, double T1, float R0, 
     auto indices = [&](int i, float p[4]) {
         const float t = time_index(T[i - 1], T0, T1, nT);
         map_indices(xcbe, nearest_step(t, nT), nLng, nLat, XC[i - 1], LAT[i - 1], p[0], p[1]);
-        p[2] = (R[i - 1] - R0) / dR + 1.0f;
+        p[2] = RLEV != nullptr ? RLEV[i - 1] : (R[i - 1] - R0) / dR + 1.0f;
         p[3] = t;
     };
     if constexpr (Trace) {
@@ -176,7 +178,7 @@ void series_matrices(int nS, const float* XCBE, double T0, double T1, float R0, 
                 if (!(R[i - 1] < 0.07f)) continue;
                 float p[4];
                 indices(i, p);
-                std::printf(" %.7g %.7g %.7g\n", p[0], p[1], p[2]);
+                console_line(p[0], p[1], p[2]);
             }
         }
     }
@@ -227,6 +229,12 @@ void get4dval(int nS, const float* XCBE, double T0, double T1, float R0, float d
               int nRad, int nT, const float* F, int M, const double* T, const float* XC, const float* LAT,
               const float* R, float* OUT) {
     series_matrices<false>(nS, XCBE, T0, T1, R0, dR, nLng, nLat, nRad, nT, F, M, T, XC, LAT, R, OUT);
+}
+
+void get4dval_levels(int nS, const float* XCBE, double T0, double T1, int nLng, int nLat, int nRad, int nT,
+                     const float* F, int M, const double* T, const float* XC, const float* LAT, const float* RLEV,
+                     float* OUT) {
+    series_matrices<false>(nS, XCBE, T0, T1, 0.0f, 1.0f, nLng, nLat, nRad, nT, F, M, T, XC, LAT, RLEV, OUT, RLEV);
 }
 
 void get4dvaltest(int nS, const float* XCBE, double T0, double T1, float R0, float dR, int nLng, int nLat,

@@ -71,6 +71,13 @@ void get4dval(int nS, const float* XCBE, double T0, double T1, float R0, float d
               int nRad, int nT, const float* F, int M, const double* T, const float* XC, const float* LAT,
               const float* R, float* OUT);
 
+// get4dval_levels - get4dval with the points' fractional radial levels RLEV
+// (1 at the first level) given in place of their distances, for radial grids
+// that are not evenly spaced.
+void get4dval_levels(int nS, const float* XCBE, double T0, double T1, int nLng, int nLat, int nRad, int nT,
+                     const float* F, int M, const double* T, const float* XC, const float* LAT, const float* RLEV,
+                     float* OUT);
+
 // get4dvaltest - get4dval that also writes the indices x, y, r of every point
 // closer than 0.07 to the Sun on standard output before interpolating it.
 void get4dvaltest(int nS, const float* XCBE, double T0, double T1, float R0, float dR, int nLng, int nLat,

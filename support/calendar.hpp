@@ -24,6 +24,9 @@
 #include <string>
 #include <string_view>
 
+// The Julian Date of MJD 0.
+inline constexpr double kMJDZero = 2400000.5;
+
 // Hours, minutes, seconds and sub-second units (units of the current origin).
 struct Time2HMS {
     std::int32_t hours = 0;

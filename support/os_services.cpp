@@ -2,6 +2,7 @@
 // line, directories and files, the date and time, and the process exit.
 #include "support/os_services.hpp"
 
+#include "support/console_line.hpp"
 #include "support/environment.hpp"
 #include "support/padded_text.hpp"
 #include "support/units.hpp"
@@ -166,7 +167,7 @@ void OSGetDateAndTime(std::span<char> text) {
         // The clock cannot be read: day 1 of 2004 stands in for it.
         char bogus[23];
         format_date_and_time(2004, 1, 1, 0, 0, 0, bogus);
-        std::printf(" OSGetDateAndTime: returning bogus system time  %.23s\n", bogus);
+        console_line("OSGetDateAndTime: returning bogus system time ", std::string_view(bogus, sizeof bogus));
         put_padded(text, std::string_view(bogus, sizeof bogus));
         return;
     }

@@ -2,6 +2,7 @@
 // flag, name and the stream attached to each.
 #include "support/units.hpp"
 
+#include "support/console_line.hpp"
 #include "support/padded_text.hpp"
 #include "support/text.hpp"
 
@@ -95,7 +96,7 @@ int ilistalllun() {
     init_names();
     int used = 0;
     for (int i = 0; i < kUnits; ++i) used += LUSTATUS[i] == 1 ? 1 : 0;
-    std::printf(" # open units:  %d / %d\n", used, kUnits);
+    console_line("# open units: ", used, "/", kUnits);
     for (int i = 0; i < kUnits; ++i) {
         const int len = itrim(std::string_view(LUNAME[i], kNameLen));
         if (LUSTATUS[i] != 1 && len == 0) continue;

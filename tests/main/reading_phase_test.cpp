@@ -69,8 +69,8 @@ TEST(ReadSources, GeneralFormatSystemsWithTemplates) {
     EXPECT_FLOAT_EQ(m.settings.XELOWG, 22.0f);
     EXPECT_EQ(count_of(out, "\n\n MEXART speed data are input\n"), 1) << out;
     EXPECT_EQ(count_of(out, " MEXART g-level data are input\n"), 1);
-    EXPECT_EQ(count_of(out, "There were " + std::to_string(fixture_count("mexart")) +
-                                        " MEXART IPS V sources found"),
+    EXPECT_EQ(count_of(out, " There were  " + std::to_string(fixture_count("mexart")) +
+                                "  MEXART IPS V sources found\n"),
               1);
     EXPECT_EQ(count_of(out, " FREQ = 140  Size = 0.2  VOBS ="), fixture_count("mexart"));
     int mexart = 0;

@@ -78,7 +78,8 @@ std::string after_start_up(const std::string& out) {
 struct World {
     ScratchDir d;
     World() {
-        for (const char* sub : {"dat/nagoya", "dat/ooty", "cam", "tmp"}) std::filesystem::create_directories(d.file(sub));
+        for (const char* sub : {"dat/nagoya", "dat/ooty", "cam", "tmp", "work"})
+            std::filesystem::create_directories(d.file(sub));
         d.write("cam/e48500.dat");
         d.write("empty.txt");
     }
@@ -86,8 +87,10 @@ struct World {
     std::map<std::string, std::string> env() const {
         return {{"DAT", dat()}, {"CAM", d.file("cam")}, {"TEMP", d.file("tmp")}, {"TZ", "UTC"}};
     }
+    // Runs the program in the working directory work/ (empty unless a run
+    // leaves files there).
     ProgramRun run(const std::vector<std::string>& words, const std::string& answers) const {
-        return run_program_process(words, answers, env(), d.file("out.txt"));
+        return ProgramProcess(words, answers, env(), d.file("out.txt"), d.file("work")).finish();
     }
     std::string answers(const std::string& text) const {
         d.write("answers.txt", text);
@@ -454,6 +457,7 @@ TEST(RunDialog, Stops) {
         const ProgramRun r = w.run(s.words, w.answers(s.answers));
         EXPECT_EQ(r.status, s.status);
         EXPECT_TRUE(r.out.ends_with(s.tail)) << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
+        EXPECT_TRUE(std::filesystem::is_empty(w.d.file("work")));  // no file written
     }
 
     // The answer 0 to the period prompt (status 3), magnetic maps asked for
@@ -464,5 +468,6 @@ TEST(RunDialog, Stops) {
         const ProgramRun r = w.run({"nagoya=nagoya"}, kReference + name + ".answers");
         EXPECT_EQ(r.status, status);
         EXPECT_EQ(match_golden(ScratchDir::read_file(kReference + name + ".golden"), after_start_up(r.out)), "");
+        EXPECT_TRUE(std::filesystem::is_empty(w.d.file("work")));
     }
 }

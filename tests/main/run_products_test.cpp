@@ -3,7 +3,8 @@
 // and exit status 1 and leaves exactly the products its answers ask for,
 // written in the fixed order; a run that asks for every product; a run that
 // loses one kind on too few sources and goes on with the other; a rerun in
-// the same directory ends with the error status and replaces nothing.
+// the same directory ends with the error status and replaces nothing; the
+// stops for no or too few sources.
 //
 // The answers are those of the dialog paths (reference/make_run_answers.py)
 // with one iteration; the order of the products is that of the files'
@@ -240,5 +241,41 @@ TEST(RunProducts, EveryDialogPathToItsEnd) {
         EXPECT_EQ(after[i].name, before[i].name);
         EXPECT_TRUE(after[i].time == before[i].time) << after[i].name;
         EXPECT_EQ(after[i].size, before[i].size) << after[i].name;
+    }
+}
+
+// The ends for the data, as the process sees them: no usable source of either
+// kind (every source outside the elongation limits), and too few sources of
+// both kinds; each a plain stop (status 0) after its console lines, with no
+// file written.
+TEST(RunProducts, StopsForTooFewSources) {
+    RunWorld w;
+    const std::string nl = std::to_string(fixture_count("nagoya") - 1);  // one removed by the screening
+    const struct {
+        std::string name, tail;
+    } stops[] = {
+        {"no_sources",
+         " There are no valid IPS or in-situ velocity measurements. Set bVcon to false.\n"
+         " There are no valid g-level or in-situ density measurements. Set bGcon to false.\n"
+         "  STOP!!!!!!!\n"
+         "  There are no sources for either a velocity\n"
+         "  or a g-level deconvolution during this interval\n"},
+        {"too_few",
+         " There are too few ( " + nl + " ) sources for a velocity deconvolution. NLV set to zero.\n"
+         " There are too few ( " + nl + " ) sources for a g-level deconvolution. NLG set to zero.\n"
+         "  STOP!!!!!!!\n"
+         "NLV =        0 NLG =        0\n"
+         "  There are too few sources for either a velocity\n"
+         "  or a g-level deconvolution\n"
+         "  You will need to set the lower limit of either the velocity\n"
+         "  or g-level LOS (or both) to a smaller number.\n"},
+    };
+    for (const auto& s : stops) {
+        SCOPED_TRACE(s.name);
+        const ProgramRun r =
+            w.start(s.name, {"nagoya=nagoya"}, kReference + "run_" + s.name + "_nagoya_both.answers", 1)->finish();
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.out.ends_with("\n" + s.tail)) << r.out.substr(r.out.size() > 800 ? r.out.size() - 800 : 0);
+        EXPECT_TRUE(fs::is_empty(w.d.file(s.name)));
     }
 }

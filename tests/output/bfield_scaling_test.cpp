@@ -195,7 +195,10 @@ TEST(FieldScaling, BySourcesGiven) {
         return w;
     };
     const Case cases[] = {
-        {"only wso_rr", {{"wso_rr", "rr"}}, WsoRR, Zero, Zero, Zero, 1, "In get_bbtm_3 iBB, iB, iBFlag"},
+        {"only wso_rr", {{"wso_rr", "rr"}}, WsoRR, Zero, Zero, Zero, 1,
+         "\n Out of BField_Get_3 iBB =  1\n"},
+        {"only wso_rr, its source flag", {{"wso_rr", "rr"}}, WsoRR, Zero, Zero, Zero, 1,
+         "\n In get_bbtm_3 iBB, iB, iBFlag 5 1 1\n"},
         {"WSO and nso_adrr", with({"nso_adrr", "nso"}), NsoRR, RC, TC, NC, 2,
          "Get_bbtm 3 got CSSS regular fields       1  2   0.00487   1.00000"},
         {"nso_adrc without nso_adrr", {{"nso_adrc", "nso"}}, Zero, Zero, Zero, Zero, 0,

@@ -103,6 +103,14 @@ struct UniformWind {
     BodySeriesMaps maps() const {
         return BodySeriesMaps{grid, kRRS, kdRR, kLng, kLat, nRad, 3, 2.0f, VMAPD, DMAP, shift};
     }
+    // Uniform source-surface field maps: CSSS radial, closed radial,
+    // tangential and normal.
+    void uniform_field(float rr, float rc, float tc, float nc) {
+        for (Array3<float>* m : {&bfield.BRR2DT, &bfield.BRC2DT, &bfield.BTC2DT, &bfield.BNC2DT}) {
+            const float v = m == &bfield.BRR2DT ? rr : m == &bfield.BRC2DT ? rc : m == &bfield.BTC2DT ? tc : nc;
+            std::fill(m->data(), m->data() + static_cast<std::ptrdiff_t>(kLng) * kLat * grid.NT, v);
+        }
+    }
     std::string name(const char* code) const {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%s_%8.3f", code, kCentreRotation - 0.5);
@@ -124,6 +132,17 @@ inline std::array<bool, 16> only(int body) {
     std::array<bool, 16> f{};
     f[static_cast<std::size_t>(body - 1)] = true;
     return f;
+}
+
+// The first four values of a field row at distance r in the uniform wind
+// with uniform maps: density D0 (RRS/r)^2, speed V0, and with radial power 2
+// and tangential power 1 the source-surface radial field Br and the closed
+// tangential field BT with the spiral term -428.5979 cos(lat) Br / V0.
+inline void expect_field_row(const Row& w, double r, double Br, double BT) {
+    EXPECT_NEAR(w.values.at(0), kD0 * (kRRS / r) * (kRRS / r), 0.001);
+    EXPECT_NEAR(w.values.at(1), kV0, 0.0005);
+    EXPECT_NEAR(w.values.at(2), Br, 0.0005);
+    EXPECT_NEAR(w.values.at(3), BT - 428.5979 * std::cos(w.lat * 3.14159265358979323846 / 180.0) * Br / kV0, 0.001);
 }
 
 // The Julian date of a row written on the grid's day scale of year y.

@@ -124,14 +124,8 @@ TEST(BodySeries, FieldOfUniformMapsAlongAParkerSpiral) {
     for (const Row& w : rows) {
         SCOPED_TRACE(w.day + w.hour / 24.0);
         const double r = expect_position(w, 3);
-        // Radial power 2 and tangential power 1 leave the source-surface
-        // values; the spiral term -428.5979 cos(lat) Br / V; the normal field
-        // falls as (1/r)^1.34.
-        const double Br = BR + BC;
-        EXPECT_NEAR(w.values.at(0), kD0 * (kRRS / r) * (kRRS / r), 0.001);
-        EXPECT_NEAR(w.values.at(1), kV0, 0.0005);
-        EXPECT_NEAR(w.values.at(2), Br, 0.0005);
-        EXPECT_NEAR(w.values.at(3), BT - 428.5979 * std::cos(w.lat * std::numbers::pi / 180.0) * Br / kV0, 0.001);
+        // The normal field falls as (1/r)^1.34.
+        expect_field_row(w, r, BR + BC, BT);
         EXPECT_NEAR(w.values.at(4), BN * std::pow(1.0 / r, 1.34), 0.001);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,106 @@ TEST(OlderBodySeries, FlowLineTraceFromAStartingDistanceOutToTheBody) {
         ++points;
     }
     EXPECT_GT(points, 10 * static_cast<int>(main_lines.size() - 1));
+}
+
+// The field series on the uneven radial grid against the live field series:
+// the same rows and values, the shifts taken at the levels of the uneven
+// grid, the normal field falling as (RRS/r)^(FALLOFFBN - 1).
+TEST(OlderBodySeries, FieldSeriesOnTheUnevenGrid) {
+    struct Case {
+        const char* title;
+        UnevenRadii radii;  // dRR is set by the writer
+        bool as_live;       // levels as the even grid of the maps
+    };
+    const Case cases[] = {
+        {"levels 1 and 2 at RRS and RRS + dRR", {kRRS, kRRS + kdRR, 0.0f}, true},
+        {"a new record: every distance at r/dRR + 2", {}, false},
+    };
+    const float BR = 3.0f, BC = 0.5f, BT = 0.25f, BN = -1.5f, p = 1.34f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ScratchDir d;
+        InDirectory here(d.path());
+        UniformWind wind;
+        BField& f = wind.bfield;
+        wind.uniform_field(BR, BC, BT, BN);
+        const auto flags = only(3);
+        const BodySeriesField field{f, 1, 0.0f, 2.0f, 1.0f, p};
+        UnevenRadii radii = c.radii;
+        testing::internal::CaptureStdout();
+        extractdvdmhd_3(false, flags, CPREFIXF, 16, wind.maps(), field, wind.period, radii);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(radii.dRR, kdRR);
+        EXPECT_EQ(radii.RADMS, c.radii.RADMS);
+        EXPECT_NE(out.find(" Into extractdvdm_3, nT, XCstrt, XCtbeg, XCtend, VT ="), std::string::npos);
+        EXPECT_EQ(out.find("XCstrt ObsLng"), std::string::npos);
+        EXPECT_EQ(out.find("After = "), std::string::npos);
+        EXPECT_EQ(out.find("ObsBr"), std::string::npos);
+        const std::vector<Row> rows = rows_of(wind.name("e3"), 1);
+        ASSERT_GE(rows.size(), 110u);
+
+        // One "Doy8, ObsTimN, dXC(1) " line (A,3F12.4) and one "DF ObsD" line
+        // per row, in row order. Radial outflow at V0 from level 1 to the
+        // body's level turns the Sun by 68.22133 x 0.1 / V0 rotations a level.
+        std::istringstream lines(out);
+        std::string line;
+        std::size_t n = 0;
+        while (std::getline(lines, line)) {
+            if (line.rfind(" DF ObsD ", 0) == 0) {
+                EXPECT_NEAR(std::stod(line.substr(9)), 1.0, 1e-5) << line;  // the density factor
+                continue;
+            }
+            if (line.rfind("Doy8, ObsTimN, dXC(1) ", 0) != 0) continue;
+            ASSERT_LT(n, rows.size());
+            ASSERT_EQ(line.size(), 22u + 36u);
+            const Row& w = rows[n++];
+            const double day = std::stod(line.substr(22, 12));
+            EXPECT_NEAR(day, w.day + w.hour / 24.0, 1e-4);
+            const double level = c.as_live ? (w.r - kRRS) / kdRR + 1.0 : w.r / kdRR + 2.0;
+            EXPECT_NEAR(std::stod(line.substr(46, 12)), -(level - 1.0) * 68.22133 * kdRR / kV0, 2e-4) << line;
+        }
+        EXPECT_EQ(n, rows.size());
+
+        for (const Row& w : rows) {
+            SCOPED_TRACE(w.day + w.hour / 24.0);
+            const double r = expect_position(w, 3);
+            expect_field_row(w, r, BR + BC, BT);
+            EXPECT_NEAR(w.values.at(4), BN * std::pow(kRRS / r, p - 1.0), 0.001);
+        }
+        if (!c.as_live) continue;
+
+        // The live writer gives the same rows but for the normal field.
+        ScratchDir d2;
+        InDirectory there(d2.path());
+        testing::internal::CaptureStdout();
+        Extractdvdm_3(false, flags, CPREFIXF, 16, wind.maps(), field, wind.period);
+        testing::internal::GetCapturedStdout();
+        const std::vector<Row> live = rows_of(wind.name("e3"), 1);
+        ASSERT_EQ(live.size(), rows.size());
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            EXPECT_EQ(live[k].day, rows[k].day);
+            EXPECT_EQ(live[k].hour, rows[k].hour);
+            for (std::size_t v = 0; v < 4; ++v) EXPECT_NEAR(live[k].values.at(v), rows[k].values.at(v), 0.0015) << k;
+            EXPECT_NEAR(live[k].values.at(4), BN * std::pow(1.0 / expect_position(rows[k], 3), p), 0.001);
+        }
+    }
+}
+
+TEST(OlderBodySeries, FieldSeriesOnTheUnevenGridMarksABodyOutsideIt) {
+    ScratchDir d;
+    InDirectory here(d.path());
+    UniformWind wind;
+    UnevenRadii radii{kRRS, kRRS + kdRR, 0.0f};
+    const auto flags = only(5);  // Jupiter, beyond level 31
+    testing::internal::CaptureStdout();
+    extractdvdmhd_3(false, flags, CPREFIXF, 16, wind.maps(), BodySeriesField{wind.bfield, 1, 0.0f, 2.0f, 1.0f, 1.34f},
+                    wind.period, radii);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(" j5 is out of range of the 3D matrix"), std::string::npos);
+    EXPECT_EQ(out.find("DF ObsD"), std::string::npos);
+    const std::vector<Row> rows = rows_of(wind.name("j5"), 1);
+    ASSERT_FALSE(rows.empty());
+    for (const Row& w : rows) EXPECT_EQ(w.values, std::vector<double>(5, -9999.999));
 }
 
 }  // namespace

@@ -340,8 +340,8 @@ TEST(fillwholet, FillsFromTheMiddleOutward) {
         int kind, pass, passes;
         std::string out;
     };
-    const std::string v = " All bad values in VMAP nT =           2\n All bad values in VMAP nT =           1\n";
-    const std::string d = " All bad values in DMAP nT =           2\n All bad values in DMAP nT =           1\n";
+    const std::string v = " All bad values in VMAP nT = 2\n All bad values in VMAP nT = 1\n";
+    const std::string d = " All bad values in DMAP nT = 2\n All bad values in DMAP nT = 1\n";
     const Case cases[] = {{1, 0, 0, v},  {1, 0, 18, v}, {1, 17, 18, v},  // first pass, pass before the last
                           {1, 5, 18, ""}, {1, 18, 18, ""},             // quiet passes still fill
                           {0, 0, 18, d},  {2, 0, 18, ""}};             // no line for other kinds
@@ -358,8 +358,8 @@ TEST(fillwholet, FillsFromTheMiddleOutward) {
 TEST(fillwholet, OddAndEmptySeries) {
     Series s(2, 1, 3, {});
     EXPECT_EQ(capture_wholet(0, 0, 0, grid_of(3, 0.0f, 1.0f), s),
-              " All bad values in DMAP nT =           2\n All bad values in DMAP nT =           1\n"
-              " All bad values in DMAP nT =           3\n");
+              " All bad values in DMAP nT = 2\n All bad values in DMAP nT = 1\n"
+              " All bad values in DMAP nT = 3\n");
     for (float c : s.v) EXPECT_EQ(c, X);
 
     Series e(2, 1, 1, {});

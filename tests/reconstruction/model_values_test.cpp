@@ -131,7 +131,7 @@ TEST(ModelValues, NegativeAndZeroDensitiesOnAVelocityLine) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(m.velocity(1, 0), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "           1 L.O.S. density values in MkVmodeltd are below zero\n");
+              " 1  L.O.S. density values in MkVmodeltd are below zero\n");
     const double wf = std::pow(0.001, 0.7);
     // u: segment 2 at r = 1 (f / r = 0.5), segment 3 at r = 0.5 (f / r = 1).
     EXPECT_NEAR(m.out[0], 450.0 * (0.5 * wf + w20) / (wf + w20), 1e-3);
@@ -191,7 +191,7 @@ TEST(ModelValues, FlooredDensitiesOnGLevelLines) {
     EXPECT_EQ(m.glevel(1, 1), 0);
     // 40 segments and the sample, each floored to 0.001.
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "          41 L.O.S. density values in MkGmodeltdn are below zero\n");
+              " 41  L.O.S. density values in MkGmodeltdn are below zero\n");
     // Line: 0.001 against the standard 5 at r = 1; sample: floored before the
     // scaling (RRS / r)^2 = 0.25: (0.00025 / 5)^0.7.
     EXPECT_NEAR(m.out[0], std::pow(0.001 / 5.0, 0.7), 1e-9);
@@ -276,7 +276,7 @@ TEST(ModelVariants, VelocityLinesOnlyAsTheLiveRoutine) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), live_text);
     EXPECT_EQ(live_without, 1);  // line 3
     EXPECT_EQ(lines_without, 1);
-    EXPECT_EQ(live_text, "           1 L.O.S. density values in MkVmodeltd are below zero\n");
+    EXPECT_EQ(live_text, " 1  L.O.S. density values in MkVmodeltd are below zero\n");
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(lines.out[i - 1], live.out[i - 1]) << i;
         for (int k = 1; k <= kSeg; ++k) EXPECT_EQ(lines.w.VWTIJ(k, i), live.w.VWTIJ(k, i)) << i << " " << k;
@@ -308,8 +308,8 @@ TEST(ModelVariants, GLevelLinesOnlyAsTheLiveRoutineForAnyThreadCount) {
     // Line 3's standard-wind sum is 0: its number, the standard density of its
     // last segment 5 / 0.5^2 = 20, PWG and its first and last weights; then
     // the floored count as in the live routine.
-    EXPECT_EQ(live_text, "           1 L.O.S. density values in MkGmodeltdn are below zero\n");
-    EXPECT_EQ(one_text, "           3 20 0.35 0 0\n" + live_text);
+    EXPECT_EQ(live_text, " 1  L.O.S. density values in MkGmodeltdn are below zero\n");
+    EXPECT_EQ(one_text, " 3 20 0.35 0 0\n" + live_text);
     EXPECT_EQ(eight_text, one_text);
     for (const Model* m : {&one, &eight}) {
         EXPECT_EQ(m->out[2], BAD);

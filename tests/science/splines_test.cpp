@@ -100,7 +100,7 @@ TEST(NrSplintOld, IdenticalAbscissaeWarnAndReturnLargeValue) {
     EXPECT_EQ(v, 1.0E10f);
     EXPECT_EQ(out,
               "%nrSplInt-W-This Time, Identical elements in array XA\n"
-              " Y = 1.00000000E+10\n");
+              " Y = 1e+10\n");
 }
 
 TEST(NrSplIntDeathTest, IdenticalAbscissaeStop) {

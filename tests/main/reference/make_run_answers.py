@@ -98,6 +98,13 @@ if __name__ == "__main__":
     # Forecast for 2010 September 1, 06:00 UT, inside the fixtures' data.
     run(mt.forecast, "", {"MJD": "55440.25"})
     run(mt.nagoya_both, "every", dict(EVERY_PRODUCT, rotation="2100", **{"# Rotations averaged": ["1"]}))
+    # Every source outside the elongation limits: no source of either kind.
+    run(mt.nagoya_both, "no_sources",
+        {"rotation": "2100", "Minimum elongation for V-data??": ["170"], "Minimum elongation for G-data?": ["170"]})
+    # Too few sources of both kinds.
+    run(mt.nagoya_both, "too_few",
+        {"rotation": "2100", "Minimum # of velocity lines of sight to use in the reconstruction?": ["1000"],
+         "Minimum # of density lines of sight to use in the reconstruction?": ["1000"]})
     # Too few velocity sources: the g-level reconstruction alone.
     run(mt.nagoya_both, "velocity_off",
         {"rotation": "2100", "Minimum # of velocity lines of sight to use in the reconstruction?": ["1000"]})
