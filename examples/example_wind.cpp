@@ -6,9 +6,10 @@
 
 #include "support/degree_trig.hpp"
 
+float ExampleWind::centre(float lng) const { return tilt * sind(lng - node); }
+
 float ExampleWind::speed(float lat, float lng) const {
-    const float centre = tilt * sind(lng - node);
-    const float d = std::abs(lat - centre);
+    const float d = std::abs(lat - centre(lng));
     const float x = std::clamp((d - halfWidth) / rise, 0.0f, 1.0f);
     return slow + (fast - slow) * x * x * (3.0f - 2.0f * x);
 }

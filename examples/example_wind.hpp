@@ -26,6 +26,9 @@ struct ExampleWind {
     float node = 90.0f;       // Carrington longitude where the centre line crosses the equator northward
     float n1AU = 7.0f;        // cm^-3: density of the slow wind at 1 AU
 
+    // Heliographic latitude (degrees) of the band's centre line (the neutral
+    // line) at Carrington longitude lng (degrees).
+    float centre(float lng) const;
     // Speed (km/s) at heliographic latitude lat and Carrington longitude lng
     // (degrees).
     float speed(float lat, float lng) const;

@@ -10,9 +10,13 @@
 //   ooty/ooty.YYYY        g-level lines of sight, the 166-column general
 //                         format of Ooty
 //   wind/wind_YYYY.dat    hourly speeds and densities at Earth (Wind layout)
+//   wso/rr/wsoR.txt,      WSO source-surface maps of rotations R = 2097..2104
+//   wso/tc/wsoR.txt       (radial and tangential closed field) whose neutral
+//                         line is the wind's (example_magnetic_maps.hpp)
 // The hourly in-situ samples of the window (1307 for the example's rotation)
-// come after the lines of sight in each source list, whose capacity (30000)
-// bounds the count: 28693 lines of sight per kind fill the lists.
+// come after the lines of sight in each source list. The readers sort the
+// lines of sight of a list in time with the list's second half as room, so a
+// list of 30000 entries takes at most 15000 of them: the largest count.
 //
 // Sky positions and times: each IPS line of sight is observed in a daily
 // session (Nagoya 0-7 UT, Ooty 3-11 UT) on a day of the window, at an
@@ -42,6 +46,7 @@
 #include <string_view>
 #include <vector>
 
+#include "examples/example_magnetic_maps.hpp"
 #include "examples/example_setup.hpp"
 #include "examples/example_wind.hpp"
 #include "input/source_list.hpp"
@@ -69,6 +74,7 @@ namespace {
 
 constexpr const char* kFacility = "make_example_data";
 constexpr int kDefaultCount = 400;
+constexpr int kMostCount = cap::NLmax / 2;  // the readers' time sort needs half a list as room
 constexpr double kMJDZero = 2400000.5;  // Julian date of MJD 0
 constexpr float kElongationLow = 15.0f;   // degrees
 constexpr float kElongationHigh = 85.0f;
@@ -76,6 +82,8 @@ constexpr float kInsituWeight = 10.0f;     // any non-zero weight: an in-situ mo
 constexpr float kPlaceholderSpeed = 400.0f;
 constexpr float kPlaceholderGLevel = 1.0f;
 constexpr float kPlaceholderDensity = 5.0f;
+constexpr int kMapRotationsBefore = 3;     // magnetic maps from three rotations before the example's
+constexpr int kMapRotationsAfter = 4;      // to four after it
 
 // One daily observing session (UT hours) of an IPS system.
 struct Session {
@@ -466,8 +474,8 @@ int main(int argc, char** argv) {
     if (argc == 2) {
         char* end = nullptr;
         const long n = std::strtol(argv[1], &end, 10);
-        if (end == argv[1] || *end != '\0' || n < 1 || n > cap::NLmax)
-            fail("the lines of sight per kind must be a whole number from 1 to " + std::to_string(cap::NLmax));
+        if (end == argv[1] || *end != '\0' || n < 1 || n > kMostCount)
+            fail("the lines of sight per kind must be a whole number from 1 to " + std::to_string(kMostCount));
         ips = static_cast<int>(n);
     }
 
@@ -533,6 +541,8 @@ int main(int argc, char** argv) {
     set_sight_values(d.nagoya, L.velocity, r.NLV, vlist, den1au);
     set_sight_values(d.ooty, L.gread, r.NLG, glist, den1au);
     write_files(m, d, true);
+    const int rotation = static_cast<int>(example::kRotation);
+    write_example_wso_maps("wso", wind, rotation - kMapRotationsBefore, rotation + kMapRotationsAfter);
 
     const auto taken = [](const auto& items) {
         return std::count_if(items.begin(), items.end(), [](const auto& it) { return it.taken(); });

@@ -12,6 +12,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 
+#include <omp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -160,8 +161,24 @@ void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file_in, s
     const Array2<float> a(array, std::max(nx, 0), std::max(ny, 0));
     const int nrec = transpose ? nx : ny, len = transpose ? ny : nx;
     if (!transpose && !integer) {
-        for (int j = 1; j <= ny; ++j)
-            append_records(data, out, {std::span<const float>(&a(1, j), static_cast<std::size_t>(nx))});
+        // Rows are formatted in parallel: each thread one contiguous band of
+        // rows into its own text, the texts joined in band order, so the file
+        // is the same for any thread count.
+        const int bands = std::max(1, std::min(omp_get_max_threads(), ny));
+        std::vector<std::string> text(static_cast<std::size_t>(bands));
+#pragma omp parallel for schedule(static) num_threads(bands)
+        for (int band = 0; band < bands; ++band) {
+            const int first = 1 + static_cast<int>(static_cast<long long>(ny) * band / bands);
+            const int last = static_cast<int>(static_cast<long long>(ny) * (band + 1) / bands);
+            std::string& t = text[static_cast<std::size_t>(band)];
+            t.reserve(static_cast<std::size_t>(last - first + 1) * (static_cast<std::size_t>(nx) * l.width + 16));
+            for (int j = first; j <= last; ++j)
+                append_records(data, t, {std::span<const float>(&a(1, j), static_cast<std::size_t>(nx))});
+        }
+        std::size_t total = out.size();
+        for (const std::string& t : text) total += t.size();
+        out.reserve(total);
+        for (const std::string& t : text) out += t;
     } else {
         // One row or column at a time; with an I descriptor in double, so that
         // bad cells come out as the integer flag itself.

@@ -288,9 +288,49 @@ int increment_digits(char* buf, int len) {
     return len + 1;
 }
 
+// Powers of ten that are exact doubles, and the bound below which the
+// integer part of a double is exact (2^53).
+constexpr double kExactPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+constexpr int kMaxExactPower = 12;
+constexpr double kExactIntegers = 9007199254740992.0;
+
+// The integer q written with d decimals, "%.*f" style ("0.0500" for q = 500,
+// d = 4; no "." when d = 0). `buf` holds at least 22 + d characters.
+int scaled_integer_text(std::uint64_t q, int d, char* buf) {
+    char rev[24];
+    int n = 0;
+    for (int i = 0; i < d; ++i, q /= 10) rev[n++] = static_cast<char>('0' + q % 10);
+    const int decimals = n;
+    do {
+        rev[n++] = static_cast<char>('0' + q % 10);
+        q /= 10;
+    } while (q > 0);
+    int len = 0;
+    for (int i = n - 1; i >= decimals; --i) buf[len++] = rev[i];
+    if (d > 0) {
+        buf[len++] = '.';
+        for (int i = decimals - 1; i >= 0; --i) buf[len++] = rev[i];
+    }
+    buf[len] = '\0';
+    return len;
+}
+
 // |x| with d decimals, as "%.*f" but with exact halves rounded away from zero.
 // `buf` must hold 330 + d characters.
+//
+// When |x| 10^d is an exact double below 2^53 (every float of a field's
+// usual size with up to 12 decimals: its 24-bit mantissa times 5^d fits in
+// 53 bits), that product is the exact decimal expansion shifted by d places
+// and the digits come from integer arithmetic; else from the C library.
 int fixed_text(double ax, int d, char* buf, std::size_t size) {
+    if (d <= kMaxExactPower && ax < kExactIntegers / kExactPowers[d] && size >= 24 + static_cast<std::size_t>(d)) {
+        const double p = ax * kExactPowers[d];
+        if (std::fma(ax, kExactPowers[d], -p) == 0.0) {
+            double q = std::floor(p);
+            if (p - q >= 0.5) q += 1.0;  // nearest, an exact half away from zero
+            return scaled_integer_text(static_cast<std::uint64_t>(q), d, buf);
+        }
+    }
     const int k = binary_fraction_digits(ax);
     if (k != d + 1) return std::snprintf(buf, size, "%.*f", d, ax);  // no exact half possible
     int len = std::snprintf(buf, size, "%.*f", d + 1, ax);          // exact

@@ -4,6 +4,7 @@
 #include "scratch_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <filesystem>
 #include <regex>
@@ -123,4 +124,27 @@ TEST(Arr2DWrite, FailedWriteStops) {
         },
         testing::ExitedWithCode(2), "");
     EXPECT_NE(d.read("log.txt").find("%Wr2DArr-E-/dev/full, write failed"), std::string::npos) << d.read("log.txt");
+}
+
+// Rows are formatted by several threads at once: the file, row order
+// included, must not depend on their number (rows fewer than threads too).
+TEST(Arr2DWrite, SameFileForAnyThreadCount) {
+    for (const int ny : {3, 97}) {
+        const int nx = 41;
+        std::vector<float> a(static_cast<std::size_t>(nx) * ny);
+        for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<float>(i % 1000) * 0.37f - 150.0f;
+        std::vector<std::string> files;
+        const int before = omp_get_max_threads();
+        for (const int threads : {1, 2, 8}) {
+            omp_set_num_threads(threads);
+            ScratchDir d;
+            std::vector<float> copy = a;
+            write(d, 3, nx, ny, copy, "(10F10.4)");
+            files.push_back(masked(d, "out.txt"));
+        }
+        omp_set_num_threads(before);
+        EXPECT_EQ(files[0], files[1]);
+        EXPECT_EQ(files[0], files[2]);
+        EXPECT_NE(files[0].find("\n -150.0000 -149.6300"), std::string::npos);
+    }
 }

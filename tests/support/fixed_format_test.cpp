@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -398,6 +399,56 @@ TEST(FixedFormatWrite, AgreesWithExactDecimalReference) {
         std::string out;
         append_records(RecordFormat(row[0]), out, {std::strtod(row[1].c_str(), nullptr)});
         EXPECT_EQ(out, row[2] + "\n") << row[0] << " " << row[1];
+    }
+}
+
+// |v| with d decimals from its exact decimal expansion (glibc prints a double
+// exactly when asked for enough digits), rounded by hand: halves away from zero.
+std::string rounded_by_hand(double v, int d) {
+    char exact[512];
+    std::snprintf(exact, sizeof exact, "%.200f", std::fabs(v));
+    std::string s(exact);
+    const std::size_t point = s.find('.');
+    std::string digits = s.substr(0, point) + s.substr(point + 1, static_cast<std::size_t>(d));
+    if (s[point + 1 + static_cast<std::size_t>(d)] >= '5') {
+        int i = static_cast<int>(digits.size()) - 1;
+        while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
+        if (i < 0) digits.insert(digits.begin(), '1');
+        else ++digits[static_cast<std::size_t>(i)];
+    }
+    const std::size_t whole = digits.size() - static_cast<std::size_t>(d);
+    std::string out = digits.substr(0, whole) + "." + digits.substr(whole);
+    if (v < 0 && out.find_first_of("123456789") != std::string::npos) out.insert(out.begin(), '-');
+    return out;
+}
+
+// Single-precision values, the bulk of every array file, over the decimal
+// counts and sizes of the products: exact halves included (x.xxxx5 with few
+// binary digits) and values whose last digit sits just beside a half.
+TEST(FixedFormatWrite, FloatsAgreeWithTheirExactDecimalExpansion) {
+    std::uint32_t state = 12345u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    std::vector<float> values = {0.5f, 1.5f, 2.5f, 0.125f, 0.03125f, 1023.96875f, -0.5f, -2.5f, 9999.99995f,
+                                 0.00005f, 1.0e-7f, 123456.7f, -1701.25f};
+    for (int i = 0; i < 20000; ++i) {
+        const float magnitude = std::ldexp(1.0f, static_cast<int>(next() % 40) - 20);
+        const float v = magnitude * (static_cast<float>(next() % 2000001) / 1000000.0f - 1.0f);
+        values.push_back(v);
+        values.push_back(std::nextafter(std::round(v * 16.0f) / 16.0f, 0.0f));  // beside a half
+        values.push_back(std::round(v * 32.0f) / 32.0f);                         // exact halves
+    }
+    for (const int d : {0, 1, 2, 3, 4, 6, 9, 12}) {
+        const RecordFormat f("(F40." + std::to_string(d) + ")");
+        for (const float v : values) {
+            std::string out;
+            append_records(f, out, {v});
+            std::string expected = rounded_by_hand(v, d);
+            expected = std::string(40 - expected.size(), ' ') + expected + "\n";
+            ASSERT_EQ(out, expected) << "F40." << d << " of " << v;
+        }
     }
 }
 

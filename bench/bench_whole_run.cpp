@@ -1,0 +1,263 @@
+// bench_whole_run.cpp - whole runs of ips-tomography on example data, timed.
+//
+//   bench_whole_run [lines of sight per kind ...]       (default: 5000 15000)
+//
+// For each count, in build/bench/whole_run/<count>/:
+//   data/     make_example_data <count>: Nagoya speeds, Ooty g-levels, Wind
+//             hours and WSO source-surface maps of the example's rotation
+//   t1/, t8/  one run of ips-tomography each with OMP_NUM_THREADS 1 and 8:
+//             the answers of bench/default_run.answers (every default: all
+//             passes, the default products, the magnetic-field files and
+//             series), console in run.log
+// and reports per run the wall time, the peak resident memory of the process
+// (wait4), and the time of the one-time line-of-sight weight integrals at the
+// same thread count; then the speed-up from 1 to 8 threads and whether both
+// runs left the same products, byte for byte apart from each file's creation
+// line (which holds the clock time).
+//
+// The weight integrals are timed in a child of this program
+// (bench_whole_run --weights <data dir> <threads>): the example's sources
+// read with the program's readers, as the run reads them, and weighted with
+// mklosweightsx as the run weights them. A list holds at most half its
+// capacity of lines of sight (the readers' time sort needs the other half),
+// so 15000 lines of sight per kind is the largest run.
+#include <fcntl.h>
+#include <omp.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "examples/example_setup.hpp"
+#include "examples/example_wind.hpp"
+#include "main/run_model.hpp"
+#include "main/start_up.hpp"
+#include "reconstruction/los_weights.hpp"
+#include "support/os_services.hpp"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kThreadCounts[] = {1, 8};
+constexpr int kDefaultCounts[] = {5000, 15000};
+constexpr double kBytesPerMB = 1024.0 * 1024.0;
+
+struct Finished {
+    int status = -1;        // exit status; -1 when the process did not exit normally
+    double seconds = 0.0;   // wall time
+    long peak_kb = 0;       // peak resident set (ru_maxrss)
+};
+
+// Runs program with args (no shell) in cwd, standard input from in_path,
+// standard output and error into out_path and err_path; env: variables set
+// on top of this process's environment.
+Finished run_child(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                   const std::string& in_path, const std::string& out_path, const std::string& err_path,
+                   const std::map<std::string, std::string>& env) {
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        const std::string s(*e);
+        const auto eq = s.find('=');
+        if (eq != std::string::npos) vars[s.substr(0, eq)] = s.substr(eq + 1);
+    }
+    for (const auto& [k, v] : env) vars[k] = v;
+    std::vector<std::string> env_text;
+    for (const auto& [k, v] : vars) env_text.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& s : env_text) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string path = program;
+    std::vector<std::string> words = args;
+    std::vector<char*> argv{path.data()};
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Finished f;
+    pid_t pid = -1;
+    const auto start = Clock::now();
+    const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        std::fprintf(stderr, "bench_whole_run: cannot start %s\n", path.c_str());
+        return f;
+    }
+    int wstatus = 0;
+    rusage usage{};
+    if (wait4(pid, &wstatus, 0, &usage) == pid && WIFEXITED(wstatus)) f.status = WEXITSTATUS(wstatus);
+    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    f.peak_kb = usage.ru_maxrss;
+    return f;
+}
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Lines of a text.
+std::vector<std::string_view> lines_of(const std::string& text) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.emplace_back(text.data() + start, end - start);
+        start = end + 1;
+    }
+    return out;
+}
+
+// Two files the same, apart from lines that both say when they were created.
+bool same_products(const fs::path& a, const fs::path& b) {
+    const std::string ta = read_text(a), tb = read_text(b);
+    if (ta == tb) return true;
+    const auto la = lines_of(ta), lb = lines_of(tb);
+    if (la.size() != lb.size()) return false;
+    for (std::size_t i = 0; i < la.size(); ++i)
+        if (la[i] != lb[i] && (la[i].find(" created on ") == std::string_view::npos ||
+                               lb[i].find(" created on ") == std::string_view::npos))
+            return false;
+    return true;
+}
+
+// The products of a run directory: every file but the console.
+std::set<std::string> products(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file() && e.path().filename() != "run.log" && e.path().filename() != "run.err")
+            names.insert(e.path().filename().string());
+    return names;
+}
+
+// Differences between the products of two runs, described; empty when none.
+std::string compare_runs(const fs::path& a, const fs::path& b) {
+    const auto na = products(a), nb = products(b);
+    if (na != nb) return "different files";
+    int differ = 0;
+    std::string first;
+    for (const std::string& n : na)
+        if (!same_products(a / n, b / n)) {
+            if (differ++ == 0) first = n;
+        }
+    if (differ == 0) return "";
+    return std::to_string(differ) + " files differ, first " + first;
+}
+
+// The child's part: the example's sources in `dir` read and weighted at
+// `threads` threads; the seconds of the weighting on standard error.
+int weigh_example(const char* self, const char* dir, int threads) {
+    static RunModel m;
+    os_set_arguments(1, const_cast<char**>(&self));
+    if (chdir(dir) != 0) return 2;
+    start_up(m);
+    set_example_period(m);
+    read_example_sources(m);
+    omp_set_num_threads(threads);
+    const RunVariables& r = m.run;
+    SourceLists& L = m.lists;
+    const auto start = Clock::now();
+    mklosweightsx(example::kNLOSW, cap::dLos, cap::nLosSeg, L.velocity, 1, r.NLV, m.weights.WTSV, example::kPWR);
+    mklosweightsx(example::kNLOSW, cap::dLos, cap::nLosSeg, L.gwork, 1, r.NLG, m.weights.WTSG, example::kPWR);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::fprintf(stderr, "%.6f %d %d\n", seconds, r.NLV, r.NLG);
+    return 0;
+}
+
+struct Measured {
+    Finished run;
+    double weights = 0.0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--weights") return weigh_example(argv[0], argv[2], std::atoi(argv[3]));
+
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) {
+        char* end = nullptr;
+        const long n = std::strtol(argv[i], &end, 10);
+        if (end == argv[i] || *end != '\0' || n < 1 || n > cap::NLmax / 2) {
+            std::fprintf(stderr, "usage: bench_whole_run [lines of sight per kind, 1 to %d ...]\n", cap::NLmax / 2);
+            return 2;
+        }
+        counts.push_back(static_cast<int>(n));
+    }
+    if (counts.empty()) counts.assign(std::begin(kDefaultCounts), std::end(kDefaultCounts));
+
+    const fs::path self = fs::canonical("/proc/self/exe");
+    const fs::path build = self.parent_path().parent_path();
+    const std::string program = (build / "main" / "ips-tomography").string();
+    const std::string maker = (build / "examples" / "make_example_data").string();
+    const std::string answers = fs::path(HT_SOURCE_DIR) / "bench" / "default_run.answers";
+    const std::vector<std::string> words = {"nagoya=nagoya", "gen=ooty", "wind=../data/wind/wind_????.dat",
+                                            "wso_rr=../data/wso/rr/*", "wso_tc=../data/wso/tc/*"};
+
+    RunModel* model = new RunModel;
+    const double footprint_mb = static_cast<double>(model->footprint()) / kBytesPerMB;
+    delete model;
+
+    std::printf("Whole runs of ips-tomography on example data (%u cores), answers %s\n",
+                std::thread::hardware_concurrency(), answers.c_str());
+    std::printf("Data model footprint %.1f MB\n\n", footprint_mb);
+    std::printf("  lines of sight  threads   wall (s)  weights (s)  share   peak memory (MB)\n");
+    bool all_good = true;
+    for (const int n : counts) {
+        const fs::path top = build / "bench" / "whole_run" / std::to_string(n);
+        fs::remove_all(top);
+        fs::create_directories(top / "data");
+        const Finished made = run_child(maker, {std::to_string(n)}, (top / "data").string(), "/dev/null",
+                                        (top / "data" / "make.log").string(), "/dev/null", {});
+        if (made.status != 0) {
+            std::fprintf(stderr, "bench_whole_run: make_example_data %d failed (status %d)\n", n, made.status);
+            return 1;
+        }
+        std::map<int, Measured> runs;
+        for (const int t : kThreadCounts) {
+            const fs::path dir = top / ("t" + std::to_string(t));
+            fs::create_directories(dir);
+            Measured& r = runs[t];
+            r.run = run_child(program, words, dir.string(), answers, (dir / "run.log").string(),
+                              (dir / "run.err").string(),
+                              {{"DAT", "../data"}, {"TEMP", dir.string()}, {"OMP_NUM_THREADS", std::to_string(t)}});
+            const fs::path timing = top / ("weights_t" + std::to_string(t) + ".txt");
+            const Finished w = run_child(self.string(), {"--weights", (top / "data").string(), std::to_string(t)},
+                                         top.string(), "/dev/null", "/dev/null", timing.string(), {});
+            if (w.status == 0) r.weights = std::atof(read_text(timing).c_str());
+            std::printf("  %14d  %7d  %9.2f  %11.2f  %4.0f %%  %16.1f%s\n", n, t, r.run.seconds, r.weights,
+                        100.0 * r.weights / r.run.seconds, static_cast<double>(r.run.peak_kb) / 1024.0,
+                        r.run.status == 1 ? "" : "   (did not complete: see run.log)");
+            std::fflush(stdout);
+            if (r.run.status != 1) all_good = false;
+        }
+        const double speedup = runs[1].run.seconds / runs[8].run.seconds;
+        const std::string diff = compare_runs(top / "t1", top / "t8");
+        std::printf("  %14d  speed-up 1 -> 8 threads %.1fx; products of both runs %s\n", n, speedup,
+                    diff.empty() ? "identical" : ("DIFFER: " + diff).c_str());
+        if (!diff.empty()) all_good = false;
+    }
+    return all_good ? 0 : 1;
+}
