@@ -86,6 +86,28 @@ std::string flag_text(const Layout& l) {
     return {};
 }
 
+// The records of rows 1..ny of a, formatted by the threads in parallel: each
+// band of contiguous rows into its own buffer of the calling thread's pool,
+// which keeps the buffers (and their capacity) for the next call. Returns the
+// bands in row order; their texts joined are the same for any thread count.
+std::span<const std::string> row_bands(const RecordFormat& data, const Array2<float>& a, int nx, int ny, int width) {
+    thread_local std::vector<std::string> pool;
+    const int count = std::max(1, std::min(omp_get_max_threads(), ny));
+    if (pool.size() < static_cast<std::size_t>(count)) pool.resize(static_cast<std::size_t>(count));
+    std::string* bands = pool.data();
+#pragma omp parallel for schedule(static) num_threads(count)
+    for (int band = 0; band < count; ++band) {
+        const int first = 1 + static_cast<int>(static_cast<long long>(ny) * band / count);
+        const int last = static_cast<int>(static_cast<long long>(ny) * (band + 1) / count);
+        std::string& t = bands[band];
+        t.clear();
+        t.reserve(static_cast<std::size_t>(last - first + 1) * (static_cast<std::size_t>(nx) * width + 16));
+        for (int j = first; j <= last; ++j)
+            append_records(data, t, {std::span<const float>(&a(1, j), static_cast<std::size_t>(nx))});
+    }
+    return {pool.data(), static_cast<std::size_t>(count)};
+}
+
 }  // namespace
 
 void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file_in, std::string_view format,
@@ -160,25 +182,11 @@ void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file_in, s
     const RecordFormat data(l.data);
     const Array2<float> a(array, std::max(nx, 0), std::max(ny, 0));
     const int nrec = transpose ? nx : ny, len = transpose ? ny : nx;
+    // The records: for rows of reals, bands of rows formatted in parallel
+    // (below); else one row or column at a time into `out`.
+    std::span<const std::string> bands;
     if (!transpose && !integer) {
-        // Rows are formatted in parallel: each thread one contiguous band of
-        // rows into its own text, the texts joined in band order, so the file
-        // is the same for any thread count.
-        const int bands = std::max(1, std::min(omp_get_max_threads(), ny));
-        std::vector<std::string> text(static_cast<std::size_t>(bands));
-#pragma omp parallel for schedule(static) num_threads(bands)
-        for (int band = 0; band < bands; ++band) {
-            const int first = 1 + static_cast<int>(static_cast<long long>(ny) * band / bands);
-            const int last = static_cast<int>(static_cast<long long>(ny) * (band + 1) / bands);
-            std::string& t = text[static_cast<std::size_t>(band)];
-            t.reserve(static_cast<std::size_t>(last - first + 1) * (static_cast<std::size_t>(nx) * l.width + 16));
-            for (int j = first; j <= last; ++j)
-                append_records(data, t, {std::span<const float>(&a(1, j), static_cast<std::size_t>(nx))});
-        }
-        std::size_t total = out.size();
-        for (const std::string& t : text) total += t.size();
-        out.reserve(total);
-        for (const std::string& t : text) out += t;
+        bands = row_bands(data, a, nx, ny, l.width);
     } else {
         // One row or column at a time; with an I descriptor in double, so that
         // bad cells come out as the integer flag itself.
@@ -194,8 +202,9 @@ void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file_in, s
     }
 
     std::FILE* f = lun_file(unit);
-    const bool written =
-        f != nullptr && std::fwrite(out.data(), 1, out.size(), f) == out.size() && std::fflush(f) == 0;
+    bool written = f != nullptr && std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    for (const std::string& t : bands) written = written && std::fwrite(t.data(), 1, t.size(), f) == t.size();
+    written = written && std::fflush(f) == 0;
     // A replaced file ends after the last record written.
     if (written && fresh) (void)ftruncate(fileno(f), std::ftell(f));
     ifreelun(unit);
