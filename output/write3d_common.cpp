@@ -35,28 +35,27 @@ TracedPoint trace_point(const Block3D& b, const Traceback& tr, double t, float x
     const TimeGrid& g = b.grid;
     const float* xcbe = g.XCbe_.data();
     TracedPoint p;
-    get4dval(3, xcbe, g.XCtbeg, g.XCtend, b.RRS, b.dRR, b.nLng, b.nLat, b.nRad, g.NT, tr.XCSHIFT.data(), 1, &t, &xc,
-             &lat, &r, p.S);
-    get4dval(1, xcbe, g.XCtbeg, g.XCtend, b.RRS, b.dRR, b.nLng, b.nLat, b.nRad, g.NT, tr.DDFACT.data(), 1, &t, &xc,
-             &lat, &r, &p.df);
-    get4dval(1, xcbe, g.XCtbeg, g.XCtend, b.RRS, b.dRR, b.nLng, b.nLat, b.nRad, g.NT, tr.DVFACT.data(), 1, &t, &xc,
-             &lat, &r, &p.vf);
+    // One cell of the point serves the three shifts and both factors.
+    const TableCell cell =
+        matrix_series_cell(xcbe, g.XCtbeg, g.XCtend, b.RRS, b.dRR, b.nLng, b.nLat, b.nRad, g.NT, t, xc, lat, r);
+    const std::ptrdiff_t series = static_cast<std::ptrdiff_t>(b.nLng) * b.nLat * b.nRad * g.NT;
+    for (int s = 0; s < 3; ++s) p.S[s] = cell.value(tr.XCSHIFT.data() + s * series);
+    p.df = cell.value(tr.DDFACT.data());
+    p.vf = cell.value(tr.DVFACT.data());
     const float bad = badr4();
     p.valid = p.S[0] != bad && p.S[1] != bad && p.S[2] != bad;
     if (p.valid) {
         p.xb = std::max(XCb, std::min(xc + p.S[0], XCe));
         p.latb = lat + p.S[1];
         p.tb = std::max(g.XCtbeg, std::min(t + static_cast<double>(p.S[2]), g.XCtend));
+        p.at = map_series_cell(xcbe, g.XCtbeg, g.XCtend, b.nLng, b.nLat, g.NT, p.xb, p.latb, p.tb);
     }
     return p;
 }
 
-float map_at(const Block3D& b, Array3<float> map, const TracedPoint& p) {
+float map_at(const Block3D&, Array3<float> map, const TracedPoint& p) {
     if (!p.valid) return badr4();
-    float v = 0.0f;
-    get3dtval(b.grid.XCbe_.data(), b.grid.XCtbeg, b.grid.XCtend, b.nLng, b.nLat, b.grid.NT, map.data(), 1, &p.xb,
-              &p.latb, &p.tb, &v);
-    return v;
+    return p.at.value(map.data());
 }
 
 float earth_xc(const Block3D& b, double t) { return xmap_sc_pos8(earth8, b.grid.IYRB, t, b.nCar, b.JDCar); }

@@ -21,6 +21,7 @@
 
 #include "output/t3d_record.hpp"
 #include "reconstruction/time_grid.hpp"
+#include "science/table_interpolation.hpp"
 #include "support/array_view.hpp"
 
 // The grid block common to the 3D writers: the time grid the maps are on
@@ -51,6 +52,7 @@ struct TracedPoint {
     float xb = 0, latb = 0;  // traced-back XC and latitude
     double tb = 0;           // traced-back time
     bool valid = false;      // false when a shift is bad
+    TableCell at;            // the traced-back point's cell in the map series (when valid)
 };
 
 // The velocity/density file writer a 3D writer writes through:

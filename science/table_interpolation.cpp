@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kMaxUnitDims = 10;   // dimensions of size 1 allowed
 constexpr int kMaxActiveDims = 31; // dimensions of size above 1 that take part
+constexpr float kSeriesTolerance = 2.0e-5f;  // node snapping of the map and matrix series
 
 inline float bad_of(float) { return badr4(); }
 inline double bad_of(double) { return badr8(); }
@@ -35,20 +36,29 @@ inline void corner_of(Real p, int nd, Real tol, int& lower, float& off) {
 // passed over; with N < 0 a bad corner in use gives the bad value. Count is
 // int, or a std::integral_constant when the dimension count is known when
 // compiled.
+// The weight and table offset of corner c of the cell (see corner_sum).
+template <typename Real, typename Count>
+inline Real corner_weight(std::uint64_t c, Count m, const float* w, const std::ptrdiff_t* stride, std::ptrdiff_t base,
+                          std::ptrdiff_t& at) {
+    Real weight = 1;
+    at = base;
+    for (int k = 0; k < static_cast<int>(m); ++k) {
+        const bool upper = (c >> (static_cast<int>(m) - 1 - k)) & 1u;
+        const float factor = upper ? w[k] : 1.0f - w[k];
+        weight *= static_cast<Real>(factor);
+        if (upper) at += stride[k];
+    }
+    return weight;
+}
+
 template <typename Real, typename Count>
 Real corner_sum(int N, Count m, const Real* F, const float* w, const std::ptrdiff_t* stride, std::ptrdiff_t base) {
     const Real bad = bad_of(Real{});
     Real sum = 0;
     const std::uint64_t corners = std::uint64_t{1} << static_cast<int>(m);
     for (std::uint64_t c = 0; c < corners; ++c) {
-        Real weight = 1;
-        std::ptrdiff_t at = base;
-        for (int k = 0; k < static_cast<int>(m); ++k) {
-            const bool upper = (c >> (static_cast<int>(m) - 1 - k)) & 1u;
-            const float factor = upper ? w[k] : 1.0f - w[k];
-            weight *= static_cast<Real>(factor);
-            if (upper) at += stride[k];
-        }
+        std::ptrdiff_t at = 0;
+        const Real weight = corner_weight<Real>(c, m, w, stride, base, at);
         if (weight == Real(0)) continue;
         const Real value = F[at];
         if (N < 0 && value == bad) return bad;
@@ -62,22 +72,30 @@ Real corner_sum(int N, Count m, const Real* F, const float* w, const std::ptrdif
 // order as the general case below (so the same results), without its
 // bookkeeping. The reconstruction's map, shift and factor tables (2 to 4
 // dimensions) take this path.
-template <typename Real, int M>
-Real multilinear_full(int N, const int* ND, const Real* F, const Real* P, Real tol) {
-    const Real bad = bad_of(Real{});
+//
+// full_cell finds the cell (false: a point out of range, whose value is bad).
+template <typename Real>
+bool full_cell(int M, const int* ND, const Real* P, Real tol, float* w, std::ptrdiff_t* stride, std::ptrdiff_t& base) {
     for (int k = 0; k < M; ++k) {
         const Real p = P[k];
-        if (std::isnan(p) || p < Real(0) || p > static_cast<Real>(ND[k]) + Real(1)) return bad;
+        if (std::isnan(p) || p < Real(0) || p > static_cast<Real>(ND[k]) + Real(1)) return false;
     }
-    float w[M];
-    std::ptrdiff_t stride[M];
-    std::ptrdiff_t base = 0;
+    base = 0;
     for (int k = 0; k < M; ++k) {
         int lower = 0;
         corner_of(P[k], ND[k], tol, lower, w[k]);
         stride[k] = k == 0 ? 1 : stride[k - 1] * ND[k - 1];
         base += stride[k] * (lower - 1);
     }
+    return true;
+}
+
+template <typename Real, int M>
+Real multilinear_full(int N, const int* ND, const Real* F, const Real* P, Real tol) {
+    float w[M];
+    std::ptrdiff_t stride[M];
+    std::ptrdiff_t base = 0;
+    if (!full_cell(M, ND, P, tol, w, stride, base)) return bad_of(Real{});
     return corner_sum(N, std::integral_constant<int, M>{}, F, w, stride, base);
 }
 
@@ -152,6 +170,24 @@ void map_indices(const Array2<const float>& xcbe, int k, int nLng, int nLat, flo
     y = static_cast<float>((lat + 90.0) / 180.0 * (nLat - 1) + 1.0);
 }
 
+// The fractional indices (x, y, t) of a point in a time series of maps.
+void map_series_indices(const Array2<const float>& xcbe, double T0, double T1, int nLng, int nLat, int nT, float xc,
+                        float lat, double T, float p[3]) {
+    const float t = time_index(T, T0, T1, nT);
+    map_indices(xcbe, nearest_step(t, nT), nLng, nLat, xc, lat, p[0], p[1]);
+    p[2] = t;
+}
+
+// The fractional indices (x, y, r, t) of a point in a series of matrices;
+// level: the point's fractional radial level.
+void matrix_series_indices(const Array2<const float>& xcbe, double T0, double T1, int nLng, int nLat, int nT,
+                           float xc, float lat, double T, float level, float p[4]) {
+    const float t = time_index(T, T0, T1, nT);
+    map_indices(xcbe, nearest_step(t, nT), nLng, nLat, xc, lat, p[0], p[1]);
+    p[2] = level;
+    p[3] = t;
+}
+
 // RLEV, when given, holds the points' fractional radial levels in place of
 // the levels (R - R0) / dR + 1 of their distances.
 template <bool Trace>
@@ -166,10 +202,8 @@ void series_matrices(int nS, const float* XCBE, double T0, double T1, float R0, 
 
     // The fractional indices (x, y, r, t) of point i, the same in every series.
     auto indices = [&](int i, float p[4]) {
-        const float t = time_index(T[i - 1], T0, T1, nT);
-        map_indices(xcbe, nearest_step(t, nT), nLng, nLat, XC[i - 1], LAT[i - 1], p[0], p[1]);
-        p[2] = RLEV != nullptr ? RLEV[i - 1] : (R[i - 1] - R0) / dR + 1.0f;
-        p[3] = t;
+        const float level = RLEV != nullptr ? RLEV[i - 1] : (R[i - 1] - R0) / dR + 1.0f;
+        matrix_series_indices(xcbe, T0, T1, nLng, nLat, nT, XC[i - 1], LAT[i - 1], T[i - 1], level, p);
     };
     if constexpr (Trace) {
         // The points close to the Sun, listed once for each series.
@@ -185,7 +219,7 @@ void series_matrices(int nS, const float* XCBE, double T0, double T1, float R0, 
     for (int i = 1; i <= M; ++i) {
         float p[4];
         indices(i, p);
-        for (int s = 1; s <= nS; ++s) out(s, i) = flint(-4, nd, F + (s - 1) * series, p, 2.0e-5f);
+        for (int s = 1; s <= nS; ++s) out(s, i) = flint(-4, nd, F + (s - 1) * series, p, kSeriesTolerance);
     }
 }
 
@@ -216,12 +250,9 @@ void get3dtval(const float* XCBE, double T0, double T1, int nLng, int nLat, int 
     const Array2<const float> xcbe(XCBE, 2, nT);
     const int nd[3] = {nLng, nLat, nT};
     for (int i = 0; i < M; ++i) {
-        const float t = time_index(T[i], T0, T1, nT);
-        const int k = nearest_step(t, nT);
-        float x, y;
-        map_indices(xcbe, k, nLng, nLat, XC[i], LAT[i], x, y);
-        const float p[3] = {x, y, t};
-        OUT[i] = flint(-3, nd, F, p, 2.0e-5f);
+        float p[3];
+        map_series_indices(xcbe, T0, T1, nLng, nLat, nT, XC[i], LAT[i], T[i], p);
+        OUT[i] = flint(-3, nd, F, p, kSeriesTolerance);
     }
 }
 
@@ -241,4 +272,49 @@ void get4dvaltest(int nS, const float* XCBE, double T0, double T1, float R0, flo
                   int nRad, int nT, const float* F, int M, const double* T, const float* XC,
                   const float* LAT, const float* R, float* OUT) {
     series_matrices<true>(nS, XCBE, T0, T1, R0, dR, nLng, nLat, nRad, nT, F, M, T, XC, LAT, R, OUT);
+}
+
+TableCell::TableCell(int rank, const int* ND, const float* P, float tol) : rank_(rank), tol_(tol) {
+    for (int k = 0; k < rank; ++k) nd_[k] = ND[k], p_[k] = P[k];
+    full_ = std::all_of(ND, ND + rank, [](int d) { return d > 1; });
+    if (!full_) return;
+    float w[kMaxRank];
+    std::ptrdiff_t stride[kMaxRank];
+    std::ptrdiff_t base = 0;
+    inside_ = full_cell(rank, ND, P, tol, w, stride, base);
+    if (!inside_) return;
+    corners_ = 1 << rank;
+    for (int c = 0; c < corners_; ++c)
+        weight_[c] = corner_weight<float>(static_cast<std::uint64_t>(c), rank, w, stride, base, at_[c]);
+}
+
+float TableCell::value(const float* F) const {
+    if (!full_) return flint(-rank_, nd_, F, p_, tol_);
+    const float bad = badr4();
+    if (!inside_) return bad;
+    float sum = 0;
+    for (int c = 0; c < corners_; ++c) {
+        if (weight_[c] == 0.0f) continue;
+        const float v = F[at_[c]];
+        if (v == bad) return bad;
+        sum = sum + weight_[c] * v;
+    }
+    return sum;
+}
+
+TableCell map_series_cell(const float* XCBE, double T0, double T1, int nLng, int nLat, int nT, float XC, float LAT,
+                          double T) {
+    float p[3];
+    map_series_indices(Array2<const float>(XCBE, 2, nT), T0, T1, nLng, nLat, nT, XC, LAT, T, p);
+    const int nd[3] = {nLng, nLat, nT};
+    return TableCell(3, nd, p, kSeriesTolerance);
+}
+
+TableCell matrix_series_cell(const float* XCBE, double T0, double T1, float R0, float dR, int nLng, int nLat, int nRad,
+                             int nT, double T, float XC, float LAT, float R) {
+    float p[4];
+    matrix_series_indices(Array2<const float>(XCBE, 2, nT), T0, T1, nLng, nLat, nT, XC, LAT, T, (R - R0) / dR + 1.0f,
+                          p);
+    const int nd[4] = {nLng, nLat, nRad, nT};
+    return TableCell(4, nd, p, kSeriesTolerance);
 }

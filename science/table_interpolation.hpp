@@ -12,6 +12,8 @@
 // run in parallel threads on different outputs.
 #pragma once
 
+#include <cstddef>
+
 // flint - multilinear interpolation in a table of 4-byte reals.
 //
 //   N    signed number of dimensions; N < 0: the result is badr4() as soon as a
@@ -83,3 +85,38 @@ void get4dval_levels(int nS, const float* XCBE, double T0, double T1, int nLng, 
 void get4dvaltest(int nS, const float* XCBE, double T0, double T1, float R0, float dR, int nLng, int nLat,
                   int nRad, int nT, const float* F, int M, const double* T, const float* XC,
                   const float* LAT, const float* R, float* OUT);
+
+// TableCell - a point's cell in tables of one shape (2 to 4 dimensions),
+// found once for several tables: value(F) is flint(-rank, ND, F, P, tol)
+// for the point's indices P, the same bits, without finding the cell and
+// its corner weights again for every table.
+class TableCell {
+public:
+    static constexpr int kMaxRank = 4;
+
+    TableCell() = default;
+    TableCell(int rank, const int* ND, const float* P, float tol);
+    float value(const float* F) const;
+
+private:
+    int rank_ = 0;
+    int nd_[kMaxRank] = {};
+    float p_[kMaxRank] = {};
+    float tol_ = 0.0f;
+    bool full_ = false;    // every dimension above 1: the corners below are used
+    bool inside_ = false;  // the point is within range (else its value is bad)
+    int corners_ = 0;
+    float weight_[1 << kMaxRank] = {};
+    std::ptrdiff_t at_[1 << kMaxRank] = {};
+};
+
+// map_series_cell - the cell of one point in the map series of get3dtval:
+// cell.value(F) is what get3dtval gives for the point in the series F.
+TableCell map_series_cell(const float* XCBE, double T0, double T1, int nLng, int nLat, int nT, float XC, float LAT,
+                          double T);
+
+// matrix_series_cell - the cell of one point in the matrix series of
+// get4dval: cell.value(F + (s - 1) nLng nLat nRad nT) is what get4dval gives
+// for the point in series s.
+TableCell matrix_series_cell(const float* XCBE, double T0, double T1, float R0, float dR, int nLng, int nLat, int nRad,
+                             int nT, double T, float XC, float LAT, float R);

@@ -307,3 +307,39 @@ TEST(Get2dval, BilinearOnMapWindow) {
 }
 
 }  // namespace
+
+// A point's cell found once gives, for every table of the shape, the bits
+// get4dval and get3dtval give: points inside, on nodes, one cell beyond the
+// ends and further out, bad corners with and without weight, and a grid with
+// a single radial level (the general path).
+TEST(TableCell, SameBitsAsTheSeriesInterpolations) {
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (const int nRad : {1, 4}) {
+        const int nLng = 9, nLat = 7, nT = 5, nS = 3;
+        const int per = nLng * nLat * nRad * nT;
+        std::vector<float> f(static_cast<std::size_t>(per) * nS);
+        for (float& v : f) v = u(gen) < 0.05f ? badr4() : 400.0f * u(gen) - 100.0f;
+        std::vector<float> xcbe(2 * nT);
+        for (int k = 0; k < nT; ++k) xcbe[2 * k] = 10.0f + 0.1f * k, xcbe[2 * k + 1] = 11.0f + 0.1f * k;
+        const double T0 = 0.0, T1 = 4.0;
+        const float R0 = 0.1f, dR = 0.1f;
+        for (int i = 0; i < 3000; ++i) {
+            // Indices up to two cells beyond each end; every tenth point on a node.
+            double t = -2.0 + 8.0 * u(gen);
+            float xc = 9.5f + 2.5f * u(gen), lat = -120.0f + 240.0f * u(gen), r = 0.0f + 0.6f * u(gen);
+            if (i % 10 == 0) t = std::round(t), lat = std::round(lat / 30.0f) * 30.0f, r = R0 + dR * 2;
+            float four[nS];
+            get4dval(nS, xcbe.data(), T0, T1, R0, dR, nLng, nLat, nRad, nT, f.data(), 1, &t, &xc, &lat, &r, four);
+            const TableCell cell4 = matrix_series_cell(xcbe.data(), T0, T1, R0, dR, nLng, nLat, nRad, nT, t, xc, lat, r);
+            for (int s = 0; s < nS; ++s) {
+                const float v = cell4.value(f.data() + static_cast<std::ptrdiff_t>(s) * per);
+                ASSERT_EQ(std::memcmp(&v, &four[s], sizeof v), 0) << "series " << s << " point " << i;
+            }
+            float three = 0.0f;
+            get3dtval(xcbe.data(), T0, T1, nLng, nLat, nT, f.data(), 1, &xc, &lat, &t, &three);
+            const float v = map_series_cell(xcbe.data(), T0, T1, nLng, nLat, nT, xc, lat, t).value(f.data());
+            ASSERT_EQ(std::memcmp(&v, &three, sizeof v), 0) << "point " << i;
+        }
+    }
+}
