@@ -125,7 +125,8 @@ void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file_in, s
     // they are written as the flag and left as they are.
     const float bad = integer ? static_cast<float>(badi4()) : badr4();
     const float flag = ftext.empty() ? bad : std::strtof(ftext.c_str(), nullptr);
-    auto is_bad = [&](float v) { return v == bad || v == badr4(); };
+    const float bad4 = badr4();
+    auto is_bad = [bad, bad4](float v) { return v == bad || v == bad4; };
 
     if (flag != bad) {
         // Values outside [flag, -flag] cannot be told from the flag: flag them bad.
@@ -138,6 +139,7 @@ void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file_in, s
             any = true;
         }
         if (any && (vmin < flag || vmax > -flag)) {
+#pragma omp parallel for schedule(static)
             for (int i = 0; i < n; ++i)
                 if (!is_bad(array[i]) && (array[i] < flag || array[i] > -flag)) array[i] = bad;
             if (vmin < flag)
@@ -149,10 +151,14 @@ void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file_in, s
                     "Input modified ! Large values not fitting format flagged as bad#Largest values is " +
                         cflt2str(vmax, 4));
         }
-        if (std::find(array, array + n, flag) != array + n)
-            say("Wr2DArr", "W", file, "Bad value flag " + ftext + " already present in file");
-        for (int i = 0; i < n; ++i)
+        // Cell by cell: the same result for any thread count.
+        int flagged = 0;
+#pragma omp parallel for schedule(static) reduction(+ : flagged)
+        for (int i = 0; i < n; ++i) {
+            if (array[i] == flag) ++flagged;
             if (array[i] == bad) array[i] = flag;
+        }
+        if (flagged > 0) say("Wr2DArr", "W", file, "Bad value flag " + ftext + " already present in file");
     }
 
     int flags = 0x2D | (fresh ? 0x2010 : 0x1200) | (silent ? 0x20000 : 0);
@@ -211,6 +217,7 @@ void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file_in, s
     // Records that did not reach the file (full disk, read-only file) would be
     // lost without a word: such a write ends the run like a failed open.
     if (!written) say("Wr2DArr", "E", file, "write failed");
+#pragma omp parallel for schedule(static)
     for (int i = 0; i < n; ++i)
         if (array[i] == flag) array[i] = bad;
 }
