@@ -21,9 +21,7 @@
 // mklosweightsx as the run weights them. A list holds at most half its
 // capacity of lines of sight (the readers' time sort needs the other half),
 // so 15000 lines of sight per kind is the largest run.
-#include <fcntl.h>
 #include <omp.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 #include <string>
@@ -45,9 +44,8 @@
 #include "main/run_model.hpp"
 #include "main/start_up.hpp"
 #include "reconstruction/los_weights.hpp"
+#include "support/child_process.hpp"
 #include "support/os_services.hpp"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -71,37 +69,11 @@ struct Finished {
 Finished run_child(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                    const std::string& in_path, const std::string& out_path, const std::string& err_path,
                    const std::map<std::string, std::string>& env) {
-    std::map<std::string, std::string> vars;
-    for (char** e = environ; *e; ++e) {
-        const std::string s(*e);
-        const auto eq = s.find('=');
-        if (eq != std::string::npos) vars[s.substr(0, eq)] = s.substr(eq + 1);
-    }
-    for (const auto& [k, v] : env) vars[k] = v;
-    std::vector<std::string> env_text;
-    for (const auto& [k, v] : vars) env_text.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& s : env_text) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string path = program;
-    std::vector<std::string> words = args;
-    std::vector<char*> argv{path.data()};
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     Finished f;
-    pid_t pid = -1;
     const auto start = Clock::now();
-    const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
-        std::fprintf(stderr, "bench_whole_run: cannot start %s\n", path.c_str());
+    const pid_t pid = spawn_child(program, args, cwd, in_path, out_path, err_path, env);
+    if (pid < 0) {
+        std::fprintf(stderr, "bench_whole_run: cannot start %s\n", program.c_str());
         return f;
     }
     int wstatus = 0;
@@ -216,9 +188,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> words = {"nagoya=nagoya", "gen=ooty", "wind=../data/wind/wind_????.dat",
                                             "wso_rr=../data/wso/rr/*", "wso_tc=../data/wso/tc/*"};
 
-    RunModel* model = new RunModel;
-    const double footprint_mb = static_cast<double>(model->footprint()) / kBytesPerMB;
-    delete model;
+    const double footprint_mb = static_cast<double>(std::make_unique<RunModel>()->footprint()) / kBytesPerMB;
 
     std::printf("Whole runs of ips-tomography on example data (%u cores), answers %s\n",
                 std::thread::hardware_concurrency(), answers.c_str());

@@ -4,8 +4,6 @@
 // exit status and output.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,9 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.hpp"
 #include "tests/support/scratch_dir.hpp"
-
-extern char** environ;
 
 struct ProgramRun {
     int status = -1;   // exit status; -1 when the process did not exit normally
@@ -42,41 +39,8 @@ public:
                    const std::string& answers_path, const std::map<std::string, std::string>& env,
                    const std::string& out_path, const std::string& cwd = "")
         : out_path_(out_path) {
-        std::map<std::string, std::string> vars;
-        for (char** e = environ; *e; ++e) {
-            const std::string s(*e);
-            const auto eq = s.find('=');
-            if (eq != std::string::npos) vars[s.substr(0, eq)] = s.substr(eq + 1);
-        }
-        for (const auto& [k, v] : env) {
-            if (v.empty())
-                vars.erase(k);
-            else
-                vars[k] = v;
-        }
-        std::vector<std::string> env_text;
-        for (const auto& [k, v] : vars) env_text.push_back(k + "=" + v);
-        std::vector<char*> envp;
-        for (auto& s : env_text) envp.push_back(s.data());
-        envp.push_back(nullptr);
-
-        std::string program = program_path;
-        std::vector<std::string> words = args;
-        std::vector<char*> argv{program.data()};
-        for (auto& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, answers_path.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-            ADD_FAILURE() << "cannot start " << program;
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = spawn_child(program_path, args, cwd, answers_path, out_path, "/dev/null", env);
+        if (pid_ < 0) ADD_FAILURE() << "cannot start " << program_path;
     }
 
     ProgramRun finish() {
