@@ -1,7 +1,6 @@
 // final_filling.cpp - the three forms the map series take for the products:
-// with holes filled (step 4), mostly filled (step 10), completely filled
-// (step 13); the copy of VMAP onto the g-level grid and the radial scaling of
-// DMAP.
+// with holes filled, mostly filled, completely filled; the copy of VMAP onto
+// the g-level grid and the radial scaling of DMAP.
 #include "main/map_fill_chain.hpp"
 #include "main/output_sequence.hpp"
 #include "reconstruction/map_copies.hpp"

@@ -3,6 +3,20 @@
 //
 // Conventions as in map_update.hpp; nT is the step count, the map size comes
 // from the extents of the series. BAD is badr4().
+//
+// An update runs these steps in order (update_maps at the end):
+//   1     clear_work         the work arrays cleared
+//   2     source_pass        the contributions of the sources summed
+//   2a    smooth_in_time     ratio and weight sums smoothed in time (smoothed
+//                            sums only)
+//   2b    blank_weak_steps   weak time steps blanked (smoothed sums only)
+//   3     smooth_on_sphere   sums and crossing counts smoothed on the sphere,
+//                            the counts weighted by latitude
+//   4     smooth_in_time     the crossing counts smoothed in time
+//   5     form_cell_ratios   mean ratios and new map values
+//   6     spread_pass        the spreads about the mean ratios
+//   7     final_cell_pass    the crossing-count limit, weight map and map
+//   8, 9  report             the convergence and its report
 #pragma once
 
 #include <string_view>
