@@ -38,6 +38,7 @@
 
 #include <string_view>
 
+#include "main/ips_systems.hpp"
 #include "main/run_model.hpp"
 #include "output/good_sources.hpp"
 
@@ -73,7 +74,7 @@ bool complete_filling_runs(bool bForecast, bool BWRITE3DO, bool BWRITE3D_HRB);
 struct GoodSourceTypes {
     int velocity = kNagoyaRecords, glevel = kNagoyaRecords;
 };
-GoodSourceTypes goodsource_types(int iVSystem, int iGSystem);
+GoodSourceTypes goodsource_types(IpsSystem velocity, IpsSystem glevel);
 
 // The high-resolution levels of a file: kmax = min(levels asked, nRad),
 // kmin = min(kmin asked, kmax).

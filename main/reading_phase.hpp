@@ -17,13 +17,9 @@
 // A removed source has its use flag (NBSV, NBSG) 0 and its value bad.
 #pragma once
 
+#include "main/ips_systems.hpp"
 #include "main/run_model.hpp"
 #include "reconstruction/time_grid.hpp"
-
-// Choice numbers of the velocity and g-level systems (RunVariables iVSystem,
-// iGSystem).
-enum VelocitySystemChoice { kVSysKelm = 1, kVSysEISCAT = 2, kVSysOoty = 3, kVSysNagoya = 4, kVSysGen = 5 };
-enum GLevelSystemChoice { kGSysKelm = 1, kGSysCambridge = 2, kGSysOoty = 3, kGSysNagoya = 4, kGSysGen = 5 };
 
 // Usable sources per kind: values within the kind's limits, in-situ samples
 // included (velocity: VLIML..VLIMM; g-levels: GLIMM..GLIMP, in-situ densities
