@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "reconstruction/map_update.hpp"
+#include "science/fill_modes.hpp"
 
 namespace map_update {
 
@@ -47,9 +48,12 @@ struct Form {
     bool parallel_start;         // step 1 runs in parallel over longitude
     bool clear_in_situ_shares;   // step 1 clears the N_IN in-situ used shares too
 };
-inline constexpr Form kRunUpdate{false, 3, false, false};    // mk?maptdn0n_in, mk?maptdn0n
-inline constexpr Form kSmoothedSumsV{true, 0, true, true};   // mkvmaptdn0n_inm
-inline constexpr Form kSmoothedSumsD{true, 3, false, false}; // mkdmaptdn0n_inm
+// mk?maptdn0n_in, mk?maptdn0n
+inline constexpr Form kRunUpdate{false, sphere_mode::kEveryCellThenFill, false, false};
+// mkvmaptdn0n_inm
+inline constexpr Form kSmoothedSumsV{true, sphere_mode::kValidCells, true, true};
+// mkdmaptdn0n_inm
+inline constexpr Form kSmoothedSumsD{true, sphere_mode::kEveryCellThenFill, false, false};
 
 // Calls f(k, i, j, t, w) for every contribution of source s, in order: the
 // segments k = 1..nLosSeg of a line of sight (s <= NL), or the one sample
