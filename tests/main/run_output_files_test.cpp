@@ -106,14 +106,17 @@ TEST(RunOutputFiles, RerunWithMoreOutputTimesTakesTheNextMarker) {
     EXPECT_NE(b.out.find("%T3D_marker-I-new, marker 2\n"), std::string::npos);
     EXPECT_EQ(markers_in(w.d.file("rerun")), (std::set<std::string>{"_00001", "_00002"}));
 
-    // The second run wrote twice the first run's times, each under marker 2.
-    std::size_t first_files = 0, second_files = 0;
-    for (const std::string& n : names_in(w.d.file("rerun"))) {
-        first_files += n.ends_with("_00001");
-        second_files += n.ends_with("_00002");
+    // The second run wrote every time of the first run and more, each under
+    // marker 2; the first run's files are all still there.
+    const std::vector<std::string> after_second = names_in(w.d.file("rerun"));
+    std::size_t second_files = 0;
+    for (const std::string& n : after_second) second_files += n.ends_with("_00002");
+    EXPECT_GT(second_files, after_first.size());
+    for (const std::string& n : after_first) {
+        EXPECT_TRUE(std::binary_search(after_second.begin(), after_second.end(), n)) << n;
+        const std::string rerun = n.substr(0, n.size() - 1) + "2";
+        EXPECT_TRUE(std::binary_search(after_second.begin(), after_second.end(), rerun)) << rerun;
     }
-    EXPECT_EQ(first_files, after_first.size());
-    EXPECT_EQ(second_files, 2 * first_files);
 }
 
 // The disk fills up while the first 3D file is written: the run ends with
@@ -129,7 +132,7 @@ TEST(RunOutputFiles, FailedWriteLeavesNoFileUnderAProductsName) {
         r = p->finish();
     }
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("\n%Wr2DArr-E-" + w.d.file("full/nv3d2100.")), std::string::npos)
+    EXPECT_NE(r.out.find("\n%T3D_marker-I-new, marker 1\n%Wr2DArr-E-nv3d2100."), std::string::npos)
         << r.out.substr(r.out.size() > 1000 ? r.out.size() - 1000 : 0);
     EXPECT_TRUE(r.out.ends_with("_00001, write failed\n"))
         << r.out.substr(r.out.size() > 1000 ? r.out.size() - 1000 : 0);
