@@ -33,8 +33,15 @@ constexpr Mark kNoMark{};
 constexpr Mark kInsituSpeed{50, 5, -1, -999};
 constexpr Mark kInsituDensityZero{59, 8, 5, 0.0};
 constexpr Mark kInsituDensityFlag{59, 8, 5, -0.99999};
-// The g-level mark of an IPS entry in "goodsources.txt", whatever the layout.
-constexpr Mark kJointGlevel{61, 6, 4, 0.0};
+// The g-level mark of an IPS entry in "goodsources.txt": 0.0 with four
+// decimals ending in column 66, so that columns 61-66 read "0.0000". Where the
+// layout's g-level field ends in column 66 (Nagoya records: 59-66, general
+// records: 60-66) the mark is written over the whole field, so that no digit
+// of the rejected value is left in front of it (a rejected 1.15000 would
+// otherwise read back as 10.0000); other layouts keep their own g-level mark.
+constexpr Mark joint_glevel(const Mark& glevel) {
+    return glevel.first + glevel.width - 1 == 66 ? Mark{glevel.first, glevel.width, 4, 0.0} : glevel;
+}
 
 // Record length and the speed and g-level marks of the IPS records of a layout.
 struct Layout {
@@ -175,7 +182,7 @@ void writegoodsources(int type, const Array2<char>& SRCVG, const Array1<std::int
                       int N_ING) {
     console_line("Into writegoodsources ");
     const Layout& layout = checked_layout(type);
-    write_joint(layout, kJointGlevel, std::string(kJointName), std::max(layout.length, kJointMinLength), SRCVG,
+    write_joint(layout, joint_glevel(layout.glevel), std::string(kJointName), std::max(layout.length, kJointMinLength), SRCVG,
                 NBSV, SRCGV, NBSG, NLV, N_INV, N_ING);
 }
 

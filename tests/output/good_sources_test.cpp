@@ -166,7 +166,7 @@ TEST(GoodSourceListings, JointFileMarksBothKindsInTheGeneralLayout) {
     ScratchDir d;
     InDirectory here(d.path());
     const std::string used = general("J4SRC   ", "  340", "  1.040");
-    const std::string both = general("J4REJ   ", "  350", "  1.250");
+    const std::string both = general("J4REJ   ", "  350", "100.250");
     const std::string in1 = insitu(3.5f, 450.0f, 5.12345f);
     List v({used, both, in1}), g({used, both, in1});
     v.flags(2) = 0;
@@ -176,7 +176,8 @@ TEST(GoodSourceListings, JointFileMarksBothKindsInTheGeneralLayout) {
     testing::internal::CaptureStdout();
     writegoodsources(kGeneralRecords, v.l().CSRCVG, v.flags.view, g.l().CSRCVG, g.flags.view, 2, 1, 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " Into writegoodsources \n");
-    // Speed -999 in 50-54; g-level 0.0 with four decimals in 61-66; the
+    // Speed -999 in 50-54; g-level 0.0 with four decimals in 61-66, column 60
+    // blank, so that a g-level of 100.250 does not read back as 10.0; the
     // in-situ sample -999 in 50-54 and -0.99999 in 59-66.
     const std::vector<std::string> expected = {
         used,
@@ -211,20 +212,20 @@ TEST(GoodSourceListings, MarksTakeExactlyTheirColumns) {
          {ooty},
          "ovty.2004",
          {marked(105, {{81, "-9999"}})}},
-        {"goodsources.txt, Nagoya records: speed I5 in 50-54, g-level F6.4 in 61-66",
+        {"goodsources.txt, Nagoya records: speed I5 in 50-54, g-level 0.0000 in 61-66, 59-60 blank",
          [](const List& l) {
              writegoodsources(kNagoyaRecords, l.l().CSRCVG, l.flags.view, l.l().CSRCVG, l.flags.view, 1, 1, 1);
          },
          {joint, joint},
          "goodsources.txt",
-         {marked(73, {{50, " -999"}, {61, "0.0000"}}), marked(73, {{50, " -999"}, {59, "-0.99999"}})}},
-        {"goodsources.txt, general records: the same columns",
+         {marked(73, {{50, " -999"}, {59, "  0.0000"}}), marked(73, {{50, " -999"}, {59, "-0.99999"}})}},
+        {"goodsources.txt, general records: g-level 0.0000 in 61-66, 60 blank",
          [](const List& l) {
              writegoodsources(kGeneralRecords, l.l().CSRCVG, l.flags.view, l.l().CSRCVG, l.flags.view, 1, 0, 0);
          },
          {joint},
          "goodsources.txt",
-         {marked(73, {{50, " -999"}, {61, "0.0000"}})}},
+         {marked(73, {{50, " -999"}, {60, " 0.0000"}})}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -397,13 +398,7 @@ TEST(GoodSourceListings, NagoyaFilesReadBackWithTheSameValues) {
             const bool v_rejected = r.speed_marked && nbsv(i) == 0;
             const bool g_rejected = r.glevel_marked && nbsg(i) == 0;
             EXPECT_EQ(back.l().VOBS(i), v_rejected ? -999.0f : first.l().VOBS(i)) << i;
-            // The joint file's g-level mark takes columns 61-66 only (see
-            // MarksTakeExactlyTheirColumns): a rejected Nagoya g-level keeps
-            // its digits in 59-60 there, so it is not read back here.
-            const bool joint = std::string_view(r.tmpl) == "joint.????";
-            if (!(joint && nbsg(i) == 0)) {
-                EXPECT_EQ(back.l().GOBS(i), g_rejected ? 0.0f : first.l().GOBS(i)) << i;
-            }
+            EXPECT_EQ(back.l().GOBS(i), g_rejected ? 0.0f : first.l().GOBS(i)) << i;
             if (!v_rejected) {
                 EXPECT_EQ(back.l().XC(i), first.l().XC(i)) << i;
             }
