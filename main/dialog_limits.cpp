@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "main/ips_systems.hpp"
+#include "main/reading_phase.hpp"
 #include "main/run_dialog.hpp"
 #include "support/number_format.hpp"
 #include "support/prompts.hpp"
@@ -42,15 +43,52 @@ std::string with_low(std::string_view head, float low, std::string_view tail) {
     return q;
 }
 
-// Days per step: asked until the answer is above 0 (the time grid divides by
-// it).
-void ask_days_per_step(std::string_view question, float& days) {
+// The step count of a time grid is its request in days (grid_request) over
+// the days per step, rounded, capped and made even: a request of at least half
+// a step gives one step, made even two. Fewer than 2 steps cannot be worked
+// with (later stages divide by the step count less one, and the 3D series by
+// the step count), so the days per step are at most twice the request.
+int most_days_per_step(int request) { return 2 * request; }
+
+bool grid_has_two_steps(int request, float days) {
+    return days > 0.0f && days <= static_cast<float>(most_days_per_step(request));
+}
+
+// Days per step: asked until the answer leaves at least 2 steps in the grid's
+// request of `request` days.
+void ask_days_per_step(std::string_view question, float& days, int request) {
     const float before = days;
     for (;;) {
         askr4(question, days);
-        if (days > 0.0f) return;
-        say("VORN2020", "W", "Range", "days per step must be above 0");
+        if (grid_has_two_steps(request, days)) return;
+        if (days > 0.0f)
+            say("VORN2020", "W", "Range",
+                "days per step must be at most " + std::to_string(most_days_per_step(request)) + " (2 time steps in " +
+                    std::to_string(request) + " days)");
+        else
+            say("VORN2020", "W", "Range", "days per step must be above 0");
         days = before;
+    }
+}
+
+// Step counts 2..53 (the range of the prompts): the time grids hold at most
+// 54 steps.
+constexpr int kFewestStepCount = 2;
+constexpr int kMostStepCount = 53;
+
+// A step count: asked again while the grid it asks for would hold fewer than
+// 2 steps of the days per step already given, the warning naming the smallest
+// count that gives 2.
+void ask_step_count(std::string_view question, int& count, float days, bool forecast) {
+    for (;;) {
+        const int before = count;
+        aski4(question, count);
+        if (grid_has_two_steps(grid_request(count, forecast), days)) return;
+        int least = kFewestStepCount;
+        while (least < kMostStepCount && !grid_has_two_steps(grid_request(least, forecast), days)) ++least;
+        say("VORN2020", "W", "Range",
+            "time values must be at least " + std::to_string(least) + " for 2 time steps");
+        count = before;
     }
 }
 
@@ -68,16 +106,17 @@ void ask_velocity_steps(RunModel& m) {
     bool day_to_day = true;
     askyn("Deconvolve V from one day to the next?$yes", day_to_day);
     if (day_to_day) {
-        ask_days_per_step("Number of days to combine for velocity?", s.ANDAYV);
+        ask_days_per_step("Number of days to combine for velocity?", s.ANDAYV,
+                          grid_request(m.gridV.NT, m.run.bForecast));
         switch (velocity_system(m.run)) {
             case IpsSystem::EISCAT: s.NMIDHRV = -1; break;
             case IpsSystem::Ooty: s.NMIDHRV = -6; break;
             default: s.NMIDHRV = -9; break;  // Nagoya, Gen
         }
-        aski4("Number of hours from V UT midnight?", s.NMIDHRV);
+        ask_integer_within("Number of hours from V UT midnight?", s.NMIDHRV, -kMostHourOffset, kMostHourOffset,
+                           "hours from V UT midnight");
     }
-    // Step counts 2..53: the time grids hold at most 54 steps.
-    aski4("Number of velocity time values?$2$53", m.gridV.NT);
+    ask_step_count("Number of velocity time values?$2$53", m.gridV.NT, s.ANDAYV, m.run.bForecast);
 }
 
 void ask_glevel_steps(RunModel& m) {
@@ -85,16 +124,18 @@ void ask_glevel_steps(RunModel& m) {
     bool day_to_day = true;
     askyn("Deconvolve G from one day to the next$yes", day_to_day);
     if (day_to_day) {
-        ask_days_per_step("Number of days to combine for g-level?", s.ANDAYG);
+        ask_days_per_step("Number of days to combine for g-level?", s.ANDAYG,
+                          grid_request(m.gridG.NT, m.run.bForecast));
         switch (glevel_system(m.run)) {
             case IpsSystem::Nagoya:
             case IpsSystem::Gen: s.NMIDHRG = -9; break;
             case IpsSystem::Ooty: s.NMIDHRG = -6; break;
             default: s.NMIDHRG = 0; break;
         }
-        aski4("Number of hours from g UT midnight?", s.NMIDHRG);
+        ask_integer_within("Number of hours from g UT midnight?", s.NMIDHRG, -kMostHourOffset, kMostHourOffset,
+                           "hours from g UT midnight");
     }
-    aski4("Number of g-level time values?$2$53", m.gridG.NT);
+    ask_step_count("Number of g-level time values?$2$53", m.gridG.NT, s.ANDAYG, m.run.bForecast);
 }
 
 void ask_velocity_limits(RunModel& m) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "main/ips_systems.hpp"
@@ -96,7 +97,8 @@ void ask_rotation(RunModel& m, const PeriodBounds& bounds) {
     if (rotation <= 0.0f) stop_play();
     r.NROTINT = 1;
     aski4("# Intermediate rotations interpolated", r.NROTINT);  // not used further
-    aski4("# Rotations averaged", s.NC);
+    // A negative count would end the data window before it begins.
+    ask_integer_within("# Rotations averaged", s.NC, 0, std::numeric_limits<int>::max(), "rotations averaged");
 
     float xc = rotation - static_cast<float>(r.NCoff);
     s.NC = std::min(s.NC, static_cast<int>(bounds.last - rotation) + 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "support/command_line.hpp"
 #include "support/padded_text.hpp"
 #include "support/prompts.hpp"
+#include "support/say.hpp"
 
 namespace {
 
@@ -63,7 +65,8 @@ void ask_mode_and_kinds(RunModel& m) {
     RunVariables& r = m.run;
     askyn("Forecast mode?$no", r.bForecast);
     if (r.bForecast) {
-        aski4("Offset between local computer time and UT (hours)?", s.IOFFUT);
+        ask_integer_within("Offset between local computer time and UT (hours)?", s.IOFFUT, -kMostHourOffset,
+                           kMostHourOffset, "hours of local time from UT");
         s.NLVMIN /= 2;
         s.NLGMIN /= 2;
     }
@@ -182,6 +185,19 @@ void resolve_templates(RunModel& m) {
 }
 
 }  // namespace
+
+void ask_integer_within(std::string_view question, int& value, int low, int high, std::string_view what) {
+    for (;;) {
+        const int before = value;
+        aski4(question, value);
+        if (value >= low && value <= high) return;
+        std::string range = "at least " + std::to_string(low);
+        if (high < std::numeric_limits<int>::max())
+            range = "from " + std::to_string(low) + " to " + std::to_string(high);
+        say("VORN2020", "W", "Range", std::string(what) + " must be " + range);
+        value = before;
+    }
+}
 
 float distance_answer(float r) {
     const float solar_radius = static_cast<float>(kSolarRadiusAU);

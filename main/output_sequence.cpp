@@ -113,6 +113,7 @@ void output_sequence(RunModel& m) {
     const FilledSeriesPlan filled = filled_series_plan(r.bForecast, s.BMAGNETIC, s.BMAGEX);
 
     set_run_t3d_words(m);                                                        // 1
+    plan_t3d_files(m);
     if (s.BSOURCE) write_good_sources(m);                                        // 2
     report_removed_sources(m);                                                   // 3
     fill_maps_with_holes(m);                                                     // 4

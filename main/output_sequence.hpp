@@ -3,7 +3,8 @@
 //
 // The order never changes; each product has its condition (a dialog answer
 // or forecast mode):
-//   1  T3D words of the run (line-of-sight counts and resolutions)
+//   1  T3D words of the run (line-of-sight counts and resolutions); the
+//      times of its T3D files planned for the run marker (plan_t3d_files)
 //   2  good-source files                               BSOURCE
 //   3  report of the removed sources
 //   4  final filling of the maps with holes (in time, then per step)

@@ -53,8 +53,12 @@ void screen_sources(RunModel& m);
 void make_working_glist(RunModel& m);
 
 // forecast_step_counts - step 7: in forecast mode each step count n becomes
-// NINT(0.5 (3 + n)) + 7; prints the counts.
+// grid_request(n, true); prints the counts.
 void forecast_step_counts(RunModel& m);
+
+// grid_request - the request in days a time grid is built from, for the step
+// count n answered in the dialog: n, or in forecast mode NINT(0.5 (3 + n)) + 7.
+int grid_request(int n, bool forecast);
 
 // usable_sources - step 8: the usable counts; a kind without any is switched
 // off with its message, and the run stops (status 0) when both are.
