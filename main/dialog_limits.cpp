@@ -79,7 +79,7 @@ void ask_velocity_steps(RunModel& m) {
         aski4("Number of hours from V UT midnight?", s.NMIDHRV);
     }
     // Step counts 2..53: the time grids hold at most 54 steps.
-    aski4("Number of velocity time values?$2$53", m.gridV.NT);
+    aski4("Number of velocity time values?$2$53", m.velocity.grid.NT);
 }
 
 void ask_glevel_steps(RunModel& m) {
@@ -96,7 +96,7 @@ void ask_glevel_steps(RunModel& m) {
         }
         aski4("Number of hours from g UT midnight?", s.NMIDHRG);
     }
-    aski4("Number of g-level time values?$2$53", m.gridG.NT);
+    aski4("Number of g-level time values?$2$53", m.glevel.grid.NT);
 }
 
 void ask_velocity_limits(RunModel& m) {
@@ -118,8 +118,8 @@ void ask_velocity_limits(RunModel& m) {
     askr4(with_low("Anti-Earth minimum velocity at 1 AU?$", 0.0f, "$400.0$"), s.AEMINV);
     askr4(with_low("Angular distance from Earth to begin V limit?$", 90.0f, "$180.0$"), s.AEANGV);
     askr4("Maximum RA relative to Sun for V-data?$0$180$", s.XRLIMV);
-    askr4("V-map reference distance in AU (0=solar surface)?", m.run.RRSV);
-    m.run.RRSV = distance_answer(m.run.RRSV);
+    askr4("V-map reference distance in AU (0=solar surface)?", m.velocity.RRS);
+    m.velocity.RRS = distance_answer(m.velocity.RRS);
     askyn("Do you want to use a proxy map for velocity?", s.BVPROXY);
     askr4("Maximum upper limit for tomography velocity?", s.VLIM);
     askr4("Maximum lower limit for tomography velocity?", s.VLIL);
@@ -152,8 +152,8 @@ void ask_glevel_limits(RunModel& m) {
     askr4(with_low("Anti-Earth minimum density at 1 AU?$", 0.0f, "$4.0$"), s.AEMIND);
     askr4(with_low("Angular distance from Earth to begin D limit?$", 90.0f, "$180.0$"), s.AEANGD);
     askr4("Maximum RA relative to Sun for G-data?$0$180$", s.XRLIMG);
-    askr4("G-map reference distance in AU (0=solar surface)?", m.run.RRSG);
-    m.run.RRSG = distance_answer(m.run.RRSG);
+    askr4("G-map reference distance in AU (0=solar surface)?", m.glevel.RRS);
+    m.glevel.RRS = distance_answer(m.glevel.RRS);
     askyn("Do you want to use a proxy map for density?", s.BDPROXY);
     askr4("Maximum limit for G deconvolution?", s.GLIMP);
     askr4("Minimum limit for G deconvolution?", s.GLIMM);

@@ -41,8 +41,8 @@ void ask_substeps(std::string_view question, int steps, int& substeps) {
 // Steps of the g-level time grid, over which the 3D time series run (the
 // velocity grid's when only velocity is reconstructed).
 int series_steps(const RunModel& m) {
-    if (m.run.bGcon) return most_grid_steps(m.gridG.NT, m.settings.ANDAYG);
-    return most_grid_steps(m.gridV.NT, m.settings.ANDAYV);
+    if (m.run.bGcon) return most_grid_steps(m.glevel.grid.NT, m.settings.ANDAYG);
+    return most_grid_steps(m.velocity.grid.NT, m.settings.ANDAYV);
 }
 
 // The prompts of a high-resolution product ("nv3h" files or their base):

@@ -21,7 +21,7 @@ void iteration_phase(RunModel& m) {
         s.NITERT = cap::nPasses - 1;
     }
     // The velocity maps are smoothed once before the first pass.
-    for (int t = 1; t <= m.gridV.NT; ++t)
+    for (int t = 1; t <= m.velocity.grid.NT; ++t)
         gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &m.maps.VMAP(1, 1, t), s.CONRV, kSmoothEveryCell, 0.0f,
                      0.0f);
     m.run.GMEAN = 1.0f;

@@ -110,12 +110,12 @@ void fill_maps_with_holes(RunModel& m);
 // (CONDT / ANDAYG) pi (CONRD / 20)^2 (g-level grid) or its velocity twin.
 void make_error_maps(RunModel& m);
 
-// Step 10.1-10.3: VMAP and DMAP time-smoothed into their holes and filled
+// Step 10: VMAP and DMAP time-smoothed into their holes and filled
 // again per step, lightly smoothed on the sphere (width half the spatial
 // filter).
 void fill_maps_mostly(RunModel& m);
 
-// Step 13.1-13.4: every remaining hole of VMAP and DMAP filled, wholly bad
+// Step 13: every remaining hole of VMAP and DMAP filled, wholly bad
 // steps filled from the others; one "VMAP N, amin and amax = " line per
 // velocity step.
 void fill_maps_completely(RunModel& m);

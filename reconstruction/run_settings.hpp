@@ -81,11 +81,9 @@ struct RunVariables {
     bool bDACE = false, bDACE2 = false, bDWind = false, bDCELIAS = false;
     bool bOneShift = false;
     int NWORDS = 0;
-    int NLV = 0, NLG = 0, N_INV = 0, N_ING = 0;  // IPS and in-situ entries per list
     std::int32_t NCoff = 0;                      // rotation offset of JDCar
     float XCstrt = 0.0f, XCbeg = 0.0f, XCend = 0.0f;
     double MJDend = 0.0, MJDcntr = 0.0;
-    float RRSV = 0.0f, RRSG = 0.0f;              // map reference distances
     int NROTINT = 0, NINTER1 = 0, NINTER2 = 0, MODE3D1 = 0, MODE3D2 = 0;
     int IHRMIN = 0, IHRMAX = 0, IHRBMIN = 0, IHRBMAX = 0;
     float BFACTRR = 0.0f, BFACTRC = 0.0f, BFACTTC = 0.0f, BFACTNC = 0.0f;
@@ -100,8 +98,6 @@ struct RunVariables {
     float HRBMIN = 0.0f, HRBMAX = 0.0f;  // and for the high-resolution base
 
     // Set by the binning of the sources and the iteration passes.
-    int NLVEND = 0, NLGEND = 0;  // last IPS source of the last velocity / g-level bin
-    int nGoodG = 0, nGoodV = 0, nGoodInD = 0, nGoodInV = 0;  // usable sources after the binning
     float GMEAN = 1.0f;          // G-level mean (refitted to in-situ densities between passes)
     float SPEEDEQ = 0.0f;        // equatorial speed and density of the mv^2 = constant derivations
     float DENEQ = 0.0f;
