@@ -150,7 +150,8 @@ int weigh_example(const char* self, const char* dir, int threads) {
     omp_set_num_threads(threads);
     SourceLists& L = m.lists;
     const auto start = Clock::now();
-    mklosweightsx(example::kNLOSW, cap::dLos, cap::nLosSeg, L.velocity, 1, m.velocity.NL, m.weights.WTSV, example::kPWR);
+    mklosweightsx(example::kNLOSW, cap::dLos, cap::nLosSeg, L.velocity, 1, m.velocity.NL, m.weights.WTSV,
+                  example::kPWR);
     mklosweightsx(example::kNLOSW, cap::dLos, cap::nLosSeg, L.gwork, 1, m.glevel.NL, m.weights.WTSG, example::kPWR);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::fprintf(stderr, "%.6f %d %d\n", seconds, m.velocity.NL, m.glevel.NL);

@@ -503,8 +503,8 @@ int main(int argc, char** argv) {
     lay_wind(m, wind);
     const MapScratch& S = m.scratch;
     const ShiftWork work{S.VTMPV, m.maps.DTMP, S.XLTTMP, S.XLTMP, S.XLTMPT, S.DTMPT};
-    mkshiftdn0n(m.velocity.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, example::kSPEED, m.maps.VMAP, m.maps.DMAPV,
-                m.shift, cap::dRR, example::kCONR, example::kCONR, m.settings.VLL, m.settings.VUL, work);
+    mkshiftdn0n(m.velocity.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, example::kSPEED, m.maps.VMAP,
+                m.maps.DMAPV, m.shift, cap::dRR, example::kCONR, example::kCONR, m.settings.VLL, m.settings.VUL, work);
 
     const SourceLists& L = m.lists;
     const ModelValues vlist = forward_model(m, L.velocity, m.velocity.NL, m.velocity.N_IN);

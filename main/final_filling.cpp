@@ -32,7 +32,8 @@ KindSeries velocity_series(RunModel& m) {
 KindSeries density_series(RunModel& m) {
     const RunSettings& s = m.settings;
     const float r2 = s.RRS * s.RRS;
-    return {m.glevel.grid, m.maps.DMAP, s.AEMAXD / r2, s.AEMIND / r2, s.AEANGD, s.CONRD, s.CONDT / s.ANDAYG, m.maps.DTMP};
+    return {m.glevel.grid, m.maps.DMAP, s.AEMAXD / r2, s.AEMIND / r2, s.AEANGD, s.CONRD, s.CONDT / s.ANDAYG,
+            m.maps.DTMP};
 }
 
 // The per-step fills of the three forms.

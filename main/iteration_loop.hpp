@@ -62,7 +62,7 @@ float gmean_mapping(float g, float GMEAN, float GLIMM, float GLIMP);
 // above 0.
 float insitu_glevel(float n, float r, float DEN1AU, float PWG);
 
-// glevel_observed - the observed g-values GOBSS of the NLG + N_ING g-level
+// glevel_observed - the observed g-values GOBSS of the NL + N_IN g-level
 // sources: the IPS g-level, or the g-value of an in-situ density at its
 // traced distance RPX_IN; with bFitD the G-level mean mapping for sources in
 // use. A bad value (or an in-situ density not above 0) gives GOBSS bad and

@@ -57,8 +57,9 @@ void warn_if_diverging(const float* history, int p, const char* kind) {
 }
 
 // mk_v2dn / mk_d2vn / deneq3 with the density's reference distance and the
-// fall-off power: the derived densities are densities at RRSG, and the
-// equatorial density is taken back to 1 AU by the same power.
+// fall-off power: the derived densities are densities at the g-level kind's
+// reference distance, and the equatorial density is taken back to 1 AU by
+// the same power.
 struct DensityDistance {
     float R, P;
 };
@@ -180,8 +181,9 @@ void update_maps(RunModel& m, const KindState& k, int remove) {
     const LosPoints& P = m.points;
     SourceLists& L = m.lists;
     if (k.is_velocity())
-        mkvmaptdn0n_in(velocity_update_sources(P, m.weights, L, k.NL, k.N_IN), velocity_update_series(m.maps, m.weights),
-                       k.grid.NT, velocity_update_settings(s, remove), s.VLIM, s.VMAPSIG);
+        mkvmaptdn0n_in(velocity_update_sources(P, m.weights, L, k.NL, k.N_IN),
+                       velocity_update_series(m.maps, m.weights), k.grid.NT, velocity_update_settings(s, remove),
+                       s.VLIM, s.VMAPSIG);
     else
         mkdmaptdn0n_in(density_update_sources(P, m.weights, L, k.NL, k.N_IN), density_update_series(m.maps, m.weights),
                        k.grid.NT, density_update_settings(s, remove), s.DMAPSIG);

@@ -84,8 +84,9 @@ LevelRange high_res_levels(int IHRMIN, int IHRMAX);
 
 // ---- the steps ----
 
-// Step 1: T3D words 40, 41 := NLV, NLG; 42, 43 := 0.05 (line-of-sight
-// resolution); 44, 45 := 40 (segments); 46, 47 := ANLIMITV, ANLIMITG.
+// Step 1: T3D words 40, 41 := the IPS counts NL of the velocity and the
+// g-level kind; 42, 43 := 0.05 (line-of-sight resolution); 44, 45 := 40
+// (segments); 46, 47 := ANLIMITV, ANLIMITG.
 void set_run_t3d_words(const RunModel& m);
 
 // Step 3: for each kind the removed sources (use flag 0) one line each, their

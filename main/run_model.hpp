@@ -94,4 +94,6 @@ public:
 inline bool& kind_on(RunModel& m, const KindState& k) { return k.is_velocity() ? m.run.bVcon : m.run.bGcon; }
 inline bool kind_on(const RunModel& m, const KindState& k) { return k.is_velocity() ? m.run.bVcon : m.run.bGcon; }
 // Whether a kind weighs its in-situ samples (bInsituV / bFitD).
-inline bool insitu_used(const RunModel& m, const KindState& k) { return k.is_velocity() ? m.run.bInsituV : m.run.bFitD; }
+inline bool insitu_used(const RunModel& m, const KindState& k) {
+    return k.is_velocity() ? m.run.bInsituV : m.run.bFitD;
+}

@@ -200,8 +200,8 @@ void read_insitu(RunModel& m) {
     };
     for (const auto& c : speeds)
         if (c.on)
-            c.read(c.templ, cap::nCar, m.JDCar.data(), r.XCbeg, r.XCend, s.VVMAX, s.VVMIN, r.NCoff, m.velocity.RRS, L.NLmax,
-                   m.velocity.NL, m.velocity.N_IN, m.velocity.read);
+            c.read(c.templ, cap::nCar, m.JDCar.data(), r.XCbeg, r.XCend, s.VVMAX, s.VVMIN, r.NCoff, m.velocity.RRS,
+                   L.NLmax, m.velocity.NL, m.velocity.N_IN, m.velocity.read);
 
     const struct {
         bool on;

@@ -47,7 +47,8 @@ void forecast_step_counts(RunModel& m) {
     static const RecordFormat counts("(A,2I5)");
     static const RecordFormat lists("(A,I9,A,I9)");
     std::putchar('\n');  // an empty line
-    write_records(stdout, counts, {std::string_view(" Before MkTimes NTV, NTG "), m.velocity.grid.NT, m.glevel.grid.NT});
+    write_records(stdout, counts,
+                  {std::string_view(" Before MkTimes NTV, NTG "), m.velocity.grid.NT, m.glevel.grid.NT});
     write_records(stdout, lists, {std::string_view(" NLV ="), m.velocity.NL, std::string_view("  NLG ="), m.glevel.NL});
     std::putchar('\n');  // an empty line
 }

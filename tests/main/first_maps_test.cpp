@@ -67,7 +67,7 @@ TEST(BinningPhase, BinsWeightsRemovalsAndFirstMaps) {
     EXPECT_LE(vhi, 320.0f);
     for (int t = 1; t <= 4; ++t)
         for (int c = 0; c < cap::nMap; ++c) EXPECT_FLOAT_EQ((&m.maps.VMAP(1, 1, t))[c], kFirstSpeed);
-    // The density maps hold the g-levels' densities at RRSG (10.4 g^3.4 / RRSG^2),
+    // The density maps hold the g-levels' densities at the g-level reference distance R (10.4 g^3.4 / R^2),
     // filled everywhere; the hole state is the density times RRS^2.
     const float rrs2 = m.settings.RRS * m.settings.RRS;
     float lo = 0.0f, hi = 0.0f;
@@ -110,7 +110,7 @@ TEST(BinningPhase, KindWithoutUsableSources) {
     EXPECT_FALSE(m.run.bGcon);
     EXPECT_TRUE(m.run.bVcon);
     EXPECT_EQ(m.lists.NBSG(1), 0);
-    // The density of a g-level of 1 at RRSG.
+    // The density of a g-level of 1 at the g-level reference distance.
     EXPECT_FLOAT_EQ(m.maps.DMAP(20, 5, 3), 10.4f / (m.glevel.RRS * m.glevel.RRS));
 
     auto mp2 = small_run();

@@ -230,20 +230,20 @@ TEST(Passes, UniformWindReconstructsUniformMaps) {
             get4dval(1, g.XCbe_.data(), g.XCtbeg, g.XCtend, s.RRS, cap::dRR, cap::nLng, cap::nLat, cap::nRad, g.NT,
                      DV, n, P.XCTIM.data(), P.XLONP.data(), P.XLAT.data(), P.RPX.data(), F.VFAC.data());
     };
-    mkshiftdn0n(m.velocity.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAP, M.DMAPV, m.shift, cap::dRR,
-                s.CONRV, s.CONRD, s.VLL, s.VUL, work);
-    mkpostd_in(m.velocity.grid, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, m.velocity.NL, cap::nLosPnt,
-               L.velocity, 0, m.points);
+    mkshiftdn0n(m.velocity.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAP, M.DMAPV, m.shift,
+                cap::dRR, s.CONRV, s.CONRD, s.VLL, s.VUL, work);
+    mkpostd_in(m.velocity.grid, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, m.velocity.NL,
+               cap::nLosPnt, L.velocity, 0, m.points);
     factors(m.velocity.grid, m.velocity.NL, true);
-    mkvmodeltd_in(m.velocity.grid, L.velocity.XE, m.points, m.factors, m.weights, s.PWV, m.velocity.NL, 0, M.VMAP, M.DMAPV, s.RRS,
-                  L.VMOD);
-    mkshiftdn0n(m.glevel.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAPD, M.DMAP, m.shift, cap::dRR,
-                s.CONRV, s.CONRD, s.VLL, s.VUL, work);
-    mkpostd_in(m.glevel.grid, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, m.glevel.NL, cap::nLosPnt,
-               L.gwork, 0, m.points);
+    mkvmodeltd_in(m.velocity.grid, L.velocity.XE, m.points, m.factors, m.weights, s.PWV, m.velocity.NL, 0, M.VMAP,
+                  M.DMAPV, s.RRS, L.VMOD);
+    mkshiftdn0n(m.glevel.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAPD, M.DMAP, m.shift,
+                cap::dRR, s.CONRV, s.CONRD, s.VLL, s.VUL, work);
+    mkpostd_in(m.glevel.grid, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, m.glevel.NL,
+               cap::nLosPnt, L.gwork, 0, m.points);
     factors(m.glevel.grid, m.glevel.NL, false);
-    MkGModeltd_in(m.glevel.grid, m.points, m.factors, m.weights, s.PWG, s.DEN1AU, m.glevel.NL, 0, M.DMAP, s.RRS, L.GMOD2,
-                  L.GMWTI);
+    MkGModeltd_in(m.glevel.grid, m.points, m.factors, m.weights, s.PWG, s.DEN1AU, m.glevel.NL, 0, M.DMAP, s.RRS,
+                  L.GMOD2, L.GMWTI);
     int modelled = 0;
     for (int i = 1; i <= m.velocity.NL; ++i) {
         if (L.NBSV(i) == 0 || L.VMOD(i) == badr4()) continue;
