@@ -49,10 +49,10 @@ BinKind bin_kind_of(const RunModel& m, const KindState& k) {
     const RunSettings& s = m.settings;
     const MapSet& M = m.maps;
     if (k.is_velocity())
-        return {"V loop ", " - S#, K, XCEV, XCintV", "The VMAP", s.XEHIGHV, s.BVPROXY, kProxyVelocity,
-                s.NLOSWV,  s.PWRV,                   s.CONRV,    M.VDEV,    M.VPNT};
-    return {"G loop ", " - S#, K, XCEG, XCintG", "The DMAP", s.XEHIGHG, s.BDPROXY, kProxyDensity,
-            s.NLOSWG,  s.PWRG,                   s.CONRD,    M.GDEV,    M.GPNT};
+        return {"V loop ", " - S#, K, XCEV, XCintV", "The VMAP", s.XEHIGHV, s.BVPROXY, kProxyVelocity, s.NLOSWV,
+                s.PWRV, s.CONRV, M.VDEV, M.VPNT};
+    return {"G loop ", " - S#, K, XCEG, XCintG", "The DMAP", s.XEHIGHG, s.BDPROXY, kProxyDensity, s.NLOSWG,
+            s.PWRG, s.CONRD, M.GDEV, M.GPNT};
 }
 
 void print_bin(const RunModel& m, const KindState& k, const BinKind& bk, const SourceBin& b) {

@@ -138,8 +138,8 @@ PassKind pass_kind(RunModel& m, const KindState& k) {
     if (k.is_velocity())
         return {1, kVelocityListing, s.PWV, s.VSIG, s.SPEED, s.LIMITOV, m.texts.CSTRVNAME, "VELOCITY", s.VLL, s.VUL};
     const float rrs2 = k.RRS * k.RRS;
-    return {2,       kGLevelListing, s.PWG,      s.GSIG,     kNoModelGLevel, s.LIMITOG, m.texts.CSTRGNAME,
-            "DENSITY", DLL / rrs2,   DUL / rrs2};
+    return {2, kGLevelListing, s.PWG, s.GSIG, kNoModelGLevel, s.LIMITOG, m.texts.CSTRGNAME, "DENSITY", DLL / rrs2,
+            DUL / rrs2};
 }
 
 // The maps the kind's model is taken from. Velocity: with BGMV2 the density
