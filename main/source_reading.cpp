@@ -123,19 +123,19 @@ enum class IpsFormat { none, nagoya, ooty, cambridge, general };
 // the Nagoya format; g-level: the Cambridge maps of their own).
 IpsFormat chosen_format(const RunModel& m, const KindState& k) {
     if (k.is_velocity()) {
-        switch (m.run.iVSystem) {
-            case kVSysNagoya:
-            case kVSysEISCAT: return IpsFormat::nagoya;
-            case kVSysOoty: return IpsFormat::ooty;
-            case kVSysGen: return IpsFormat::general;
+        switch (velocity_system(m.run)) {
+            case IpsSystem::Nagoya:
+            case IpsSystem::EISCAT: return IpsFormat::nagoya;
+            case IpsSystem::Ooty: return IpsFormat::ooty;
+            case IpsSystem::Gen: return IpsFormat::general;
             default: return IpsFormat::none;
         }
     }
-    switch (m.run.iGSystem) {
-        case kGSysCambridge: return IpsFormat::cambridge;
-        case kGSysOoty: return IpsFormat::ooty;
-        case kGSysNagoya: return IpsFormat::nagoya;
-        case kGSysGen: return IpsFormat::general;
+    switch (glevel_system(m.run)) {
+        case IpsSystem::Cambridge: return IpsFormat::cambridge;
+        case IpsSystem::Ooty: return IpsFormat::ooty;
+        case IpsSystem::Nagoya: return IpsFormat::nagoya;
+        case IpsSystem::Gen: return IpsFormat::general;
         default: return IpsFormat::none;
     }
 }

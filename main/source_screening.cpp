@@ -158,7 +158,7 @@ void make_working_glist(RunModel& m) {
         W.IYRS(to) = G.IYRS(from);
     };
     const int NL = kind.NL, total = kind.total();
-    if (m.run.iGSystem != kGSysCambridge) {
+    if (glevel_system(m.run) != IpsSystem::Cambridge) {
         for (int k = 1; k <= total; ++k) copy(k, k);
         return;
     }
