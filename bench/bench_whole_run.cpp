@@ -148,13 +148,13 @@ int weigh_example(const char* self, const char* dir, int threads) {
     set_example_period(m);
     read_example_sources(m);
     omp_set_num_threads(threads);
-    const RunVariables& r = m.run;
     SourceLists& L = m.lists;
     const auto start = Clock::now();
-    mklosweightsx(example::kNLOSW, cap::dLos, cap::nLosSeg, L.velocity, 1, r.NLV, m.weights.WTSV, example::kPWR);
-    mklosweightsx(example::kNLOSW, cap::dLos, cap::nLosSeg, L.gwork, 1, r.NLG, m.weights.WTSG, example::kPWR);
+    mklosweightsx(example::kNLOSW, cap::dLos, cap::nLosSeg, L.velocity, 1, m.velocity.NL, m.weights.WTSV,
+                  example::kPWR);
+    mklosweightsx(example::kNLOSW, cap::dLos, cap::nLosSeg, L.gwork, 1, m.glevel.NL, m.weights.WTSG, example::kPWR);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::fprintf(stderr, "%.6f %d %d\n", seconds, r.NLV, r.NLG);
+    std::fprintf(stderr, "%.6f %d %d\n", seconds, m.velocity.NL, m.glevel.NL);
     return 0;
 }
 

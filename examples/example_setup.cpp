@@ -42,8 +42,8 @@ void set_reading(RunModel& m) {
     s.NMIDHRG = example::kNMIDHR;
     s.ANDAYV = example::kANDAY;
     s.ANDAYG = example::kANDAY;
-    m.gridV.NT = example::kNT;
-    m.gridG.NT = example::kNT;
+    m.velocity.grid.NT = example::kNT;
+    m.glevel.grid.NT = example::kNT;
 }
 
 }  // namespace
@@ -63,8 +63,8 @@ void set_example_period(RunModel& m) {
     r.MJDcntr = example_jd_at(m, static_cast<double>(xc) + 0.5) - kMJDZero;
     r.MJDend = example_jd_at(m, r.XCend) - kMJDZero;
     m.settings.RRS = distance_answer(-example::kRRSSolarRadii);
-    r.RRSV = m.settings.RRS;
-    r.RRSG = m.settings.RRS;
+    m.velocity.RRS = m.settings.RRS;
+    m.glevel.RRS = m.settings.RRS;
 }
 
 void read_example_sources(RunModel& m) {

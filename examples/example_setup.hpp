@@ -17,8 +17,8 @@ double example_jd_at(const RunModel& m, double xc);
 // set_example_period - after start-up: the period of the example's rotation
 // as the dialog sets it for one rotation (the Carrington table re-based, the
 // reading window XCbeg..XCend half a rotation either side of the rotation,
-// the centre MJDcntr in its middle) and the reference distances RRS, RRSV,
-// RRSG.
+// the centre MJDcntr in its middle) and the reference distances: RRS and
+// that of each kind.
 void set_example_period(RunModel& m);
 
 // read_example_sources - the data files of the example in the working

@@ -399,7 +399,7 @@ int hour_of_entry(const std::vector<Hour>& hours, const SrcList& list, int i) {
 // The known wind's maps on the time grid: speeds in VMAP and VMAPD, the
 // density at the reference distance (n at 1 AU over RRS^2) in DMAP and DMAPV.
 void lay_wind(RunModel& m, const ExampleWind& wind) {
-    const TimeGrid& g = m.gridV;
+    const TimeGrid& g = m.velocity.grid;
     MapSet& M = m.maps;
     const float rrs2 = m.settings.RRS * m.settings.RRS;
     for (int t = 1; t <= g.NT; ++t)
@@ -425,7 +425,7 @@ struct ModelValues {
 };
 ModelValues forward_model(RunModel& m, const SrcList& list, int NL, int N_IN) {
     const RunSettings& s = m.settings;
-    const TimeGrid& g = m.gridV;
+    const TimeGrid& g = m.velocity.grid;
     LosWeights& W = m.weights;
     LosPoints& P = m.points;
     LosFactors& F = m.factors;
@@ -503,33 +503,32 @@ int main(int argc, char** argv) {
     lay_wind(m, wind);
     MapScratch& S = m.scratch;
     const ShiftWork work{S.VTMPV, m.maps.DTMP, S.XLTTMP, S.XLTMP, S.XLTMPT, S.DTMPT, S.smoother};
-    mkshiftdn0n(m.gridV, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, example::kSPEED, m.maps.VMAP, m.maps.DMAPV,
-                m.shift, cap::dRR, example::kCONR, example::kCONR, m.settings.VLL, m.settings.VUL, work);
+    mkshiftdn0n(m.velocity.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, example::kSPEED, m.maps.VMAP,
+                m.maps.DMAPV, m.shift, cap::dRR, example::kCONR, example::kCONR, m.settings.VLL, m.settings.VUL, work);
 
-    const RunVariables& r = m.run;
     const SourceLists& L = m.lists;
-    const ModelValues vlist = forward_model(m, L.velocity, r.NLV, r.N_INV);
-    const ModelValues glist = forward_model(m, L.gwork, r.NLG, r.N_ING);
+    const ModelValues vlist = forward_model(m, L.velocity, m.velocity.NL, m.velocity.N_IN);
+    const ModelValues glist = forward_model(m, L.gwork, m.glevel.NL, m.glevel.N_IN);
 
     // In-situ samples: the model speed at Earth from the velocity list, the
     // model density from the g-level list ((n r^2)^(2 PWG) for a 1-AU
     // density of 1), rounded as the file keeps them.
-    for (int j = 1; j <= r.N_INV; ++j) {
-        const int k = hour_of_entry(d.hours, L.velocity, r.NLV + j);
+    for (int j = 1; j <= m.velocity.N_IN; ++j) {
+        const int k = hour_of_entry(d.hours, L.velocity, m.velocity.NL + j);
         if (k < 0) continue;
         Hour& h = d.hours[static_cast<std::size_t>(k)];
-        h.speed = std::round(vlist.V[static_cast<std::size_t>(r.NLV + j - 1)] * 10.0f) / 10.0f;
+        h.speed = std::round(vlist.V[static_cast<std::size_t>(m.velocity.NL + j - 1)] * 10.0f) / 10.0f;
         h.speedRead = true;
     }
     double sum = 0.0;
     int n = 0;
-    for (int j = 1; j <= r.N_ING; ++j) {
-        const int k = hour_of_entry(d.hours, L.gwork, r.NLG + j);
+    for (int j = 1; j <= m.glevel.N_IN; ++j) {
+        const int k = hour_of_entry(d.hours, L.gwork, m.glevel.NL + j);
         if (k < 0) continue;
         Hour& h = d.hours[static_cast<std::size_t>(k)];
         const float rr = m.points.RPX_IN(j);
         const float density =
-            std::pow(glist.G[static_cast<std::size_t>(r.NLG + j - 1)], 1.0f / (2.0f * example::kPWG)) / (rr * rr);
+            std::pow(glist.G[static_cast<std::size_t>(m.glevel.NL + j - 1)], 1.0f / (2.0f * example::kPWG)) / (rr * rr);
         h.density = std::round(density * 100.0f) / 100.0f;
         h.densityRead = true;
         sum += h.density;
@@ -538,8 +537,8 @@ int main(int argc, char** argv) {
     if (n == 0) fail("no in-situ density sample was read back");
     const float den1au = static_cast<float>(sum / n);
 
-    set_sight_values(d.nagoya, L.velocity, r.NLV, vlist, den1au);
-    set_sight_values(d.ooty, L.gread, r.NLG, glist, den1au);
+    set_sight_values(d.nagoya, L.velocity, m.velocity.NL, vlist, den1au);
+    set_sight_values(d.ooty, L.gread, m.glevel.NL, glist, den1au);
     write_files(m, d, true);
     const int rotation = static_cast<int>(example::kRotation);
     write_example_wso_maps("wso", wind, rotation - kMapRotationsBefore, rotation + kMapRotationsAfter);

@@ -107,7 +107,7 @@ void ask_velocity_steps(RunModel& m) {
     askyn("Deconvolve V from one day to the next?$yes", day_to_day);
     if (day_to_day) {
         ask_days_per_step("Number of days to combine for velocity?", s.ANDAYV,
-                          grid_request(m.gridV.NT, m.run.bForecast));
+                          grid_request(m.velocity.grid.NT, m.run.bForecast));
         switch (velocity_system(m.run)) {
             case IpsSystem::EISCAT: s.NMIDHRV = -1; break;
             case IpsSystem::Ooty: s.NMIDHRV = -6; break;
@@ -116,7 +116,7 @@ void ask_velocity_steps(RunModel& m) {
         ask_integer_within("Number of hours from V UT midnight?", s.NMIDHRV, -kMostHourOffset, kMostHourOffset,
                            "hours from V UT midnight");
     }
-    ask_step_count("Number of velocity time values?$2$53", m.gridV.NT, s.ANDAYV, m.run.bForecast);
+    ask_step_count("Number of velocity time values?$2$53", m.velocity.grid.NT, s.ANDAYV, m.run.bForecast);
 }
 
 void ask_glevel_steps(RunModel& m) {
@@ -125,7 +125,7 @@ void ask_glevel_steps(RunModel& m) {
     askyn("Deconvolve G from one day to the next$yes", day_to_day);
     if (day_to_day) {
         ask_days_per_step("Number of days to combine for g-level?", s.ANDAYG,
-                          grid_request(m.gridG.NT, m.run.bForecast));
+                          grid_request(m.glevel.grid.NT, m.run.bForecast));
         switch (glevel_system(m.run)) {
             case IpsSystem::Nagoya:
             case IpsSystem::Gen: s.NMIDHRG = -9; break;
@@ -135,7 +135,7 @@ void ask_glevel_steps(RunModel& m) {
         ask_integer_within("Number of hours from g UT midnight?", s.NMIDHRG, -kMostHourOffset, kMostHourOffset,
                            "hours from g UT midnight");
     }
-    ask_step_count("Number of g-level time values?$2$53", m.gridG.NT, s.ANDAYG, m.run.bForecast);
+    ask_step_count("Number of g-level time values?$2$53", m.glevel.grid.NT, s.ANDAYG, m.run.bForecast);
 }
 
 void ask_velocity_limits(RunModel& m) {
@@ -157,8 +157,8 @@ void ask_velocity_limits(RunModel& m) {
     askr4(with_low("Anti-Earth minimum velocity at 1 AU?$", 0.0f, "$400.0$"), s.AEMINV);
     askr4(with_low("Angular distance from Earth to begin V limit?$", 90.0f, "$180.0$"), s.AEANGV);
     askr4("Maximum RA relative to Sun for V-data?$0$180$", s.XRLIMV);
-    askr4("V-map reference distance in AU (0=solar surface)?", m.run.RRSV);
-    m.run.RRSV = distance_answer(m.run.RRSV);
+    askr4("V-map reference distance in AU (0=solar surface)?", m.velocity.RRS);
+    m.velocity.RRS = distance_answer(m.velocity.RRS);
     askyn("Do you want to use a proxy map for velocity?", s.BVPROXY);
     askr4("Maximum upper limit for tomography velocity?", s.VLIM);
     askr4("Maximum lower limit for tomography velocity?", s.VLIL);
@@ -192,8 +192,8 @@ void ask_glevel_limits(RunModel& m) {
     askr4(with_low("Anti-Earth minimum density at 1 AU?$", 0.0f, "$4.0$"), s.AEMIND);
     askr4(with_low("Angular distance from Earth to begin D limit?$", 90.0f, "$180.0$"), s.AEANGD);
     askr4("Maximum RA relative to Sun for G-data?$0$180$", s.XRLIMG);
-    askr4("G-map reference distance in AU (0=solar surface)?", m.run.RRSG);
-    m.run.RRSG = distance_answer(m.run.RRSG);
+    askr4("G-map reference distance in AU (0=solar surface)?", m.glevel.RRS);
+    m.glevel.RRS = distance_answer(m.glevel.RRS);
     askyn("Do you want to use a proxy map for density?", s.BDPROXY);
     askr4("Maximum limit for G deconvolution?", s.GLIMP);
     askr4("Minimum limit for G deconvolution?", s.GLIMM);

@@ -45,8 +45,8 @@ void ask_substeps(std::string_view question, int steps, int& substeps) {
 // velocity grid's when only velocity is reconstructed).
 int series_steps(const RunModel& m) {
     const bool forecast = m.run.bForecast;
-    if (m.run.bGcon) return most_grid_steps(grid_request(m.gridG.NT, forecast), m.settings.ANDAYG);
-    return most_grid_steps(grid_request(m.gridV.NT, forecast), m.settings.ANDAYV);
+    if (m.run.bGcon) return most_grid_steps(grid_request(m.glevel.grid.NT, forecast), m.settings.ANDAYG);
+    return most_grid_steps(grid_request(m.velocity.grid.NT, forecast), m.settings.ANDAYV);
 }
 
 // The prompts of a high-resolution product ("nv3h" files or their base):

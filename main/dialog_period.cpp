@@ -140,8 +140,8 @@ PeriodBounds period_bounds(RunModel& m, std::int32_t now_year, float now_doy) {
     const float offset = static_cast<float>(m.run.NCoff);
     b.first = xmap_sc_pos(earth, year, doy, cap::nCar, m.JDCar.data()) + offset - 0.5f;
     b.last = std::max(xmap_sc_pos(earth, now_year, now_doy, cap::nCar, m.JDCar.data()) + offset - 1.0f, b.first);
-    m.run.RRSV = m.settings.RRS;
-    m.run.RRSG = m.settings.RRS;
+    m.velocity.RRS = m.settings.RRS;
+    m.glevel.RRS = m.settings.RRS;
     return b;
 }
 

@@ -56,7 +56,7 @@ void make_error_maps(RunModel& m) {
     const RunSettings& s = m.settings;
     MapSet& p = m.maps;
     const float cG = error_map_factor(s.CONDT, s.ANDAYG, s.CONRD);
-    error_maps(m, m.gridG, s.CONSTG, p.ANMAPD, p.AWTMAPD, m.scratch.DDT, cG);
+    error_maps(m, m.glevel.grid, s.CONSTG, p.ANMAPD, p.AWTMAPD, m.scratch.DDT, cG);
     const float cV = error_map_factor(s.CONVT, s.ANDAYV, s.CONRV);
-    error_maps(m, m.gridV, s.CONSTV, p.ANMAPV, p.AWTMAPV, m.scratch.VVT, cV);
+    error_maps(m, m.velocity.grid, s.CONSTV, p.ANMAPV, p.AWTMAPV, m.scratch.VVT, cV);
 }

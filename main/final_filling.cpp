@@ -26,13 +26,14 @@ struct KindSeries {
 
 KindSeries velocity_series(RunModel& m) {
     const RunSettings& s = m.settings;
-    return {m.gridV, m.maps.VMAP, s.AEMAXV, s.AEMINV, s.AEANGV, s.CONRV, s.CONVT / s.ANDAYV, m.maps.VZTMP};
+    return {m.velocity.grid, m.maps.VMAP, s.AEMAXV, s.AEMINV, s.AEANGV, s.CONRV, s.CONVT / s.ANDAYV, m.maps.VZTMP};
 }
 
 KindSeries density_series(RunModel& m) {
     const RunSettings& s = m.settings;
     const float r2 = s.RRS * s.RRS;
-    return {m.gridG, m.maps.DMAP, s.AEMAXD / r2, s.AEMIND / r2, s.AEANGD, s.CONRD, s.CONDT / s.ANDAYG, m.maps.DTMP};
+    return {m.glevel.grid, m.maps.DMAP, s.AEMAXD / r2, s.AEMIND / r2, s.AEANGD, s.CONRD, s.CONDT / s.ANDAYG,
+            m.maps.DTMP};
 }
 
 // The per-step fills of the three forms.
@@ -139,8 +140,9 @@ void fill_maps_completely(RunModel& m) {
     console_line("Before third filling");
     const KindSeries v = velocity_series(m);
     each_valid_step(m, v, &StepFills::completely);
-    fillwholet(whole_step_fill::kVelocity, 0, 0, m.gridV, static_cast<float>(m.gridV.NT) * s.CONSTV, m.maps.VMAP);
-    for (int t = 1; t <= m.gridV.NT; ++t) {
+    fillwholet(whole_step_fill::kVelocity, 0, 0, m.velocity.grid, static_cast<float>(m.velocity.grid.NT) * s.CONSTV,
+               m.maps.VMAP);
+    for (int t = 1; t <= m.velocity.grid.NT; ++t) {
         float lo = 0.0f, hi = 0.0f;
         arrr4getminmax(cap::nMap, &m.maps.VMAP(1, 1, t), lo, hi);
         console_line("VMAP N, amin and amax = ", t, lo, hi);
@@ -148,7 +150,8 @@ void fill_maps_completely(RunModel& m) {
     console_line("Before forth filling");
     const KindSeries d = density_series(m);
     each_valid_step(m, d, &StepFills::completely);
-    fillwholet(whole_step_fill::kDensity, 0, 0, m.gridG, static_cast<float>(m.gridG.NT) * s.CONSTG, m.maps.DMAP);
+    fillwholet(whole_step_fill::kDensity, 0, 0, m.glevel.grid, static_cast<float>(m.glevel.grid.NT) * s.CONSTG,
+               m.maps.DMAP);
     console_line("After forth filling");
 }
 
@@ -157,10 +160,10 @@ void carry_vmap_to_glevel_grid(RunModel& m, float width) {
         arrr4copy(cap::nMap * cap::NTmax, m.maps.VMAP.data(), m.maps.VMAPD.data());
         return;
     }
-    copyvtovdn(grid_copy::kFillHoles, m.gridG, m.gridV, width, m.maps.VMAP, m.maps.VMAPD, m.scratch.DTMPT,
+    copyvtovdn(grid_copy::kFillHoles, m.glevel.grid, m.velocity.grid, width, m.maps.VMAP, m.maps.VMAPD, m.scratch.DTMPT,
                m.scratch.VVT);
 }
 
 void scale_dmap(RunModel& m, float factor) {
-    arrr4timesconstant(-cap::nMap * m.gridG.NT, m.maps.DMAP.data(), factor, m.maps.DMAP.data());
+    arrr4timesconstant(-cap::nMap * m.glevel.grid.NT, m.maps.DMAP.data(), factor, m.maps.DMAP.data());
 }

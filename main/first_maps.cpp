@@ -28,23 +28,38 @@ constexpr int kProxyDensity = 2;
 constexpr int kSmoothFillMode = 3;  // gridsphere2d: smooth every cell, then fill
 constexpr int kG2DMode = 0;         // convertg2d: the fixed relation of code 2
 
-// The kind-dependent parts of the binning.
+// The observed values of the kind's working list.
+const Array1<float>& observed(const KindState& k) { return observed_values(k.list, k.kind); }
+
+// What the first maps of a kind take from the settings and the data model.
 struct BinKind {
-    bool velocity;
-    const SrcList& list;
-    int NL;
-    const TimeGrid& grid;
-    float XEHIGH;
-    bool on;
-    const char* label;   // "V loop " / "G loop "
-    const char* fields;  // " - S#, K, XCEV, XCintV" / " - S#, K, XCEG, XCintG"
+    const char* label;     // "V loop " / "G loop "
+    const char* fields;    // " - S#, K, XCEV, XCintV" / " - S#, K, XCEG, XCintG"
+    const char* map_name;  // "The VMAP" / "The DMAP"
+    float XEHIGH;          // XEHIGHV / XEHIGHG
+    bool proxy;            // BVPROXY / BDPROXY
+    int proxy_kind;        // ireadproxymapn kind
+    int NLOSW;             // NLOSWV / NLOSWG
+    float PWR;             // PWRV / PWRG
+    float CONR;            // CONRV / CONRD
+    MapSeries dev, pnt;    // VDEV, VPNT / GDEV, GPNT
 };
 
-void print_bin(const RunModel& m, const BinKind& k, const SourceBin& b) {
+BinKind bin_kind_of(const RunModel& m, const KindState& k) {
+    const RunSettings& s = m.settings;
+    const MapSet& M = m.maps;
+    if (k.is_velocity())
+        return {"V loop ", " - S#, K, XCEV, XCintV", "The VMAP", s.XEHIGHV, s.BVPROXY, kProxyVelocity, s.NLOSWV,
+                s.PWRV, s.CONRV, M.VDEV, M.VPNT};
+    return {"G loop ", " - S#, K, XCEG, XCintG", "The DMAP", s.XEHIGHG, s.BDPROXY, kProxyDensity, s.NLOSWG,
+            s.PWRG, s.CONRD, M.GDEV, M.GPNT};
+}
+
+void print_bin(const RunModel& m, const KindState& k, const BinKind& bk, const SourceBin& b) {
     static const RecordFormat line("(A,I4,A,2I6,2F10.3)");
     const float offset = static_cast<float>(m.run.NCoff);
     write_records(stdout, line,
-                  {std::string_view(k.label), b.t, std::string_view(k.fields), b.last - b.first + 1, b.last,
+                  {std::string_view(bk.label), b.t, std::string_view(bk.fields), b.last - b.first + 1, b.last,
                    offset + k.list.XCE(b.last), offset + k.grid.XCint(b.t + 1)});
 }
 
@@ -55,127 +70,104 @@ void print_min_max(const char* name, int t, const char* text, const MapSeries& s
 }
 
 // The map of a bin gridded from its sources' values (bad values skipped).
-void grid_sources(RunModel& m, const BinKind& k, const SourceBin& b, const MapSeries& map, const MapSeries& dev,
-                  const MapSeries& pnt) {
+void grid_sources(RunModel& m, const KindState& k, const BinKind& bk, const SourceBin& b) {
     RunSettings& s = m.settings;
     const int n = b.last - b.first + 1;
-    const Array1<float>& values = k.velocity ? k.list.VOBS : k.list.GOBS;
+    const Array1<float>& values = observed(k);
     float mean_lo = 0.0f, mean_hi = 0.0f, dev_lo = 0.0f, dev_hi = 0.0f;
     mapgrid(k.grid.XCbe(1, b.t), k.grid.XCbe(2, b.t), s.YLBEG, s.YLEND, s.NC, -n, &k.list.XC(b.first),
-            &k.list.YL(b.first), &values(b.first), s.NAV, s.DAV, cap::nLng, cap::nLat, &map(1, 1, b.t),
-            &dev(1, 1, b.t), &pnt(1, 1, b.t), mean_lo, mean_hi, dev_lo, dev_hi);
+            &k.list.YL(b.first), &values(b.first), s.NAV, s.DAV, cap::nLng, cap::nLat, &k.map(1, 1, b.t),
+            &bk.dev(1, 1, b.t), &bk.pnt(1, 1, b.t), mean_lo, mean_hi, dev_lo, dev_hi);
 }
 
-// Step 3: a velocity bin.
-void velocity_bin(RunModel& m, const BinKind& k, const SourceBin& b, int& valid_maps) {
+// The first map of a bin and its sources' line-of-sight weights: the proxy
+// map when asked, else the sources gridded onto the map. A gridded map with
+// a valid cell is smoothed and filled. Velocity maps keep this state in
+// VMAPHOLE as they are before smoothing. G-level maps are gridded g-levels
+// (kept in PPGMAP) converted to densities at the kind's reference distance;
+// their hole state is the density times RRS^2.
+void first_map(RunModel& m, const KindState& k, const BinKind& bk, const SourceBin& b, int& valid_maps) {
     const RunSettings& s = m.settings;
     MapSet& M = m.maps;
     const int t = b.t;
-    if (s.BVPROXY) {
-        ireadproxymapn(kProxyVelocity, static_cast<float>(m.run.NCoff) + m.gridV.XCint(t), cap::nLng, cap::nLat,
-                       &M.VMAP(1, 1, t));
-        print_min_max("The VMAP", t, " min and max after read is", M.VMAP);
+    if (bk.proxy) {
+        ireadproxymapn(bk.proxy_kind, static_cast<float>(m.run.NCoff) + k.grid.XCint(t), cap::nLng, cap::nLat,
+                       &k.map(1, 1, t));
+        if (k.is_velocity()) print_min_max(bk.map_name, t, " min and max after read is", k.map);
     }
-    const bool gridded = !map_has_valid_cell(M.VMAP, t);
-    if (gridded) grid_sources(m, k, b, M.VMAP, M.VDEV, M.VPNT);
-    mklosweightsx(s.NLOSWV, cap::dLos, cap::nLosSeg, k.list, b.first, b.last - b.first + 1, m.weights.WTSV, s.PWRV);
-    arrr4copy(cap::nMap, &M.VMAP(1, 1, t), &M.VMAPHOLE(1, 1, t));
-    const bool valid = map_has_valid_cell(M.VMAP, t);
+    const bool gridded = !map_has_valid_cell(k.map, t);
+    if (gridded) grid_sources(m, k, bk, b);
+    mklosweightsx(bk.NLOSW, cap::dLos, cap::nLosSeg, k.list, b.first, b.last - b.first + 1, k.W, bk.PWR);
+    arrr4copy(cap::nMap, &k.map(1, 1, t), k.is_velocity() ? &k.hole(1, 1, t) : &M.PPGMAP(1, 1, t));
+    if (gridded && !k.is_velocity())
+        convertg2d(kG2DMode, cap::nMap, &M.PPGMAP(1, 1, t), &k.map(1, 1, t), k.RRS, s.DEN1AU, s.PWG);
+    const bool valid = map_has_valid_cell(k.map, t);
     if (gridded && valid)
-        m.scratch.smoother.gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &M.VMAP(1, 1, t), s.CONRV,
-                                        kSmoothFillMode, 0.0f, 0.0f);
-    print_min_max("The VMAP", t, " min and max is", M.VMAP);
+        m.scratch.smoother.gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &k.map(1, 1, t), bk.CONR, kSmoothFillMode, 0.0f, 0.0f);
+    print_min_max(bk.map_name, t, " min and max is", k.map);
     if (valid) ++valid_maps;
+    if (!k.is_velocity()) arrr4timesconstant(-cap::nMap, &k.map(1, 1, t), s.RRS * s.RRS, &k.hole(1, 1, t));
 }
 
-// Step 4: a g-level bin.
-void glevel_bin(RunModel& m, const BinKind& k, const SourceBin& b, int& valid_maps) {
-    const RunSettings& s = m.settings;
-    MapSet& M = m.maps;
-    const int t = b.t;
-    if (s.BDPROXY)
-        ireadproxymapn(kProxyDensity, static_cast<float>(m.run.NCoff) + m.gridG.XCint(t), cap::nLng, cap::nLat,
-                       &M.DMAP(1, 1, t));
-    const bool gridded = !map_has_valid_cell(M.DMAP, t);
-    if (gridded) grid_sources(m, k, b, M.DMAP, M.GDEV, M.GPNT);
-    mklosweightsx(s.NLOSWG, cap::dLos, cap::nLosSeg, k.list, b.first, b.last - b.first + 1, m.weights.WTSG, s.PWRG);
-    arrr4copy(cap::nMap, &M.DMAP(1, 1, t), &M.PPGMAP(1, 1, t));
-    if (gridded) {
-        convertg2d(kG2DMode, cap::nMap, &M.PPGMAP(1, 1, t), &M.DMAP(1, 1, t), m.run.RRSG, s.DEN1AU, s.PWG);
-        if (map_has_valid_cell(M.DMAP, t))
-            m.scratch.smoother.gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &M.DMAP(1, 1, t), s.CONRD,
-                                            kSmoothFillMode, 0.0f, 0.0f);
-    }
-    print_min_max("The DMAP", t, " min and max is", M.DMAP);
-    if (map_has_valid_cell(M.DMAP, t)) ++valid_maps;
-    arrr4timesconstant(-cap::nMap, &M.DMAP(1, 1, t), s.RRS * s.RRS, &M.DMAPHOLE(1, 1, t));
-}
-
-// Step 2 for one kind: returns the last binned source; counts the steps whose
-// first map has a valid cell.
-int bin_kind(RunModel& m, const BinKind& k, int& valid_maps) {
-    return bin_edges(k.list, k.NL, k.grid, k.XEHIGH, k.on, [&](const SourceBin& b) {
+// The bins of a kind with their first maps: returns the last binned source;
+// counts the steps whose first map has a valid cell.
+int bin_kind(RunModel& m, const KindState& k, int& valid_maps) {
+    const BinKind bk = bin_kind_of(m, k);
+    return bin_edges(k.list, k.NL, k.grid, bk.XEHIGH, kind_on(m, k), [&](const SourceBin& b) {
         if (b.last < b.first) return;  // an empty bin: its map stays as it is
-        print_bin(m, k, b);
-        if (k.velocity)
-            velocity_bin(m, k, b, valid_maps);
-        else
-            glevel_bin(m, k, b, valid_maps);
+        print_bin(m, k, bk, b);
+        first_map(m, k, bk, b, valid_maps);
     });
 }
 
-// Step 5.4: the velocity maps of a run without the velocity reconstruction.
-void velocity_off_maps(RunModel& m) {
-    MapSet& M = m.maps;
-    const int n = m.gridV.NT * cap::nMap;
-    arrr4constant(n, m.settings.SPEED, M.VMAP.data());
-    arrr4copy(n, M.VMAP.data(), M.VMAPHOLE.data());
-    arrr4copy(n, M.VMAP.data(), M.DMAPV.data());
-    float lo = 0.0f, hi = 0.0f;
-    arrr4getminmax(cap::nMap, &M.VMAP(1, 1, m.gridV.NT), lo, hi);
-    console_line("All", m.gridV.NT, " VMAPs beginning with .not. bVcon are", hi);
-}
-
-// Step 5.5: the density maps of a run without the g-level reconstruction: the
-// density of a g-level of 1.
-void glevel_off_maps(RunModel& m) {
+// The maps of a kind that is not reconstructed: speeds of SPEED everywhere,
+// or the density of a g-level of 1 at the kind's reference distance; the
+// same in the hole state and in the series carried to the other grid (DMAPV
+// / VMAPD).
+void kind_off_maps(RunModel& m, const KindState& k) {
     const RunSettings& s = m.settings;
     MapSet& M = m.maps;
-    const int n = m.gridG.NT * cap::nMap;
-    arrr4constant(n, 1.0f, M.DMAP.data());
-    arrr4copy(n, M.DMAP.data(), M.PPGMAP.data());
-    convertg2d(kG2DMode, n, M.PPGMAP.data(), M.DMAP.data(), m.run.RRSG, s.DEN1AU, s.PWG);
-    arrr4copy(n, M.DMAP.data(), M.DMAPHOLE.data());
-    arrr4copy(n, M.DMAP.data(), M.VMAPD.data());
+    const int n = k.grid.NT * cap::nMap;
+    if (k.is_velocity()) {
+        arrr4constant(n, s.SPEED, k.map.data());
+    } else {
+        arrr4constant(n, 1.0f, k.map.data());
+        arrr4copy(n, k.map.data(), M.PPGMAP.data());
+        convertg2d(kG2DMode, n, M.PPGMAP.data(), k.map.data(), k.RRS, s.DEN1AU, s.PWG);
+    }
+    arrr4copy(n, k.map.data(), k.hole.data());
+    arrr4copy(n, k.map.data(), k.is_velocity() ? M.DMAPV.data() : M.VMAPD.data());
     float lo = 0.0f, hi = 0.0f;
-    arrr4getminmax(cap::nMap, &M.DMAP(1, 1, m.gridG.NT), lo, hi);
-    console_line("All", m.gridG.NT, " DMAPs beginning with .not. bGcon are", hi);
+    arrr4getminmax(cap::nMap, &k.map(1, 1, k.grid.NT), lo, hi);
+    console_line("All", k.grid.NT, k.is_velocity() ? " VMAPs beginning with .not. bVcon are"
+                                                   : " DMAPs beginning with .not. bGcon are",
+                 hi);
 }
 
-void all_filled_message(const char* what) {
-    console_line();
-    console_line(std::string("The ") + what + " arrays all needed to be filled with valid values.");
-    console_line();
-}
-
-// Step 5: constant maps where no data exist, the in-situ weights and the maps
-// of a kind that is off.
+// Constant maps where no data exist, the in-situ weights and the maps of a
+// kind that is off.
 void fallbacks(RunModel& m, int valid_v, int valid_g) {
     const RunSettings& s = m.settings;
-    const RunVariables& r = m.run;
-    MapSet& M = m.maps;
-    if (valid_v == 0 && !s.BVPROXY) {
-        arrr4constant(m.gridV.NT * cap::nMap, kFirstSpeed, M.VMAP.data());
-        all_filled_message("velocity");
+    const struct {
+        const KindState& k;
+        int valid;
+        float value;       // the constant of a kind without a valid first map
+        const char* what;  // its message
+    } kinds[] = {
+        {m.velocity, valid_v, kFirstSpeed, "velocity"},
+        {m.glevel, valid_g, s.DEN1AU * R1AU / m.glevel.RRS, "density"},
+    };
+    for (const auto& c : kinds) {
+        if (c.valid != 0 || bin_kind_of(m, c.k).proxy) continue;
+        arrr4constant(c.k.grid.NT * cap::nMap, c.value, c.k.map.data());
+        console_line();
+        console_line(std::string("The ") + c.what + " arrays all needed to be filled with valid values.");
+        console_line();
     }
-    if (valid_g == 0 && !s.BDPROXY) {
-        arrr4constant(m.gridG.NT * cap::nMap, s.DEN1AU * R1AU / r.RRSG, M.DMAP.data());
-        all_filled_message("density");
-    }
-    if (r.bInsituV) arrr4constant(r.N_INV, kInsituWeight, m.weights.WTSV_IN.data());
-    if (r.bFitD) arrr4constant(r.N_ING, kInsituWeight, m.weights.WTSD_IN.data());
-    if (!r.bVcon) velocity_off_maps(m);
-    if (!r.bGcon) glevel_off_maps(m);
+    for (const KindState* k : {&m.velocity, &m.glevel})
+        if (insitu_used(m, *k)) arrr4constant(k->N_IN, kInsituWeight, k->W_IN.data());
+    for (const KindState* k : {&m.velocity, &m.glevel})
+        if (!kind_on(m, *k)) kind_off_maps(m, *k);
 }
 
 // The good sources i of first..last (value neither bad nor 0, in use), and the
@@ -197,7 +189,7 @@ GoodSources good_sources(const Array1<float>& values, const Array1<std::int32_t>
     return g;
 }
 
-// Step 6.3 / 6.4: too few good IPS sources of a kind put all of them out of use.
+// Too few good IPS sources of a kind put all of them out of use.
 void too_few_remote(const char* kind, GoodSources& g, int minimum, Array1<std::int32_t> flags, int NL) {
     if (g.count >= minimum) return;
     static const RecordFormat line("(A,I3,A)");
@@ -209,50 +201,44 @@ void too_few_remote(const char* kind, GoodSources& g, int minimum, Array1<std::i
     g.count = 0;
 }
 
+// The good IPS sources and in-situ samples of a kind.
 struct GoodCounts {
-    GoodSources g, v, in_d, in_v;
+    GoodSources ips, insitu;
 };
 
-// Step 6: sources outside the binned period removed; too few good sources.
-GoodCounts remove_unbinned(RunModel& m) {
+// IPS sources of a kind after its binned period removed (every bin starts at
+// the first source, so none lies before it); too few good IPS sources put
+// out of use.
+GoodCounts remove_unbinned(RunModel& m, const KindState& k) {
     const RunSettings& s = m.settings;
-    const RunVariables& r = m.run;
-    SourceLists& L = m.lists;
+    const Array1<float>& values = observed(k);
     const float bad = badr4();
-    for (int i = r.NLGEND + 1; i <= r.NLG; ++i) {
-        L.gwork.GOBS(i) = bad;
-        L.NBSG(i) = 0;
-    }
-    // Every velocity bin starts at the first source, so no velocity source
-    // lies before the binned period: only those after it are removed.
-    for (int i = r.NLVEND + 1; i <= r.NLV; ++i) {
-        L.velocity.VOBS(i) = bad;
-        L.NBSV(i) = 0;
+    for (int i = k.NLEND + 1; i <= k.NL; ++i) {
+        values(i) = bad;
+        k.NBS(i) = 0;
     }
     GoodCounts c;
-    c.g = good_sources(L.gwork.GOBS, L.NBSG, 1, r.NLG);
-    too_few_remote("g-level", c.g, s.NLGMIN, L.NBSG, r.NLG);
-    c.v = good_sources(L.velocity.VOBS, L.NBSV, 1, r.NLV);
-    too_few_remote("velocity", c.v, s.NLVMIN, L.NBSV, r.NLV);
-    c.in_d = good_sources(L.gwork.GOBS, L.NBSG, r.NLG + 1, r.NLG + r.N_ING);
-    c.in_v = good_sources(L.velocity.VOBS, L.NBSV, r.NLV + 1, r.NLV + r.N_INV);
+    c.ips = good_sources(values, k.NBS, 1, k.NL);
+    too_few_remote(k.is_velocity() ? "velocity" : "g-level", c.ips, k.is_velocity() ? s.NLVMIN : s.NLGMIN, k.NBS,
+                   k.NL);
+    c.insitu = good_sources(values, k.NBS, k.NL + 1, k.total());
     return c;
 }
 
 // A kind left without any usable source (no good IPS source and no in-situ
 // sample it weighs) cannot be reconstructed: it is switched off with its
 // message and its constant maps; the run stops when neither kind remains.
-void switch_off_empty_kinds(RunModel& m, const GoodCounts& c) {
+void switch_off_empty_kinds(RunModel& m, const GoodCounts& cv, const GoodCounts& cg) {
     RunVariables& r = m.run;
     const bool was_v = r.bVcon, was_g = r.bGcon;
-    if (r.bVcon && c.v.count == 0 && (!r.bInsituV || c.in_v.count == 0)) switch_off_kind(m, true);
-    if (r.bGcon && c.g.count == 0 && (!r.bFitD || c.in_d.count == 0)) switch_off_kind(m, false);
+    if (r.bVcon && cv.ips.count == 0 && (!r.bInsituV || cv.insitu.count == 0)) switch_off_kind(m, m.velocity);
+    if (r.bGcon && cg.ips.count == 0 && (!r.bFitD || cg.insitu.count == 0)) switch_off_kind(m, m.glevel);
     if (!r.bVcon && !r.bGcon) stop_without_sources();
-    if (was_v && !r.bVcon) velocity_off_maps(m);
-    if (was_g && !r.bGcon) glevel_off_maps(m);
+    if (was_v && !r.bVcon) kind_off_maps(m, m.velocity);
+    if (was_g && !r.bGcon) kind_off_maps(m, m.glevel);
 }
 
-// Step 7.1: the last good source of a list.
+// The last good source of a list.
 void report_last(const char* heading, const char* label, const SrcList& l, const Array1<float>& values, int i) {
     if (i == 0) return;
     static const RecordFormat head("(1X,A)");
@@ -270,84 +256,80 @@ void report_count(const char* text, int n) {
     say("vornt_20n_inp", "I", "Info", buf);
 }
 
-// Step 7.
-void reports(RunModel& m, const GoodCounts& c) {
-    RunVariables& r = m.run;
-    const SourceLists& L = m.lists;
-    if (r.bGcon)
-        report_last("The last IPS g-value was:", " IPS g-level =", L.gwork, L.gwork.GOBS, c.g.last);
-    if (r.bFitD)
-        report_last("The last good in-situ density value was:", " In-situ density =", L.gwork, L.gwork.GOBS,
-                    c.in_d.last);
-    if (r.bVcon)
-        report_last("The last good IPS velocity value was:", " IPS velocity =", L.velocity, L.velocity.VOBS,
-                    c.v.last);
-    if (r.bInsituV)
-        report_last("The last good in-situ velocity value was:", " In-situ velocity =", L.velocity,
-                    L.velocity.VOBS, c.in_v.last);
+// The last good sources of each kind, the uniform first wind and the counts
+// of good sources.
+void reports(RunModel& m, const GoodCounts& cv, const GoodCounts& cg) {
+    const struct {
+        const KindState& k;
+        const GoodCounts& c;
+        const char *ips_heading, *ips_label, *insitu_heading, *insitu_label;
+    } kinds[] = {
+        {m.glevel, cg, "The last IPS g-value was:", " IPS g-level =", "The last good in-situ density value was:",
+         " In-situ density ="},
+        {m.velocity, cv, "The last good IPS velocity value was:", " IPS velocity =",
+         "The last good in-situ velocity value was:", " In-situ velocity ="},
+    };
+    for (const auto& c : kinds) {
+        if (kind_on(m, c.k)) report_last(c.ips_heading, c.ips_label, c.k.list, observed(c.k), c.c.ips.last);
+        if (insitu_used(m, c.k))
+            report_last(c.insitu_heading, c.insitu_label, c.k.list, observed(c.k), c.c.insitu.last);
+    }
     // The velocity reconstruction always starts from a uniform wind; gridded
     // or proxy speeds live on only in VMAPHOLE.
-    arrr4constant(m.gridV.NT * cap::nMap, kFirstSpeed, m.maps.VMAP.data());
-    r.nGoodG = c.g.count;
-    r.nGoodV = c.v.count;
-    r.nGoodInD = c.in_d.count;
-    r.nGoodInV = c.in_v.count;
+    arrr4constant(m.velocity.grid.NT * cap::nMap, kFirstSpeed, m.velocity.map.data());
+    m.glevel.nGood = cg.ips.count;
+    m.velocity.nGood = cv.ips.count;
+    m.glevel.nGoodIn = cg.insitu.count;
+    m.velocity.nGoodIn = cv.insitu.count;
     console_line();
-    report_count(" # good g-level observations   ", r.nGoodG);
-    report_count(" # good V observations         ", r.nGoodV);
-    report_count(" # good in-situ D observations ", r.nGoodInD);
-    report_count(" # good in-situ V observations ", r.nGoodInV);
+    report_count(" # good g-level observations   ", m.glevel.nGood);
+    report_count(" # good V observations         ", m.velocity.nGood);
+    report_count(" # good in-situ D observations ", m.glevel.nGoodIn);
+    report_count(" # good in-situ V observations ", m.velocity.nGoodIn);
 }
 
-// Step 8: the first filling and the first traceback matrices.
+// The first filling and the first traceback matrices.
 void first_filling(RunModel& m) {
     const RunSettings& s = m.settings;
     MapSet& M = m.maps;
     MapScratch& S = m.scratch;
     const FillChain cd = dmap_chain(m), cv = vmap_chain(m);
-    fillwholet(0, 0, 0, m.gridG, cd.W, M.DMAP);
-    fillwholet(1, 0, 0, m.gridV, cv.W, M.VMAP);
+    fillwholet(0, 0, 0, m.glevel.grid, cd.W, M.DMAP);
+    fillwholet(1, 0, 0, m.velocity.grid, cv.W, M.VMAP);
     if (same_time_grid(m))
         arrr4copy(static_cast<int>(M.DMAP.size()), M.DMAP.data(), M.DMAPV.data());
     else
-        copydtodvn(1, m.gridV, m.gridG, s.CONSTG, M.DMAP, M.DMAPV, S.VTMPT, S.DDT);
-    if (s.BVPROXY) fillwholet(1, 0, 0, m.gridV, cv.W, M.DMAPV);
+        copydtodvn(1, m.velocity.grid, m.glevel.grid, s.CONSTG, M.DMAP, M.DMAPV, S.VTMPT, S.DDT);
+    if (s.BVPROXY) fillwholet(1, 0, 0, m.velocity.grid, cv.W, M.DMAPV);
     if (s.BDPROXY) {
         if (same_time_grid(m))
             arrr4copy(static_cast<int>(M.VMAP.size()), M.VMAP.data(), M.VMAPD.data());
         else
-            copyvtovdn(1, m.gridG, m.gridV, s.CONSTV, M.VMAP, M.VMAPD, S.DTMPT, S.VVT);
-        fillwholet(1, 0, 0, m.gridG, cd.W, M.VMAPD);
+            copyvtovdn(1, m.glevel.grid, m.velocity.grid, s.CONSTV, M.VMAP, M.VMAPD, S.DTMPT, S.VVT);
+        fillwholet(1, 0, 0, m.glevel.grid, cd.W, M.VMAPD);
     }
     if (!s.BVPROXY) {
-        fillmaptn(0, m.gridV, s.CONSTV, M.VMAP);
+        fillmaptn(0, m.velocity.grid, s.CONSTV, M.VMAP);
         fill_space_time(dmapv_chain(m), M.DMAPV);
         fill_space_time(cv, M.VMAP);
     }
     const ShiftWork work{S.VTMPV, M.DTMP, S.XLTTMP, S.XLTMP, S.XLTMPT, S.DTMPT, S.smoother};
-    mkshiftdn0n(m.gridV, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAP, M.DMAPV, m.shift, cap::dRR,
-                s.CONRV, s.CONRD, s.VLL, s.VUL, work);
+    mkshiftdn0n(m.velocity.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAP, M.DMAPV, m.shift,
+                cap::dRR, s.CONRV, s.CONRD, s.VLL, s.VUL, work);
 }
 
 }  // namespace
 
 void binning_phase(RunModel& m) {
-    RunVariables& r = m.run;
-    const RunSettings& s = m.settings;
-    console_line("NLVEND =", r.NLV, "NLGEND =", r.NLG);
+    console_line("NLVEND =", m.velocity.NL, "NLGEND =", m.glevel.NL);
     int valid_v = 0, valid_g = 0;
-    r.NLVEND = bin_kind(m,
-                        {true, m.lists.velocity, r.NLV, m.gridV, s.XEHIGHV, r.bVcon, "V loop ",
-                         " - S#, K, XCEV, XCintV"},
-                        valid_v);
-    r.NLGEND = bin_kind(m,
-                        {false, m.lists.gwork, r.NLG, m.gridG, s.XEHIGHG, r.bGcon, "G loop ",
-                         " - S#, K, XCEG, XCintG"},
-                        valid_g);
+    m.velocity.NLEND = bin_kind(m, m.velocity, valid_v);
+    m.glevel.NLEND = bin_kind(m, m.glevel, valid_g);
     fallbacks(m, valid_v, valid_g);
-    const GoodCounts c = remove_unbinned(m);
-    switch_off_empty_kinds(m, c);
-    reports(m, c);
+    const GoodCounts cg = remove_unbinned(m, m.glevel);
+    const GoodCounts cv = remove_unbinned(m, m.velocity);
+    switch_off_empty_kinds(m, cv, cg);
+    reports(m, cv, cg);
     first_filling(m);
     std::fflush(stdout);
 }

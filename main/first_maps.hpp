@@ -19,7 +19,7 @@ struct SourceBin {
 // XE(k) <= XEHIGH and either (kind_on and XCE(k) > XCint(t + 2)) or k > NL;
 // source k is then examined again for the next step. Calls bin(SourceBin) for
 // every bin, empty bins included (last = first - 1), in step order, and
-// returns the last source of the last step's bin (NLVEND / NLGEND; 0 when it
+// returns the last source of the last step's bin (the kind's NLEND; 0 when it
 // holds none). Sources after it belong to no bin.
 template <class F>
 int bin_edges(const SrcList& list, int NL, const TimeGrid& grid, float XEHIGH, bool kind_on, F&& bin) {

@@ -2,21 +2,24 @@
 // sources that turn the first maps into the final velocity and density map
 // series.
 //
-// Each pass p = 0..NITERT (iteration_pass), in order:
-//   velocity part (bVcon): positions of the velocity sources through the
-//     current traceback matrices, the shift matrix's factors at the points,
-//     model speeds, removal of the sources without a model, ratios and
-//     convergence, the divergence warning, the map update and the clamp of
-//     VMAP into [VLL, VUL];
-//   filling before the g-level part (fill_before_glevel; skipped in pass 0
-//     when a density proxy map is used);
-//   g-level part (bGcon): the traceback matrices on the g-level grid, the
-//     positions and density factors of the g-level sources, model g-levels,
-//     the observed g-values (glevel_observed), removal, ratios, the update and
-//     the clamp of DMAP;
-//   between passes (not after the last): the refits of the 1-AU density and
-//     the G-level mean (refit_to_insitu) and the refilling of the maps with
-//     the velocity-grid traceback matrices (refill_between_passes).
+// Each pass p = 0..NITERT (iteration_pass) runs kind_pass for the velocity
+// kind (when bVcon), fill_before_glevel (skipped in pass 0 when a density
+// proxy map is used), and kind_pass for the g-level kind (when bGcon). One
+// kind_pass, on the kind's bundle (main/kind_state.hpp), in order:
+//   the maps the model is taken from (velocity: with BGMV2 the densities
+//     derived from the speeds; g-level: the traceback matrices on the g-level
+//     grid, then with BVMV2 the speeds derived from the densities);
+//   the positions of the kind's sources through the traceback matrices and
+//     the shift matrix's factors at them;
+//   the model values (velocity: speeds; g-level: g-level measures, then the
+//     observed g-values of glevel_observed);
+//   removal of the sources without a weight or a model, the ratios and their
+//     convergence, the pass's summed ratio and the divergence warning;
+//   the map update and the clamp of the kind's maps (VMAP into [VLL, VUL],
+//     DMAP into [DLL, DUL] / RRS^2 of the g-level kind).
+// Between passes (not after the last): the refits of the 1-AU density and
+// the G-level mean (refit_to_insitu) and the refilling of the maps with the
+// velocity-grid traceback matrices (refill_between_passes).
 // The last pass keeps the maps before the clamp (VMAPHOLE, DMAPHOLE) and
 // writes the listings asked for (model sources, lines of sight).
 // A kind left without any source in use before its map update is switched
@@ -34,10 +37,10 @@ void iteration_phase(RunModel& m);
 // steps between passes.
 void iteration_pass(RunModel& m, int p, bool last);
 
-// The parts of a pass.
-void velocity_part(RunModel& m, int p, bool last);
+// The parts of a pass: kind_pass for the velocity kind, the filling before the
+// g-level kind, kind_pass for the g-level kind.
+void kind_pass(RunModel& m, KindState& kind, int p, bool last);
 void fill_before_glevel(RunModel& m, int p);
-void glevel_part(RunModel& m, int p, bool last);
 
 // refit_to_insitu - between passes: with bFitD the 1-AU density DEN1AU, then
 // with bFitGmean the G-level mean GMEAN, each the mean over the in-situ
@@ -59,7 +62,7 @@ float gmean_mapping(float g, float GMEAN, float GLIMM, float GLIMP);
 // above 0.
 float insitu_glevel(float n, float r, float DEN1AU, float PWG);
 
-// glevel_observed - the observed g-values GOBSS of the NLG + N_ING g-level
+// glevel_observed - the observed g-values GOBSS of the NL + N_IN g-level
 // sources: the IPS g-level, or the g-value of an in-situ density at its
 // traced distance RPX_IN; with bFitD the G-level mean mapping for sources in
 // use. A bad value (or an in-situ density not above 0) gives GOBSS bad and
@@ -78,7 +81,7 @@ void shift_factors_at_points(const RunModel& m, const TimeGrid& grid, const floa
 // kind_in_use - whether the kind (velocity or g-level) has a source in use;
 // a kind without any is switched off (bVcon or bGcon false) with its message,
 // and the run stops (status 0) when neither kind remains.
-bool kind_in_use(RunModel& m, bool velocity);
+bool kind_in_use(RunModel& m, const KindState& kind);
 
 // Whether the summed ratio R of pass p is diverging: p >= 2, R above the
 // previous pass's by more than 0.05 R and above the one before by more than

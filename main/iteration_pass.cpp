@@ -1,5 +1,6 @@
-// iteration_pass.cpp - one reconstruction pass: the velocity part, the filling
-// before the g-level part, and the g-level part.
+// iteration_pass.cpp - one reconstruction pass: the pass of the velocity
+// kind, the filling before the g-level kind, and the pass of the g-level kind,
+// both kinds through the one routine kind_pass.
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -56,12 +57,13 @@ void warn_if_diverging(const float* history, int p, const char* kind) {
 }
 
 // mk_v2dn / mk_d2vn / deneq3 with the density's reference distance and the
-// fall-off power: the derived densities are densities at RRSG, and the
-// equatorial density is taken back to 1 AU by the same power.
+// fall-off power: the derived densities are densities at the g-level kind's
+// reference distance, and the equatorial density is taken back to 1 AU by
+// the same power.
 struct DensityDistance {
     float R, P;
 };
-DensityDistance density_distance(const RunModel& m) { return {m.run.RRSG, m.settings.FALLOFFD}; }
+DensityDistance density_distance(const RunModel& m) { return {m.glevel.RRS, m.settings.FALLOFFD}; }
 
 // A series derived on one kind's grid carried onto the other kind's grid into
 // `target`: a plain copy when the grids are the same, else the copy routine
@@ -76,36 +78,36 @@ void carry_derived(RunModel& m, bool onto_glevel, const MapSeries& derived, cons
         return;
     }
     if (onto_glevel)
-        copyvtovdn(1, m.gridG, m.gridV, s.CONSTV, derived, via, S.DTMPT, S.VVT);
+        copyvtovdn(1, m.glevel.grid, m.velocity.grid, s.CONSTV, derived, via, S.DTMPT, S.VVT);
     else
-        copydtodvn(1, m.gridV, m.gridG, s.CONSTG, derived, via, S.VTMPT, S.DDT);
+        copydtodvn(1, m.velocity.grid, m.glevel.grid, s.CONSTG, derived, via, S.VTMPT, S.DDT);
     arrr4copy(n, via.data(), target.data());
 }
 
-// 2.1: DMAP derived from VMAP under mv^2 = constant (through DMAPV).
+// DMAP derived from VMAP under mv^2 = constant (through DMAPV).
 void density_from_speed(RunModel& m, bool last) {
     RunVariables& r = m.run;
     MapSet& M = m.maps;
     const DensityDistance d = density_distance(m);
-    r.SPEEDEQ = veleq3(m.gridV.NT, M.VMAP);
+    r.SPEEDEQ = veleq3(m.velocity.grid.NT, M.VMAP);
     console_line("Solar equatorial mv^2 = constant value SPEEDEQ =", r.SPEEDEQ);
-    for (int t = 1; t <= m.gridV.NT; ++t)
+    for (int t = 1; t <= m.velocity.grid.NT; ++t)
         mk_v2dn(cap::nMap, &M.VMAP(1, 1, t), &M.DMAPV(1, 1, t), r.SPEEDEQ, m.settings.DEN1AU, d.P, d.R);
     carry_derived(m, true, M.DMAPV, M.VMAPD, M.DMAP);
-    if (last) arrr4copy(m.gridG.NT * cap::nMap, M.DMAP.data(), M.DMAPHOLE.data());
+    if (last) arrr4copy(m.glevel.grid.NT * cap::nMap, M.DMAP.data(), M.DMAPHOLE.data());
 }
 
-// 4.2: VMAP derived from DMAP under mv^2 = constant (through VMAPD).
+// VMAP derived from DMAP under mv^2 = constant (through VMAPD).
 void speed_from_density(RunModel& m, bool last) {
     RunVariables& r = m.run;
     MapSet& M = m.maps;
     const DensityDistance d = density_distance(m);
-    r.DENEQ = deneq3(m.gridG.NT, M.DMAP, d.R, d.P);
+    r.DENEQ = deneq3(m.glevel.grid.NT, M.DMAP, d.R, d.P);
     console_line("Solar equatorial mv^2 = constant value DENEQ =", r.DENEQ);
-    for (int t = 1; t <= m.gridG.NT; ++t)
+    for (int t = 1; t <= m.glevel.grid.NT; ++t)
         mk_d2vn(cap::nMap, &M.DMAP(1, 1, t), &M.VMAPD(1, 1, t), r.DENEQ, m.settings.SPEED, d.P, d.R);
     carry_derived(m, false, M.VMAPD, M.DMAPV, M.VMAP);
-    if (last) arrr4copy(m.gridV.NT * cap::nMap, M.VMAP.data(), M.VMAPHOLE.data());
+    if (last) arrr4copy(m.velocity.grid.NT * cap::nMap, M.VMAP.data(), M.VMAPHOLE.data());
 }
 
 // The last pass keeps each step's map before the clamp; then the valid cells
@@ -115,6 +117,76 @@ void keep_and_clamp(const MapSeries& map, const MapSeries& hole, int nT, bool la
         if (last) arrr4copy(cap::nMap, &map(1, 1, t), &hole(1, 1, t));
         arrr4setminmax(-cap::nMap, &map(1, 1, t), low, high);
     }
+}
+
+// What a pass does differently for the two kinds, besides the routines of
+// maps_before_model, model_values and update_maps.
+struct PassKind {
+    int number;                 // FixModeltdn and writem_scomp8: 1 velocity, 2 g-level
+    int los_listing;            // writelosmapvg_in: 0 velocity, 1 g-level
+    float power;                // PWV / PWG
+    float& SIG;                 // convergence measure VSIG / GSIG
+    float no_model;             // model value of a removed source: SPEED / a g-level of 1
+    int limit_pass;             // the pass that removes deviant sources, LIMITOV / LIMITOG
+    std::string& listing_name;  // CSTRVNAME / CSTRGNAME
+    const char* label;          // the divergence warning's name of the kind
+    float low, high;            // the clamp of the maps: [VLL, VUL] / [DLL, DUL] / RRS^2
+};
+
+PassKind pass_kind(RunModel& m, const KindState& k) {
+    RunSettings& s = m.settings;
+    if (k.is_velocity())
+        return {1, kVelocityListing, s.PWV, s.VSIG, s.SPEED, s.LIMITOV, m.texts.CSTRVNAME, "VELOCITY", s.VLL, s.VUL};
+    const float rrs2 = k.RRS * k.RRS;
+    return {2, kGLevelListing, s.PWG, s.GSIG, kNoModelGLevel, s.LIMITOG, m.texts.CSTRGNAME, "DENSITY", DLL / rrs2,
+            DUL / rrs2};
+}
+
+// The maps the kind's model is taken from. Velocity: with BGMV2 the density
+// maps derived from the speeds. G-level: the traceback matrices on the
+// g-level grid, then with BVMV2 the speed maps derived from the densities.
+void maps_before_model(RunModel& m, const KindState& k, bool last) {
+    const RunSettings& s = m.settings;
+    if (k.is_velocity()) {
+        if (s.BGMV2) density_from_speed(m, last);
+        return;
+    }
+    MapSet& M = m.maps;
+    MapScratch& S = m.scratch;
+    const ShiftWork work{S.VTMP, M.DTMP, S.XLTTMP, S.XLTMP, S.XLTMPT, S.DTMPT, S.smoother};
+    mkshiftdn0n(k.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAPD, M.DMAP, m.shift, cap::dRR,
+                s.CONRV, s.CONRD, s.VLL, s.VUL, work);
+    if (s.BVMV2) speed_from_density(m, last);
+}
+
+// The model values of the kind's sources (velocity: speeds from VMAP and
+// DMAPV; g-level: g-level measures from DMAP, then the observed g-values they
+// are compared with).
+void model_values(RunModel& m, const KindState& k) {
+    const RunSettings& s = m.settings;
+    MapSet& M = m.maps;
+    if (k.is_velocity()) {
+        mkvmodeltd_in(k.grid, k.list.XE, m.points, m.factors, m.weights, s.PWV, k.NL, k.N_IN, M.VMAP, M.DMAPV, s.RRS,
+                      k.MOD);
+        return;
+    }
+    MkGModeltd_in(k.grid, m.points, m.factors, m.weights, s.PWG, s.DEN1AU, k.NL, k.N_IN, M.DMAP, s.RRS, k.MOD,
+                  m.lists.GMWTI);
+    glevel_observed(m);
+}
+
+// The kind's map update from the ratios of its sources in use.
+void update_maps(RunModel& m, const KindState& k, int remove) {
+    RunSettings& s = m.settings;
+    const LosPoints& P = m.points;
+    SourceLists& L = m.lists;
+    if (k.is_velocity())
+        mkvmaptdn0n_in(velocity_update_sources(P, m.weights, L, k.NL, k.N_IN),
+                       velocity_update_series(m.maps, m.weights, m.scratch.smoother), k.grid.NT, velocity_update_settings(s, remove),
+                       s.VLIM, s.VMAPSIG);
+    else
+        mkdmaptdn0n_in(density_update_sources(P, m.weights, L, k.NL, k.N_IN), density_update_series(m.maps, m.weights, m.scratch.smoother),
+                       k.grid.NT, density_update_settings(s, remove), s.DMAPSIG);
 }
 
 }  // namespace
@@ -135,13 +207,10 @@ void shift_factors_at_points(const RunModel& m, const TimeGrid& g, const float* 
     sample(N_IN, P.XCTIM_IN.data(), P.XLONP_IN.data(), P.XLAT_IN.data(), P.RPX_IN.data(), out_in);
 }
 
-bool kind_in_use(RunModel& m, bool velocity) {
-    RunVariables& r = m.run;
-    const bool any = velocity ? sources_in_use(m.lists.NBSV, r.NLV + r.N_INV) > 0
-                              : sources_in_use(m.lists.NBSG, r.NLG + r.N_ING) > 0;
-    if (any) return true;
-    switch_off_kind(m, velocity);
-    if (!r.bVcon && !r.bGcon) stop_without_sources();
+bool kind_in_use(RunModel& m, const KindState& k) {
+    if (sources_in_use(k.NBS, k.total()) > 0) return true;
+    switch_off_kind(m, k);
+    if (!m.run.bVcon && !m.run.bGcon) stop_without_sources();
     return false;
 }
 
@@ -168,11 +237,11 @@ void glevel_observed(RunModel& m) {
     const RunVariables& r = m.run;
     SourceLists& L = m.lists;
     const float bad = badr4();
-    for (int i = 1; i <= r.NLG + r.N_ING; ++i) {
+    for (int i = 1; i <= m.glevel.NL + m.glevel.N_IN; ++i) {
         const float value = L.gwork.GOBS(i);
         float g = value == bad ? bad
-                  : i <= r.NLG ? value
-                               : insitu_glevel(value, m.points.RPX_IN(i - r.NLG), s.DEN1AU, s.PWG);
+                  : i <= m.glevel.NL ? value
+                               : insitu_glevel(value, m.points.RPX_IN(i - m.glevel.NL), s.DEN1AU, s.PWG);
         if (g == bad) {
             L.GOBSS(i) = bad;
             L.NBSG(i) = 0;
@@ -183,35 +252,33 @@ void glevel_observed(RunModel& m) {
     }
 }
 
-void velocity_part(RunModel& m, int p, bool last) {
+void kind_pass(RunModel& m, KindState& k, int p, bool last) {
     RunSettings& s = m.settings;
-    RunVariables& r = m.run;
     SourceLists& L = m.lists;
-    MapSet& M = m.maps;
     LosPoints& P = m.points;
     LosFactors& F = m.factors;
-    const TimeGrid& g = m.gridV;
+    const TimeGrid& g = k.grid;
+    const PassKind pk = pass_kind(m, k);
 
-    if (s.BGMV2) density_from_speed(m, last);
-    mkpostd_in(g, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, r.NLV, cap::nLosPnt,
-               L.velocity, r.N_INV, P);
-    if (last && s.BWRITELOS) writelosmapvg_in(kVelocityListing, cap::nLosPnt, r.NLV, r.N_INV, g.NT, L.NBSV, r.NCoff, P);
-    shift_factors_at_points(m, g, m.shift.DDFACT(g.NT).data(), r.NLV, r.N_INV, F.DFAC.data(), F.DFAC_IN.data());
-    shift_factors_at_points(m, g, m.shift.DVFACT(g.NT).data(), r.NLV, r.N_INV, F.VFAC.data(), F.VFAC_IN.data());
-    mkvmodeltd_in(g, L.velocity.XE, P, F, m.weights, s.PWV, r.NLV, r.N_INV, M.VMAP, M.DMAPV, s.RRS, L.VMOD);
-    remove_unweighted(m.weights.WTSV, m.weights.WTSV_IN, r.NLV, r.N_INV, L.NBSV, L.VMOD, s.SPEED);
+    maps_before_model(m, k, last);
+    mkpostd_in(g, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, k.NL, cap::nLosPnt, k.list,
+               k.N_IN, P);
+    if (last && s.BWRITELOS) writelosmapvg_in(pk.los_listing, cap::nLosPnt, k.NL, k.N_IN, g.NT, k.NBS, m.run.NCoff, P);
+    shift_factors_at_points(m, g, m.shift.DDFACT(g.NT).data(), k.NL, k.N_IN, F.DFAC.data(), F.DFAC_IN.data());
+    if (k.is_velocity())
+        shift_factors_at_points(m, g, m.shift.DVFACT(g.NT).data(), k.NL, k.N_IN, F.VFAC.data(), F.VFAC_IN.data());
+    model_values(m, k);
+    remove_unweighted(k.W, k.W_IN, k.NL, k.N_IN, k.NBS, k.MOD, pk.no_model);
     float ratio = 0.0f;
-    FixModeltdn(1, r.NLV + r.N_INV, L.velocity.VOBS, L.VMOD, s.PWV, L.NBSV, s.VSIG, L.FIX, L.VSSIG, ratio);
+    FixModeltdn(pk.number, k.total(), k.OBS, k.MOD, pk.power, k.NBS, pk.SIG, L.FIX, k.SSIG, ratio);
     if (last && s.BWRITEMS)
-        writem_scomp8(1, r.NCoff, g, p, m.texts.CSTRVNAME, r.NLV, r.N_INV, s.PWV, ratio,
-                      velocity_model_listing(L), P);
-    m.passes.VRATION(p) = ratio;
-    warn_if_diverging(m.passes.VRATION_.data(), p, "VELOCITY");
-    if (!kind_in_use(m, true)) return;
-    const int remove = p == s.LIMITOV ? 1 : 0;
-    mkvmaptdn0n_in(velocity_update_sources(P, m.weights, L, r), velocity_update_series(M, m.weights, m.scratch.smoother), g.NT,
-                   velocity_update_settings(s, remove), s.VLIM, s.VMAPSIG);
-    keep_and_clamp(M.VMAP, M.VMAPHOLE, g.NT, last, s.VLL, s.VUL);
+        writem_scomp8(pk.number, m.run.NCoff, g, p, pk.listing_name, k.NL, k.N_IN, pk.power, ratio,
+                      k.is_velocity() ? velocity_model_listing(L) : glevel_model_listing(L), P);
+    k.RATION[p] = ratio;
+    warn_if_diverging(k.RATION.data(), p, pk.label);
+    if (!kind_in_use(m, k)) return;
+    update_maps(m, k, p == pk.limit_pass ? 1 : 0);
+    keep_and_clamp(k.map, k.hole, g.NT, last, pk.low, pk.high);
 }
 
 void fill_before_glevel(RunModel& m, int p) {
@@ -222,51 +289,16 @@ void fill_before_glevel(RunModel& m, int p) {
     if (p == 0 && s.BDPROXY) return;
     if (r.bGcon || s.BVMV2) fill_chain(dmap_chain(m), M.DMAP, p, s.NITERT, s.RRS, s.SPEED);
     if (r.bGcon) {
-        copyvtovdn(1, m.gridG, m.gridV, s.CONSTV, M.VMAP, M.VMAPD, m.scratch.DTMPT, m.scratch.VVT);
+        copyvtovdn(1, m.glevel.grid, m.velocity.grid, s.CONSTV, M.VMAP, M.VMAPD, m.scratch.DTMPT, m.scratch.VVT);
         fill_chain(vmapd_chain(m), M.VMAPD, p, s.NITERT, s.RRS, s.SPEED);
     }
-}
-
-void glevel_part(RunModel& m, int p, bool last) {
-    RunSettings& s = m.settings;
-    RunVariables& r = m.run;
-    SourceLists& L = m.lists;
-    MapSet& M = m.maps;
-    MapScratch& S = m.scratch;
-    LosPoints& P = m.points;
-    LosFactors& F = m.factors;
-    const TimeGrid& g = m.gridG;
-
-    const ShiftWork work{S.VTMP, M.DTMP, S.XLTTMP, S.XLTMP, S.XLTMPT, S.DTMPT, S.smoother};
-    mkshiftdn0n(g, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAPD, M.DMAP, m.shift, cap::dRR,
-                s.CONRV, s.CONRD, s.VLL, s.VUL, work);
-    if (s.BVMV2) speed_from_density(m, last);
-    mkpostd_in(g, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, r.NLG, cap::nLosPnt, L.gwork,
-               r.N_ING, P);
-    if (last && s.BWRITELOS) writelosmapvg_in(kGLevelListing, cap::nLosPnt, r.NLG, r.N_ING, g.NT, L.NBSG, r.NCoff, P);
-    shift_factors_at_points(m, g, m.shift.DDFACT(g.NT).data(), r.NLG, r.N_ING, F.DFAC.data(), F.DFAC_IN.data());
-    MkGModeltd_in(g, P, F, m.weights, s.PWG, s.DEN1AU, r.NLG, r.N_ING, M.DMAP, s.RRS, L.GMOD2, L.GMWTI);
-    glevel_observed(m);
-    remove_unweighted(m.weights.WTSG, m.weights.WTSD_IN, r.NLG, r.N_ING, L.NBSG, L.GMOD2, kNoModelGLevel);
-    float ratio = 0.0f;
-    FixModeltdn(2, r.NLG + r.N_ING, L.GOBSS, L.GMOD2, s.PWG, L.NBSG, s.GSIG, L.FIX, L.GSSIG, ratio);
-    if (last && s.BWRITEMS)
-        writem_scomp8(2, r.NCoff, g, p, m.texts.CSTRGNAME, r.NLG, r.N_ING, s.PWG, ratio, glevel_model_listing(L), P);
-    m.passes.GRATION(p) = ratio;
-    warn_if_diverging(m.passes.GRATION_.data(), p, "DENSITY");
-    if (!kind_in_use(m, false)) return;
-    const int remove = p == s.LIMITOG ? 1 : 0;
-    mkdmaptdn0n_in(density_update_sources(P, m.weights, L, r), density_update_series(M, m.weights, S.smoother), g.NT,
-                   density_update_settings(s, remove), s.DMAPSIG);
-    const float rrsg2 = r.RRSG * r.RRSG;
-    keep_and_clamp(M.DMAP, M.DMAPHOLE, g.NT, last, DLL / rrsg2, DUL / rrsg2);
 }
 
 void iteration_pass(RunModel& m, int p, bool last) {
     console_line();
     say("VORN2020", "I", "Info", "Iteration " + std::to_string(p));
-    if (m.run.bVcon) velocity_part(m, p, last);
+    if (m.run.bVcon) kind_pass(m, m.velocity, p, last);
     fill_before_glevel(m, p);
-    if (m.run.bGcon) glevel_part(m, p, last);
+    if (m.run.bGcon) kind_pass(m, m.glevel, p, last);
     std::fflush(stdout);
 }

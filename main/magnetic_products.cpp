@@ -30,7 +30,7 @@ constexpr int kSampleLng = 10, kSampleLat = 4;
 // step, the Carrington offset, the reference distance and radial step, the
 // map grid, the latitude range and the radial levels.
 void set_field_grid_words(const RunModel& m) {
-    const TimeGrid& g = m.gridG;
+    const TimeGrid& g = m.glevel.grid;
     const float start = static_cast<float>(g.XCtbeg);
     // (Without two steps there is no step length; the readers and writers
     // stop on such a grid themselves.)
@@ -51,7 +51,7 @@ void set_field_grid_words(const RunModel& m) {
 // cells kept), width half the density's spatial filter.
 void fill_field_maps(RunModel& m) {
     BField& b = m.bfield;
-    for (int t = 1; t <= m.gridG.NT + 1; ++t)
+    for (int t = 1; t <= m.glevel.grid.NT + 1; ++t)
         for (const MapSeries* series : {&b.BRR2DT, &b.BRC2DT, &b.BTC2DT, &b.BNC2DT}) {
             if (!map_has_valid_cell(*series, t)) continue;
             m.scratch.smoother.gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &(*series)(1, 1, t),
@@ -70,7 +70,7 @@ void print_field_samples(const RunModel& m) {
     std::vector<WriteValue> values;
     for (std::size_t k = 0; k < maps.size(); ++k) {
         values.assign(1, WriteValue(maps[k].first));
-        for (int t = 1; t <= m.gridG.NT; ++t) {
+        for (int t = 1; t <= m.glevel.grid.NT; ++t) {
             values.emplace_back(t);
             values.emplace_back((*maps[k].second)(kSampleLng, kSampleLat, t));
         }
@@ -85,7 +85,7 @@ void print_field_samples(const RunModel& m) {
 void magnetic_products(RunModel& m) {
     const RunSettings& s = m.settings;
     RunVariables& r = m.run;
-    const TimeGrid& g = m.gridG;
+    const TimeGrid& g = m.glevel.grid;
     BField& b = m.bfield;
     set_field_grid_words(m);
     Get_bbtm_3(Array2<const float>(g.XCbe_.data(), 2, g.NT), cap::nLng, cap::nLat, g.NT, s.RRS, r.BFACTRR,

@@ -12,7 +12,7 @@ namespace {
 
 FillChain chain(RunModel& m, bool glevel_grid, bool density) {
     const RunSettings& s = m.settings;
-    const TimeGrid& g = glevel_grid ? m.gridG : m.gridV;
+    const TimeGrid& g = glevel_grid ? m.glevel.grid : m.velocity.grid;
     const float W = static_cast<float>(g.NT) * (glevel_grid ? s.CONSTG : s.CONSTV);
     const float rrs2 = s.RRS * s.RRS;
     FillChain c{g,
@@ -44,7 +44,7 @@ bool map_has_valid_cell(const MapSeries& s, int t) {
 }
 
 bool same_time_grid(const RunModel& m) {
-    return m.gridV.NT == m.gridG.NT && m.gridG.XCbe(1, 1) == m.gridV.XCbe(1, 1);
+    return m.velocity.grid.NT == m.glevel.grid.NT && m.glevel.grid.XCbe(1, 1) == m.velocity.grid.XCbe(1, 1);
 }
 
 void fill_space_time(const FillChain& c, MapSeries series) {

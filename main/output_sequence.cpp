@@ -25,16 +25,15 @@ constexpr std::int32_t kLosSegments = 40;
 // The good-source files.
 void write_good_sources(const RunModel& m) {
     const GoodSourceTypes types = goodsource_types(velocity_system(m.run), glevel_system(m.run));
-    const SourceLists& L = m.lists;
-    const RunVariables& r = m.run;
-    writegoodsourcefiles(types.velocity, types.glevel, L.velocity, L.NBSV, r.NLV, r.N_INV, L.gread, L.NBSG, r.NLG,
-                         r.N_ING);
+    const KindState& v = m.velocity;
+    const KindState& g = m.glevel;
+    writegoodsourcefiles(types.velocity, types.glevel, v.read, v.NBS, v.NL, v.N_IN, g.read, g.NBS, g.NL, g.N_IN);
 }
 
 // The line before a time series: what it is, the first map window, the first
 // step centre and the period's start.
 void series_line(const RunModel& m, std::string_view what) {
-    console_line(what, m.gridG.XCbe(1, 1), m.gridG.XCtbeg, m.run.XCstrt);
+    console_line(what, m.glevel.grid.XCbe(1, 1), m.glevel.grid.XCtbeg, m.run.XCstrt);
 }
 
 // A time series of density and speed at the bodies of `flags`, with NINTER2
@@ -97,7 +96,7 @@ LevelRange high_res_levels(int IHRMIN, int IHRMAX) {
 }
 
 void set_run_t3d_words(const RunModel& m) {
-    const std::int32_t counts[] = {m.run.NLV, m.run.NLG};
+    const std::int32_t counts[] = {m.velocity.NL, m.glevel.NL};
     t3d_iset(T3D_NLV, 2, counts);
     const float resolution[] = {kLosResolution, kLosResolution};
     t3d_set(42, 2, resolution);
@@ -129,8 +128,8 @@ void output_sequence(RunModel& m) {
         write3D_infotd3D_3(r.MODE3D1, m.texts.CPRE, o.iteration, o.count, r.NINTER1, o.block, o.settings,
                            m.maps.VMAPD, m.maps.DMAP, o.traceback, matrices_of(m.m3d), series);
         for (int slot = 1; slot <= cap::NT3Dmax; ++slot) {
-            m.m3d.XCBE(1, slot) = m.gridG.XCbe(1, 1);
-            m.m3d.XCBE(2, slot) = m.gridG.XCbe(2, 1);
+            m.m3d.XCBE(1, slot) = m.glevel.grid.XCbe(1, 1);
+            m.m3d.XCBE(2, slot) = m.glevel.grid.XCbe(2, 1);
         }
         console_line("Out of write3D_infotd3D_3");
     }
@@ -150,7 +149,7 @@ void output_sequence(RunModel& m) {
 
     if (!r.bForecast) {                                                          // 9
         series_line(m, " Before Extractd3D");
-        Extractd3D(m.bodies.BEXTRACT_, s.RRS, cap::dRR, m.m3d.XCBE, m.gridG, cap::nLng, cap::nLat, cap::nRad,
+        Extractd3D(m.bodies.BEXTRACT_, s.RRS, cap::dRR, m.m3d.XCBE, m.glevel.grid, cap::nLng, cap::nLat, cap::nRad,
                    r.NINTER1 + 1, m.m3d.V3DT_, m.m3d.D3DT_, output_setup(m).body_period);
     }
 

@@ -86,8 +86,9 @@ LevelRange high_res_levels(int IHRMIN, int IHRMAX);
 
 // ---- the steps ----
 
-// Step 1: T3D words 40, 41 := NLV, NLG; 42, 43 := 0.05 (line-of-sight
-// resolution); 44, 45 := 40 (segments); 46, 47 := ANLIMITV, ANLIMITG.
+// Step 1: T3D words 40, 41 := the IPS counts NL of the velocity and the
+// g-level kind; 42, 43 := 0.05 (line-of-sight resolution); 44, 45 := 40
+// (segments); 46, 47 := ANLIMITV, ANLIMITG.
 void set_run_t3d_words(const RunModel& m);
 
 // Step 3: for each kind the removed sources (use flag 0) one line each, their
@@ -112,12 +113,12 @@ void fill_maps_with_holes(RunModel& m);
 // (CONDT / ANDAYG) pi (CONRD / 20)^2 (g-level grid) or its velocity twin.
 void make_error_maps(RunModel& m);
 
-// Step 10.1-10.3: VMAP and DMAP time-smoothed into their holes and filled
+// Step 10: VMAP and DMAP time-smoothed into their holes and filled
 // again per step, lightly smoothed on the sphere (width half the spatial
 // filter).
 void fill_maps_mostly(RunModel& m);
 
-// Step 13.1-13.4: every remaining hole of VMAP and DMAP filled, wholly bad
+// Step 13: every remaining hole of VMAP and DMAP filled, wholly bad
 // steps filled from the others; one "VMAP N, amin and amax = " line per
 // velocity step.
 void fill_maps_completely(RunModel& m);

@@ -17,11 +17,11 @@ constexpr float kPeriodOffset = 0.5f;
 OutputSetup output_setup(RunModel& m) {
     const RunSettings& s = m.settings;
     const RunVariables& r = m.run;
-    const int nT = m.gridG.NT;
+    const int nT = m.glevel.grid.NT;
     return OutputSetup{
         s.NITERT + 1,
         s.NITERT,
-        Block3D{m.gridG, r.NCoff, s.RRS, cap::dRR, cap::nLng, cap::nLat, cap::nRad, cap::nCar, m.JDCar.data()},
+        Block3D{m.glevel.grid, r.NCoff, s.RRS, cap::dRR, cap::nLng, cap::nLat, cap::nRad, cap::nCar, m.JDCar.data()},
         Traceback{m.shift.XCSHIFT(nT), m.shift.DVFACT(nT), m.shift.DDFACT(nT)},
         t3d_settings_of(s),
         OutputPeriod{r.bForecast, r.XCstrt - kPeriodOffset, kPeriodOffset, s.NC},
@@ -31,7 +31,7 @@ OutputSetup output_setup(RunModel& m) {
 
 BodySeriesMaps body_series_maps(const RunModel& m) {
     const RunSettings& s = m.settings;
-    return BodySeriesMaps{m.gridG,   s.RRS,      cap::dRR,   cap::nLng, cap::nLat, cap::nRad,
+    return BodySeriesMaps{m.glevel.grid,   s.RRS,      cap::dRR,   cap::nLng, cap::nLat, cap::nRad,
                           m.run.NINTER2, s.FALLOFFD, m.maps.VMAPD, m.maps.DMAP, m.shift};
 }
 

@@ -20,13 +20,12 @@ constexpr float kRefitReport = 1.0e-6f;
 template <class F>
 float insitu_mean(const RunModel& m, float kept, F&& f) {
     const RunSettings& s = m.settings;
-    const RunVariables& r = m.run;
-    const SourceLists& L = m.lists;
+    const KindState& g = m.glevel;
     float sum = 0.0f;
     int n = 0;
-    for (int i = r.NLG + 1; i <= r.NLG + r.N_ING; ++i) {
-        const float d = L.gwork.GOBS(i);
-        if (d < s.DMIN || d > s.DMAX || L.NBSG(i) == 0) continue;
+    for (int i = g.NL + 1; i <= g.total(); ++i) {
+        const float d = g.list.GOBS(i);
+        if (d < s.DMIN || d > s.DMAX || g.NBS(i) == 0) continue;
         const float v = f(i, d);
         if (v == badr4() || !std::isfinite(v)) continue;
         sum += v;
@@ -52,7 +51,7 @@ void refit_to_insitu(RunModel& m) {
     if (r.bFitGmean) {
         const float old = r.GMEAN;
         r.GMEAN = insitu_mean(m, old, [&](int i, float d) {
-            return insitu_glevel(d, m.points.RPX_IN(i - r.NLG), s.DEN1AU, s.PWG);
+            return insitu_glevel(d, m.points.RPX_IN(i - m.glevel.NL), s.DEN1AU, s.PWG);
         });
         report_change("The old G-level mean", old, r.GMEAN);
     }
@@ -66,9 +65,9 @@ void refill_between_passes(RunModel& m, int p) {
     if (r.bVcon || s.BGMV2) fill_chain(vmap_chain(m), M.VMAP, p, s.NITERT, s.RRS, s.SPEED);
     // With one shift matrix both kinds share the g-level grid's matrices.
     if (r.bOneShift || !r.bVcon) return;
-    copydtodvn(grid_copy::kFillHoles, m.gridV, m.gridG, s.CONSTG, M.DMAP, M.DMAPV, S.VTMPT, S.DDT);
+    copydtodvn(grid_copy::kFillHoles, m.velocity.grid, m.glevel.grid, s.CONSTG, M.DMAP, M.DMAPV, S.VTMPT, S.DDT);
     fill_chain(dmapv_chain(m), M.DMAPV, p, s.NITERT, s.RRS, s.SPEED);
     const ShiftWork work{S.VTMPV, M.DTMP, S.XLTTMP, S.XLTMP, S.XLTMPT, S.DTMPT, S.smoother};
-    mkshiftdn0n(m.gridV, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAP, M.DMAPV, m.shift, cap::dRR,
-                s.CONRV, s.CONRD, s.VLL, s.VUL, work);
+    mkshiftdn0n(m.velocity.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAP, M.DMAPV, m.shift,
+                cap::dRR, s.CONRV, s.CONRD, s.VLL, s.VUL, work);
 }

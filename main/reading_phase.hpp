@@ -14,7 +14,8 @@
 //   build_time_grids     the velocity and g-level time grids
 //   check_sufficiency    switch off a kind with too few sources; stop when
 //                        both are off
-// A removed source has its use flag (NBSV, NBSG) 0 and its value bad.
+// The counts of each kind (NL, N_IN) live in its bundle (RunModel velocity,
+// glevel). A removed source has its use flag (NBSV, NBSG) 0 and its value bad.
 #pragma once
 
 #include "main/ips_systems.hpp"
@@ -29,7 +30,7 @@ struct UsableSources {
     int nG = 0;
 };
 
-// read_sources - steps 1-4 of the phase.
+// read_sources - the reading.
 //   Clears the counts and the year fields of both lists; reads the velocity
 //   IPS sources of iVSystem (Nagoya and EISCAT through the Nagoya-format pair,
 //   Ooty through the Ooty pair, Gen through the general format of every system
@@ -41,18 +42,18 @@ struct UsableSources {
 //   deviation 0.
 void read_sources(RunModel& m);
 
-// screen_sources - step 5: the value limits of each group and, in forecast
+// screen_sources - the screening: the value limits of each group and, in forecast
 // mode, the cut-off at the forecast time (iYrWork, DoyWork), with their
 // console reports.
 void screen_sources(RunModel& m);
 
-// make_working_glist - step 6: the working g-level list from the list as read.
+// make_working_glist - the working g-level list from the list as read.
 // Cambridge sources are reversed into time order (their use flags with them)
 // and named from their rounded line-of-sight longitude and latitude; in-situ
 // densities keep their places after the IPS sources.
 void make_working_glist(RunModel& m);
 
-// forecast_step_counts - step 7: in forecast mode each step count n becomes
+// forecast_step_counts - in forecast mode each step count n becomes
 // grid_request(n, true); prints the counts.
 void forecast_step_counts(RunModel& m);
 
@@ -60,26 +61,26 @@ void forecast_step_counts(RunModel& m);
 // count n answered in the dialog: n, or in forecast mode NINT(0.5 (3 + n)) + 7.
 int grid_request(int n, bool forecast);
 
-// usable_sources - step 8: the usable counts; a kind without any is switched
+// usable_sources - the usable counts; a kind without any is switched
 // off with its message, and the run stops (status 0) when both are.
 UsableSources usable_sources(RunModel& m);
 
 // switch_off_kind - a kind without usable sources: its message ("There are no
 // valid IPS or in-situ velocity measurements. Set bVcon to false." or the
 // g-level twin) and its flag (bVcon, bGcon) false.
-void switch_off_kind(RunModel& m, bool velocity);
+void switch_off_kind(RunModel& m, const KindState& kind);
 
 // stop_without_sources - the stop (status 0) when neither kind has a usable
 // source: " STOP!!!!!!!" and the two lines that say why.
 [[noreturn]] void stop_without_sources();
 
-// build_time_grids - step 9: MkTimes for each kind that is on and has IPS
+// build_time_grids - MkTimes for each kind that is on and has IPS
 // sources (a kind without IPS sources is switched off); a grid that was not
 // built becomes a copy of the other; with bOneShift the velocity grid becomes
 // the g-level grid. Prints the grids.
 void build_time_grids(RunModel& m);
 
-// check_sufficiency - step 10: a kind with fewer than its minimum of usable
+// check_sufficiency - a kind with fewer than its minimum of usable
 // sources and of in-situ samples is switched off (its IPS and in-situ counts
 // set to 0, its grid a copy of the other kind's); the maps of the kinds that
 // remain are set bad; the run stops (status 0) when neither remains.

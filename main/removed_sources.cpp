@@ -54,8 +54,10 @@ void report(const ReportedList& l) {
 void report_removed_sources(const RunModel& m) {
     static const RecordFormat removed_v("(3A,I5,A,F7.1)");
     static const RecordFormat removed_g("(3A,I5,A,F7.3)");
-    const SourceLists& L = m.lists;
-    const RunVariables& r = m.run;
-    report({"V", "velocities", removed_v, L.velocity.CSRC, L.velocity.XE, L.velocity.DOYS, L.NBSV, r.NLV, r.N_INV});
-    report({"G", "densities", removed_g, L.gread.CSRC, L.gwork.XE, L.gwork.DOYS, L.NBSG, r.NLG, r.N_ING});
+    const KindState& v = m.velocity;
+    const KindState& g = m.glevel;
+    // Names come from the lists as read, elongations and days from the
+    // working lists.
+    report({"V", "velocities", removed_v, v.read.CSRC, v.list.XE, v.list.DOYS, v.NBS, v.NL, v.N_IN});
+    report({"G", "densities", removed_g, g.read.CSRC, g.list.XE, g.list.DOYS, g.NBS, g.NL, g.N_IN});
 }

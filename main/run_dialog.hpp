@@ -35,7 +35,8 @@ struct PeriodBounds {
 void ask_sources(RunModel& m);
 void ask_time_steps(RunModel& m);
 // now_year, now_doy: the current time in UT (local clock shifted by IOFFUT
-// hours, local2ut). Also presets RRSV and RRSG to RRS.
+// hours, local2ut). Also presets each kind's map reference distance
+// (KindState::RRS) to RRS.
 PeriodBounds period_bounds(RunModel& m, std::int32_t now_year, float now_doy);
 void ask_limits(RunModel& m);
 void ask_period(RunModel& m, const PeriodBounds& bounds);

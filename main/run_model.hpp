@@ -6,9 +6,10 @@
 // groups and their fields are described in their own headers:
 //   settings, run       reconstruction/run_settings.hpp
 //   lists               reconstruction/source_lists.hpp
-//   gridV, gridG        reconstruction/time_grid.hpp
+//   velocity, glevel    main/kind_state.hpp (each kind's list views and
+//                       counts, time grid, reference distance, pass records)
 //   points, factors, weights   reconstruction/los_tables.hpp
-//   maps, scratch, passes      reconstruction/map_set.hpp
+//   maps, scratch       reconstruction/map_set.hpp
 //   shift               reconstruction/shift_matrix.hpp
 //   m3d                 output/matrix3d.hpp
 //   bfield              output/bfield.hpp
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <string>
 
+#include "main/kind_state.hpp"
 #include "output/bfield.hpp"
 #include "output/body_table.hpp"
 #include "output/matrix3d.hpp"
@@ -74,13 +76,12 @@ public:
     RunTexts texts;
 
     SourceLists lists;
-    TimeGrid gridV, gridG;
     LosPoints points;
     LosFactors factors;
     LosWeights weights;
     MapSet maps;
     MapScratch scratch;
-    PassRecords passes;
+    KindState velocity, glevel;  // the two kinds, over lists, weights and maps above
     ShiftMatrix shift;
     Matrix3D m3d;
     BField bfield;
@@ -88,3 +89,11 @@ public:
 
     Array1<double> JDCar;  // Carrington rotation start times (Julian dates), nCar entries
 };
+
+// The switch of a kind's reconstruction (bVcon / bGcon).
+inline bool& kind_on(RunModel& m, const KindState& k) { return k.is_velocity() ? m.run.bVcon : m.run.bGcon; }
+inline bool kind_on(const RunModel& m, const KindState& k) { return k.is_velocity() ? m.run.bVcon : m.run.bGcon; }
+// Whether a kind weighs its in-situ samples (bInsituV / bFitD).
+inline bool insitu_used(const RunModel& m, const KindState& k) {
+    return k.is_velocity() ? m.run.bInsituV : m.run.bFitD;
+}

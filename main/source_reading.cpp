@@ -65,35 +65,49 @@ void list_new_sources(const char* system, bool velocity, const SrcList& l, int f
                  std::string(" ") + system + " IPS " + (velocity ? "V" : "g-level") + " sources found");
 }
 
-// The general-format read of every flagged system into one list, appending;
-// the list is sorted in time afterwards.
-void read_general(RunModel& m, bool velocity) {
+// What the IPS readers take from a kind's settings: the elongation range,
+// the side of the Sun and the largest right ascension from the Sun, and the
+// save-mode buffer.
+struct ReadWindow {
+    float& XELOW;  // XELOWV / XELOWG (the general format sets it per system)
+    float XEHIGH;
+    int IEORW;
+    float XRLIM;
+    SrcList& save;
+};
+
+ReadWindow read_window(RunModel& m, const KindState& k) {
+    RunSettings& s = m.settings;
+    if (k.is_velocity()) return {s.XELOWV, s.XEHIGHV, s.IEORWV, s.XRLIMV, m.lists.vsave};
+    return {s.XELOWG, s.XEHIGHG, s.IEORWG, s.XRLIMG, m.lists.gsave};
+}
+
+// The general-format read of every flagged system into the kind's list as
+// read, appending; the list is sorted in time afterwards. A g-level read
+// passes the system number negated and applies the system's factor on the
+// g-level excursions from 1.
+void read_general(RunModel& m, KindState& k) {
     RunSettings& s = m.settings;
     RunVariables& r = m.run;
     SourceLists& L = m.lists;
-    const SrcList& list = velocity ? L.velocity : L.gread;
-    const SrcList& save = velocity ? L.vsave : L.gsave;
-    int& NL = velocity ? r.NLV : r.NLG;
-    for (int k = 1; k <= cap::nSystems; ++k) {
-        if (!general_slot_read(m, k)) continue;
-        const GeneralSystem& g = kGeneralSystems[k - 1];
+    const bool velocity = k.is_velocity();
+    const SrcList& list = k.read;
+    const ReadWindow w = read_window(m, k);
+    int& NL = k.NL;
+    for (int i = 1; i <= cap::nSystems; ++i) {
+        if (!general_slot_read(m, i)) continue;
+        const GeneralSystem& g = kGeneralSystems[i - 1];
         const int before = NL;
-        if (velocity) {
-            if (g.xelowV) s.XELOWV = s.*g.xelowV;
-            readvipsn8_n(s.ISYS(k), ireadgen8_n, iprocessgen8_n, m.texts.CWILDGENS(k), cap::nCar, m.JDCar.data(),
-                         false, r.XCbeg, r.XCend, r.NCoff, r.MJDend, r.RRSV, s.XELOWV, s.XEHIGHV, s.IEORWV, s.XRLIMV,
-                         NL, list, save);
-        } else {
-            if (g.xelowG) s.XELOWG = s.*g.xelowG;
-            readvipsn8_n(-s.ISYS(k), ireadgen8_n, iprocessgen8_n, m.texts.CWILDGENS(k), cap::nCar, m.JDCar.data(),
-                         false, r.XCbeg, r.XCend, r.NCoff, r.MJDend, r.RRSG, s.XELOWG, s.XEHIGHG, s.IEORWG, s.XRLIMG,
-                         NL, list, save);
-            if (g.glimF) {
-                const float F = s.*g.glimF;
-                for (int i = before + 1; i <= NL; ++i) {
-                    if (list.GOBS(i) != badr4()) list.GOBS(i) = 1.0f + F * (list.GOBS(i) - 1.0f);
-                    if (list.DGOBS(i) > 0.0f) list.DGOBS(i) = F * list.DGOBS(i);
-                }
+        float RunSettings::*const xelow = velocity ? g.xelowV : g.xelowG;
+        if (xelow) w.XELOW = s.*xelow;
+        readvipsn8_n(velocity ? s.ISYS(i) : -s.ISYS(i), ireadgen8_n, iprocessgen8_n, m.texts.CWILDGENS(i), cap::nCar,
+                     m.JDCar.data(), false, r.XCbeg, r.XCend, r.NCoff, r.MJDend, k.RRS, w.XELOW, w.XEHIGH, w.IEORW,
+                     w.XRLIM, NL, list, w.save);
+        if (!velocity && g.glimF) {
+            const float F = s.*g.glimF;
+            for (int j = before + 1; j <= NL; ++j) {
+                if (list.GOBS(j) != badr4()) list.GOBS(j) = 1.0f + F * (list.GOBS(j) - 1.0f);
+                if (list.DGOBS(j) > 0.0f) list.DGOBS(j) = F * list.DGOBS(j);
             }
         }
         if (g.listed) list_new_sources(g.listed, velocity, list, before + 1, NL);
@@ -101,51 +115,54 @@ void read_general(RunModel& m, bool velocity) {
     sort_ips_data(NL, L.NLmax, velocity ? L.RADUMV8 : L.RADUMG8, list);
 }
 
-// Step 2: the velocity IPS sources of the chosen system.
-void read_velocity_ips(RunModel& m) {
-    RunSettings& s = m.settings;
-    RunVariables& r = m.run;
-    const SourceLists& L = m.lists;
-    switch (velocity_system(r)) {
-        case IpsSystem::Nagoya:
-        case IpsSystem::EISCAT:
-            ReadVIPSn8(ireadnagoyan8, iprocessnagoyan8, m.texts.CWILDNAGOYA, cap::nCar, m.JDCar.data(), false,
-                       r.XCbeg, r.XCend, r.NCoff, r.MJDend, r.RRSV, s.XELOWV, s.XEHIGHV, s.IEORWV, s.XRLIMV, r.NLV,
-                       L.velocity, L.vsave);
-            break;
-        case IpsSystem::Ooty:
-            ReadVIPSn8(ireadootyn8, iprocessootyn8, m.texts.CWILDOOTY, cap::nCar, m.JDCar.data(), false, r.XCbeg,
-                       r.XCend, r.NCoff, r.MJDend, r.RRSV, s.XELOWV, s.XEHIGHV, s.IEORWV, s.XRLIMV, r.NLV, L.velocity,
-                       L.vsave);
-            break;
-        case IpsSystem::Gen: read_general(m, true); break;
-        default: break;
+// The record formats the kinds share: the Nagoya-format and the Ooty-format
+// files through the IPS driver.
+enum class IpsFormat { none, nagoya, ooty, cambridge, general };
+
+// The format of the system chosen for a kind (velocity: Nagoya and EISCAT in
+// the Nagoya format; g-level: the Cambridge maps of their own).
+IpsFormat chosen_format(const RunModel& m, const KindState& k) {
+    if (k.is_velocity()) {
+        switch (velocity_system(m.run)) {
+            case IpsSystem::Nagoya:
+            case IpsSystem::EISCAT: return IpsFormat::nagoya;
+            case IpsSystem::Ooty: return IpsFormat::ooty;
+            case IpsSystem::Gen: return IpsFormat::general;
+            default: return IpsFormat::none;
+        }
+    }
+    switch (glevel_system(m.run)) {
+        case IpsSystem::Cambridge: return IpsFormat::cambridge;
+        case IpsSystem::Ooty: return IpsFormat::ooty;
+        case IpsSystem::Nagoya: return IpsFormat::nagoya;
+        case IpsSystem::Gen: return IpsFormat::general;
+        default: return IpsFormat::none;
     }
 }
 
-// Step 3: the g-level IPS sources of the chosen system, into the list as read.
-void read_glevel_ips(RunModel& m) {
+// The IPS sources of the system chosen for a kind, into its list as read.
+void read_ips(RunModel& m, KindState& k) {
     RunSettings& s = m.settings;
     RunVariables& r = m.run;
-    SourceLists& L = m.lists;
-    switch (glevel_system(r)) {
-        case IpsSystem::Cambridge:
-            readgips8(m.texts.CCAM, cap::nCar, m.JDCar.data(), r.iCamMode, false, r.bForecast, r.XCbeg, r.XCend,
-                      r.NCoff, r.MJDend, s.MJDFRST, s.MJDLAST, r.RRSG, s.SPEED, s.GPOWER, s.XELOWG, s.XEHIGHG,
-                      s.IEORWG, s.XRLIMG, L.NLmax, r.NLG, L.gread, 1, L.gsave);
-            break;
-        case IpsSystem::Ooty:
-            ReadVIPSn8(ireadootyn8, iprocessootyn8, m.texts.CWILDOOTY, cap::nCar, m.JDCar.data(), false, r.XCbeg,
-                       r.XCend, r.NCoff, r.MJDend, r.RRSG, s.XELOWG, s.XEHIGHG, s.IEORWG, s.XRLIMG, r.NLG, L.gread,
-                       L.gsave);
-            break;
-        case IpsSystem::Nagoya:
+    const SourceLists& L = m.lists;
+    const ReadWindow w = read_window(m, k);
+    switch (chosen_format(m, k)) {
+        case IpsFormat::nagoya:
             ReadVIPSn8(ireadnagoyan8, iprocessnagoyan8, m.texts.CWILDNAGOYA, cap::nCar, m.JDCar.data(), false,
-                       r.XCbeg, r.XCend, r.NCoff, r.MJDend, r.RRSG, s.XELOWG, s.XEHIGHG, s.IEORWG, s.XRLIMG, r.NLG,
-                       L.gread, L.gsave);
+                       r.XCbeg, r.XCend, r.NCoff, r.MJDend, k.RRS, w.XELOW, w.XEHIGH, w.IEORW, w.XRLIM, k.NL, k.read,
+                       w.save);
             break;
-        case IpsSystem::Gen: read_general(m, false); break;
-        default: break;
+        case IpsFormat::ooty:
+            ReadVIPSn8(ireadootyn8, iprocessootyn8, m.texts.CWILDOOTY, cap::nCar, m.JDCar.data(), false, r.XCbeg,
+                       r.XCend, r.NCoff, r.MJDend, k.RRS, w.XELOW, w.XEHIGH, w.IEORW, w.XRLIM, k.NL, k.read, w.save);
+            break;
+        case IpsFormat::cambridge:
+            readgips8(m.texts.CCAM, cap::nCar, m.JDCar.data(), r.iCamMode, false, r.bForecast, r.XCbeg, r.XCend,
+                      r.NCoff, r.MJDend, s.MJDFRST, s.MJDLAST, k.RRS, s.SPEED, s.GPOWER, w.XELOW, w.XEHIGH, w.IEORW,
+                      w.XRLIM, L.NLmax, k.NL, k.read, 1, w.save);
+            break;
+        case IpsFormat::general: read_general(m, k); break;
+        case IpsFormat::none: break;
     }
 }
 
@@ -156,14 +173,14 @@ using InsituSpeedReader = void (*)(std::string_view, int, const double*, float, 
 using InsituDensityReader = void (*)(std::string_view, int, const double*, float, float, float, float, int, float,
                                      int, int, int, int&, SrcList&);
 
-// Step 4: the in-situ samples after the IPS sources.
+// The in-situ samples after the IPS sources.
 void read_insitu(RunModel& m) {
     RunSettings& s = m.settings;
     RunVariables& r = m.run;
     RunTexts& t = m.texts;
     SourceLists& L = m.lists;
-    r.N_INV = 0;
-    r.N_ING = 0;
+    m.velocity.N_IN = 0;
+    m.glevel.N_IN = 0;
     std::putchar('\n');  // an empty line
     console_line("Before the in-situ reads bVACE, bVACE2, bVWind, bVCELIAS", r.bVACE, r.bVACE2, r.bVWind,
                  r.bVCELIAS);
@@ -183,8 +200,8 @@ void read_insitu(RunModel& m) {
     };
     for (const auto& c : speeds)
         if (c.on)
-            c.read(c.templ, cap::nCar, m.JDCar.data(), r.XCbeg, r.XCend, s.VVMAX, s.VVMIN, r.NCoff, r.RRSV, L.NLmax,
-                   r.NLV, r.N_INV, L.velocity);
+            c.read(c.templ, cap::nCar, m.JDCar.data(), r.XCbeg, r.XCend, s.VVMAX, s.VVMIN, r.NCoff, m.velocity.RRS,
+                   L.NLmax, m.velocity.NL, m.velocity.N_IN, m.velocity.read);
 
     const struct {
         bool on;
@@ -198,27 +215,23 @@ void read_insitu(RunModel& m) {
     };
     for (const auto& c : densities)
         if (c.on)
-            c.read(c.templ, cap::nCar, m.JDCar.data(), r.XCbeg, r.XCend, s.DMAX, s.DMIN, r.NCoff, r.RRSG, L.NLmax,
-                   L.NLmax, r.NLG, r.N_ING, L.gread);
+            c.read(c.templ, cap::nCar, m.JDCar.data(), r.XCbeg, r.XCend, s.DMAX, s.DMIN, r.NCoff, m.glevel.RRS, L.NLmax,
+                   L.NLmax, m.glevel.NL, m.glevel.N_IN, m.glevel.read);
 
-    arrr4zero(L.NLmax, L.VSSIG.data());
-    arrr4zero(L.NLmax, L.GSSIG.data());
-    arri4constant(L.NLmax, 1, L.NBSV.data());
-    arri4constant(L.NLmax, 1, L.NBSG.data());
+    for (const KindState* k : {&m.velocity, &m.glevel}) arrr4zero(L.NLmax, k->SSIG.data());
+    for (const KindState* k : {&m.velocity, &m.glevel}) arri4constant(L.NLmax, 1, k->NBS.data());
 }
 
 }  // namespace
 
 void read_sources(RunModel& m) {
-    RunVariables& r = m.run;
-    SourceLists& L = m.lists;
-    // Step 1: empty lists.
-    r.NLV = 0;
-    r.NLG = 0;
-    arri4zero(L.NLmax, L.velocity.IYRS.data());
-    arri4zero(L.NLmax, L.gread.IYRS.data());
-    read_velocity_ips(m);
-    read_glevel_ips(m);
+    // Empty lists first.
+    for (KindState* k : {&m.velocity, &m.glevel}) {
+        k->NL = 0;
+        arri4zero(m.lists.NLmax, k->read.IYRS.data());
+    }
+    read_ips(m, m.velocity);
+    read_ips(m, m.glevel);
     read_insitu(m);
     std::fflush(stdout);
 }

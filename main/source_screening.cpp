@@ -80,9 +80,8 @@ int screen_group(const Group& g, const CutOff& cut, LastKept& kept, const char* 
 void screen_sources(RunModel& m) {
     const RunSettings& s = m.settings;
     const RunVariables& r = m.run;
-    SourceLists& L = m.lists;
-    const SrcList& V = L.velocity;
-    const SrcList& G = L.gread;
+    const KindState& V = m.velocity;
+    const KindState& G = m.glevel;
 
     CutOff cut;
     if (r.bForecast) {
@@ -92,38 +91,44 @@ void screen_sources(RunModel& m) {
                       {std::string_view("The Forecast cut-off time is DOY"), r.DoyWork, std::string_view(" of"),
                        r.iYrWork});
     }
-    console_line("NLG, NLV, N_ING, N_INV", r.NLG, r.NLV, r.N_ING, r.N_INV);
+    console_line("NLG, NLV, N_ING, N_INV", G.NL, V.NL, G.N_IN, V.N_IN);
 
-    constexpr float kNoLimit = std::numeric_limits<float>::max();
-    // 1. IPS velocities.
-    LastKept lastV;
-    screen_group({V, V.VOBS, L.NBSV, 1, r.NLV, s.VLIML, s.VLIMM, false, true}, cut, lastV,
-                 "The last valid IPS velocity LOS was ");
-
-    // 2. IPS g-levels (the list as read; use flags by the same index), after
-    // the factor on their excursions from 1.
-    if (s.GLIMF != 1.0f) {
-        for (int i = 1; i <= r.NLG; ++i) {
-            if (G.GOBS(i) != badr4()) G.GOBS(i) = 1.0f + s.GLIMF * (G.GOBS(i) - 1.0f);
-            if (G.DGOBS(i) > 0.0f) G.DGOBS(i) *= s.GLIMF;
+    // The IPS sources of each kind in the lists as read (use flags by the
+    // same index): speeds within [VLIML, VLIMM]; g-levels, after the factor
+    // on their excursions from 1, within [GLIMM, GLIMP].
+    const struct {
+        const KindState& k;
+        float low, high;
+        const char* heading;
+    } ips[] = {
+        {V, s.VLIML, s.VLIMM, "The last valid IPS velocity LOS was "},
+        {G, s.GLIMM, s.GLIMP, "The last valid IPS g-level LOS was  "},
+    };
+    for (const auto& c : ips) {
+        const SrcList& l = c.k.read;
+        if (!c.k.is_velocity() && s.GLIMF != 1.0f) {
+            for (int i = 1; i <= c.k.NL; ++i) {
+                if (l.GOBS(i) != badr4()) l.GOBS(i) = 1.0f + s.GLIMF * (l.GOBS(i) - 1.0f);
+                if (l.DGOBS(i) > 0.0f) l.DGOBS(i) *= s.GLIMF;
+            }
         }
+        LastKept last;
+        screen_group({l, observed_values(l, c.k.kind), c.k.NBS, 1, c.k.NL, c.low, c.high, false, true}, cut, last,
+                     c.heading);
     }
-    LastKept lastG;
-    screen_group({G, G.GOBS, L.NBSG, 1, r.NLG, s.GLIMM, s.GLIMP, false, true}, cut, lastG,
-                 "The last valid IPS g-level LOS was  ");
 
-    // 3. In-situ speeds: the cut-off only. 4. In-situ densities: the cut-off,
-    // then the density limits in every mode. Both report the last in-situ
-    // sample kept.
+    // The in-situ samples: speeds against the cut-off only (when it is on),
+    // densities against the cut-off and then the density limits in every
+    // mode. Both report the last in-situ sample kept.
+    constexpr float kNoLimit = std::numeric_limits<float>::max();
     LastKept lastA;
     if (cut.on)
-        screen_group({V, V.VOBS, L.NBSV, r.NLV + 1, r.NLV + r.N_INV, -kNoLimit, kNoLimit, true, false}, cut, lastA,
+        screen_group({V.read, V.read.VOBS, V.NBS, V.NL + 1, V.total(), -kNoLimit, kNoLimit, true, false}, cut, lastA,
                      "The last valid in-situ velocity was ");
     lastA.reported = false;
-    const int beyond = screen_group({G, G.GOBS, L.NBSG, r.NLG + 1, r.NLG + r.N_ING, s.DMIN, s.DMAX, true, false},
+    const int beyond = screen_group({G.read, G.read.GOBS, G.NBS, G.NL + 1, G.total(), s.DMIN, s.DMAX, true, false},
                                     cut, lastA, "The last valid in-situ density was ");
 
-    // 5. Reports.
     if (beyond > 0) console_line("The number of in-situ density points beyond the cut-off =", beyond);
     if (r.bFitD) {
         console_line("The 1 AU upper limit of the in-situ density is:", s.DMAX);
@@ -133,10 +138,9 @@ void screen_sources(RunModel& m) {
 }
 
 void make_working_glist(RunModel& m) {
-    const RunVariables& r = m.run;
-    SourceLists& L = m.lists;
-    const SrcList& G = L.gread;
-    const SrcList& W = L.gwork;
+    const KindState& kind = m.glevel;
+    const SrcList& G = kind.read;
+    const SrcList& W = kind.list;
     auto copy = [&](int from, int to) {
         W.XC(to) = G.XC(from);
         W.YL(to) = G.YL(from);
@@ -153,8 +157,8 @@ void make_working_glist(RunModel& m) {
         W.DOYS(to) = G.DOYS(from);
         W.IYRS(to) = G.IYRS(from);
     };
-    const int total = r.NLG + r.N_ING;
-    if (glevel_system(r) != IpsSystem::Cambridge) {
+    const int NL = kind.NL, total = kind.total();
+    if (glevel_system(m.run) != IpsSystem::Cambridge) {
         for (int k = 1; k <= total; ++k) copy(k, k);
         return;
     }
@@ -163,12 +167,12 @@ void make_working_glist(RunModel& m) {
     // name is rebuilt where the working entry now lies. The in-situ samples
     // stay in their places after the IPS sources.
     static const RecordFormat name("(I5,I4)");
-    for (int k = 1; k <= r.NLG; ++k) copy(k, r.NLG - k + 1);
-    for (int k = 1, j = r.NLG; k < j; ++k, --j) std::swap(L.NBSG(k), L.NBSG(j));
-    for (int k = 1; k <= r.NLG; ++k) {
+    for (int k = 1; k <= NL; ++k) copy(k, NL - k + 1);
+    for (int k = 1, j = NL; k < j; ++k, --j) std::swap(kind.NBS(k), kind.NBS(j));
+    for (int k = 1; k <= NL; ++k) {
         const int lng = nint(G.XLL(k) / 5.0f) * 5;
         const int lat = nint(G.XDL(k) / 5.0f) * 5;
-        write_record(name, srclist_text(G.CSRC, r.NLG - k + 1), {lng, lat});
+        write_record(name, srclist_text(G.CSRC, NL - k + 1), {lng, lat});
     }
-    for (int k = r.NLG + 1; k <= total; ++k) copy(k, k);
+    for (int k = NL + 1; k <= total; ++k) copy(k, k);
 }

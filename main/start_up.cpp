@@ -112,6 +112,6 @@ void start_up(RunModel& m) {
     arrr4constant(n, kSizePreset, m.lists.gwork.SIZE.data());
     arrr4constant(n, kXCPreset, m.lists.velocity.XCE.data());
     arrr4constant(n, kXCPreset, m.lists.gwork.XCE.data());
-    m.gridV.XCint_.fill(kXCPreset);
-    m.gridG.XCint_.fill(kXCPreset);
+    m.velocity.grid.XCint_.fill(kXCPreset);
+    m.glevel.grid.XCint_.fill(kXCPreset);
 }

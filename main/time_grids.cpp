@@ -46,27 +46,28 @@ int grid_request(int n, bool forecast) {
 void forecast_step_counts(RunModel& m) {
     const RunVariables& r = m.run;
     if (r.bForecast) {
-        for (TimeGrid* g : {&m.gridV, &m.gridG}) g->NT = grid_request(g->NT, true);
+        for (TimeGrid* g : {&m.velocity.grid, &m.glevel.grid}) g->NT = grid_request(g->NT, true);
     }
     static const RecordFormat counts("(A,2I5)");
     static const RecordFormat lists("(A,I9,A,I9)");
     std::putchar('\n');  // an empty line
-    write_records(stdout, counts, {std::string_view(" Before MkTimes NTV, NTG "), m.gridV.NT, m.gridG.NT});
-    write_records(stdout, lists, {std::string_view(" NLV ="), r.NLV, std::string_view("  NLG ="), r.NLG});
+    write_records(stdout, counts,
+                  {std::string_view(" Before MkTimes NTV, NTG "), m.velocity.grid.NT, m.glevel.grid.NT});
+    write_records(stdout, lists, {std::string_view(" NLV ="), m.velocity.NL, std::string_view("  NLG ="), m.glevel.NL});
     std::putchar('\n');  // an empty line
 }
 
 void build_time_grids(RunModel& m) {
     RunSettings& s = m.settings;
     RunVariables& r = m.run;
-    TimeGrid& V = m.gridV;
-    TimeGrid& G = m.gridG;
+    TimeGrid& V = m.velocity.grid;
+    TimeGrid& G = m.glevel.grid;
     console_line("Before MkTimes MJDcntr =", r.MJDcntr);
     // The year of the first source: a hint that MkTimes replaces.
     V.IYRB = m.lists.velocity.IYRS(1);
     G.IYRB = m.lists.gwork.IYRS(1);
-    if (r.NLV == 0) r.bVcon = false;
-    if (r.NLG == 0) r.bGcon = false;
+    if (m.velocity.NL == 0) r.bVcon = false;
+    if (m.glevel.NL == 0) r.bGcon = false;
     const bool builtV = r.bVcon;
     const bool builtG = r.bGcon;
     if (builtV) build(m, s.NMIDHRV, s.ANDAYV, V);

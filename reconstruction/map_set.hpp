@@ -21,7 +21,6 @@
 //   PPGMAP               first g-level maps before their conversion to density
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "reconstruction/capacities.hpp"
@@ -66,14 +65,4 @@ struct MapScratch {
     SphereSmoother smoother;
 
     static MapScratch allocate(BlockStorage& store);
-};
-
-// Per-pass records: the summed model-to-observed ratio of each velocity and
-// g-level pass, indexed 0..199.
-struct PassRecords {
-    std::array<float, cap::nPasses> VRATION_{};
-    std::array<float, cap::nPasses> GRATION_{};
-
-    float& VRATION(int pass) { return VRATION_[pass]; }
-    float& GRATION(int pass) { return GRATION_[pass]; }
 };

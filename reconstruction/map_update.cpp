@@ -60,14 +60,14 @@ void mkdmaptdn0n_in(const UpdateSources& src, const UpdateSeries& maps, int nT, 
     map_update::update_maps(map_update::kDensity, map_update::kRunUpdate, src, maps, nT, set, nullptr, DMAPSIG);
 }
 
-UpdateSources velocity_update_sources(const LosPoints& pts, const LosWeights& wts, SourceLists& lists,
-                                      const RunVariables& run) {
-    return sources_of(pts, wts.VWTIJ, wts.VWTIJ_IN, lists.FIX, lists.VSSIG, lists.NBSV, run.NLV, run.N_INV);
+UpdateSources velocity_update_sources(const LosPoints& pts, const LosWeights& wts, SourceLists& lists, int NL,
+                                      int N_IN) {
+    return sources_of(pts, wts.VWTIJ, wts.VWTIJ_IN, lists.FIX, lists.VSSIG, lists.NBSV, NL, N_IN);
 }
 
-UpdateSources density_update_sources(const LosPoints& pts, const LosWeights& wts, SourceLists& lists,
-                                     const RunVariables& run) {
-    return sources_of(pts, wts.GWTIJ, wts.GWTIJ_IN, lists.FIX, lists.GSSIG, lists.NBSG, run.NLG, run.N_ING);
+UpdateSources density_update_sources(const LosPoints& pts, const LosWeights& wts, SourceLists& lists, int NL,
+                                     int N_IN) {
+    return sources_of(pts, wts.GWTIJ, wts.GWTIJ_IN, lists.FIX, lists.GSSIG, lists.NBSG, NL, N_IN);
 }
 
 UpdateSeries velocity_update_series(const MapSet& maps, const LosWeights& wts, SphereSmoother& smoother) {

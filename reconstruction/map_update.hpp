@@ -123,10 +123,10 @@ void mkdmaptdn0n_in(const UpdateSources& src, const UpdateSeries& maps, int nT, 
 //             DMAP ANMAPD AWTMAPD DMAD FIXMD WTSMD DMEANFD DFIXM2D DTMP, WTPD (+ _IN);
 //             ANLIMITG GSIGB XCwidth CONRD CONDT ANDAYG
 // `remove` is the kind's source-removal switch of this pass.
-UpdateSources velocity_update_sources(const LosPoints& pts, const LosWeights& wts, SourceLists& lists,
-                                      const RunVariables& run);
-UpdateSources density_update_sources(const LosPoints& pts, const LosWeights& wts, SourceLists& lists,
-                                     const RunVariables& run);
+UpdateSources velocity_update_sources(const LosPoints& pts, const LosWeights& wts, SourceLists& lists, int NL,
+                                      int N_IN);
+UpdateSources density_update_sources(const LosPoints& pts, const LosWeights& wts, SourceLists& lists, int NL,
+                                     int N_IN);
 UpdateSeries velocity_update_series(const MapSet& maps, const LosWeights& wts, SphereSmoother& smoother);
 UpdateSeries density_update_series(const MapSet& maps, const LosWeights& wts, SphereSmoother& smoother);
 UpdateSettings velocity_update_settings(const RunSettings& set, int remove);

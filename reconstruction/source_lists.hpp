@@ -2,7 +2,7 @@
 //
 // Three lists of the same capacity NLmax:
 //   velocity    the velocity lines of sight as read and screened, followed by
-//               the in-situ speed samples (entries NLV+1 .. NLV+N_INV)
+//               the in-situ speed samples (entries NL+1 .. NL+N_IN of the kind's counts)
 //   gread       the g-level lines of sight as read and sorted (the "GG"
 //               arrays), followed by the in-situ density samples; it carries
 //               the Cambridge fields IXPG, IYPG, IMJDG

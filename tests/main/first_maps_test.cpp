@@ -28,8 +28,8 @@ TEST(BinningPhase, BinsWeightsRemovalsAndFirstMaps) {
     for (int i = 1; i <= 6; ++i) put_source(m, true, i, vsteps[i - 1], 300.0f + 10.0f * i);
     const int gsteps[] = {1, 1, 1, 1, 2, 2};
     for (int i = 1; i <= 6; ++i) put_source(m, false, i, gsteps[i - 1], 1.0f + 0.05f * i);
-    m.run.NLV = m.run.NLG = 6;
-    m.run.N_INV = 2;  // two in-situ speeds, weighed
+    m.velocity.NL = m.glevel.NL = 6;
+    m.velocity.N_IN = 2;  // two in-situ speeds, weighed
     m.run.bInsituV = true;
     for (int j = 7; j <= 8; ++j) put_source(m, true, j, 2, 400.0f);
 
@@ -38,8 +38,8 @@ TEST(BinningPhase, BinsWeightsRemovalsAndFirstMaps) {
     const std::string out = testing::internal::GetCapturedStdout();
 
     EXPECT_NE(out.find(" NLVEND = 6 NLGEND = 6\n"), std::string::npos) << out;
-    EXPECT_EQ(m.run.NLVEND, 4);
-    EXPECT_EQ(m.run.NLGEND, 6);
+    EXPECT_EQ(m.velocity.NLEND, 4);
+    EXPECT_EQ(m.glevel.NLEND, 6);
     for (int i = 1; i <= 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(m.lists.NBSV(i), i <= 4 ? 1 : 0);
@@ -67,7 +67,7 @@ TEST(BinningPhase, BinsWeightsRemovalsAndFirstMaps) {
     EXPECT_LE(vhi, 320.0f);
     for (int t = 1; t <= 4; ++t)
         for (int c = 0; c < cap::nMap; ++c) EXPECT_FLOAT_EQ((&m.maps.VMAP(1, 1, t))[c], kFirstSpeed);
-    // The density maps hold the g-levels' densities at RRSG (10.4 g^3.4 / RRSG^2),
+    // The density maps hold the g-levels' densities at the g-level reference distance R (10.4 g^3.4 / R^2),
     // filled everywhere; the hole state is the density times RRS^2.
     const float rrs2 = m.settings.RRS * m.settings.RRS;
     float lo = 0.0f, hi = 0.0f;
@@ -96,8 +96,8 @@ TEST(BinningPhase, KindWithoutUsableSources) {
     m.settings.NLGMIN = 3;
     for (int i = 1; i <= 4; ++i) put_source(m, true, i, 1 + i % 4, 400.0f);
     for (int i = 1; i <= 2; ++i) put_source(m, false, i, 2, 1.0f);
-    m.run.NLV = 4;
-    m.run.NLG = 2;
+    m.velocity.NL = 4;
+    m.glevel.NL = 2;
     testing::internal::CaptureStdout();
     binning_phase(m);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -110,15 +110,15 @@ TEST(BinningPhase, KindWithoutUsableSources) {
     EXPECT_FALSE(m.run.bGcon);
     EXPECT_TRUE(m.run.bVcon);
     EXPECT_EQ(m.lists.NBSG(1), 0);
-    // The density of a g-level of 1 at RRSG.
-    EXPECT_FLOAT_EQ(m.maps.DMAP(20, 5, 3), 10.4f / (m.run.RRSG * m.run.RRSG));
+    // The density of a g-level of 1 at the g-level reference distance.
+    EXPECT_FLOAT_EQ(m.maps.DMAP(20, 5, 3), 10.4f / (m.glevel.RRS * m.glevel.RRS));
 
     auto mp2 = small_run();
     RunModel& m2 = *mp2;
     m2.settings.NLGMIN = m2.settings.NLVMIN = 3;
     for (int i = 1; i <= 2; ++i) put_source(m2, true, i, 2, 400.0f);
     for (int i = 1; i <= 2; ++i) put_source(m2, false, i, 2, 1.0f);
-    m2.run.NLV = m2.run.NLG = 2;
+    m2.velocity.NL = m2.glevel.NL = 2;
     const std::string stop = stdout_of_exit([&] { binning_phase(m2); }, 0);
     EXPECT_TRUE(stop.ends_with("  STOP!!!!!!!\n  There are no sources for either a velocity\n"
                                "  or a g-level deconvolution during this interval\n"))

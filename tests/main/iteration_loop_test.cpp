@@ -115,8 +115,8 @@ TEST(Passes, ObservedGValues) {
     m.settings.GLIMP = 4.0f;
     m.run.bFitD = true;
     m.run.GMEAN = 0.8f;
-    m.run.NLG = 3;
-    m.run.N_ING = 2;
+    m.glevel.NL = 3;
+    m.glevel.N_IN = 2;
     const float g[] = {0.5f, badr4(), 1.5f, 20.0f, 20.0f};
     const int flags[] = {1, 1, 0, 1, 1};
     for (int i = 1; i <= 5; ++i) {
@@ -155,8 +155,8 @@ TEST(Passes, RefitsToInsituDensities) {
     s.DMAX = 200.0f;
     m.run.bFitD = true;
     m.run.bFitGmean = true;
-    m.run.NLG = 1;
-    m.run.N_ING = 4;
+    m.glevel.NL = 1;
+    m.glevel.N_IN = 4;
     const float n[] = {9.0f, 3.0f, 5.0f, 250.0f, 7.0f};
     const int flags[] = {1, 1, 1, 1, 0};
     for (int i = 1; i <= 5; ++i) {
@@ -212,8 +212,8 @@ TEST(Passes, UniformWindReconstructsUniformMaps) {
     const float V0 = 450.0f, N0 = 4.0f / (s.RRS * s.RRS);
     MapSet& M = m.maps;
     SourceLists& L = m.lists;
-    mklosweightsx(s.NLOSWV, cap::dLos, cap::nLosSeg, L.velocity, 1, r.NLV, m.weights.WTSV, s.PWRV);
-    mklosweightsx(s.NLOSWG, cap::dLos, cap::nLosSeg, L.gwork, 1, r.NLG, m.weights.WTSG, s.PWRG);
+    mklosweightsx(s.NLOSWV, cap::dLos, cap::nLosSeg, L.velocity, 1, m.velocity.NL, m.weights.WTSV, s.PWRV);
+    mklosweightsx(s.NLOSWG, cap::dLos, cap::nLosSeg, L.gwork, 1, m.glevel.NL, m.weights.WTSG, s.PWRG);
     for (MapSeries* series : {&M.VMAP, &M.VMAPD}) arrr4constant(static_cast<int>(series->size()), V0, series->data());
     for (MapSeries* series : {&M.DMAP, &M.DMAPV}) arrr4constant(static_cast<int>(series->size()), N0, series->data());
     const ShiftWork work{m.scratch.VTMPV, M.DTMP, m.scratch.XLTTMP, m.scratch.XLTMP, m.scratch.XLTMPT,
@@ -230,35 +230,35 @@ TEST(Passes, UniformWindReconstructsUniformMaps) {
             get4dval(1, g.XCbe_.data(), g.XCtbeg, g.XCtend, s.RRS, cap::dRR, cap::nLng, cap::nLat, cap::nRad, g.NT,
                      DV, n, P.XCTIM.data(), P.XLONP.data(), P.XLAT.data(), P.RPX.data(), F.VFAC.data());
     };
-    mkshiftdn0n(m.gridV, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAP, M.DMAPV, m.shift, cap::dRR,
-                s.CONRV, s.CONRD, s.VLL, s.VUL, work);
-    mkpostd_in(m.gridV, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, r.NLV, cap::nLosPnt,
-               L.velocity, 0, m.points);
-    factors(m.gridV, r.NLV, true);
-    mkvmodeltd_in(m.gridV, L.velocity.XE, m.points, m.factors, m.weights, s.PWV, r.NLV, 0, M.VMAP, M.DMAPV, s.RRS,
-                  L.VMOD);
-    mkshiftdn0n(m.gridG, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAPD, M.DMAP, m.shift, cap::dRR,
-                s.CONRV, s.CONRD, s.VLL, s.VUL, work);
-    mkpostd_in(m.gridG, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, r.NLG, cap::nLosPnt,
-               L.gwork, 0, m.points);
-    factors(m.gridG, r.NLG, false);
-    MkGModeltd_in(m.gridG, m.points, m.factors, m.weights, s.PWG, s.DEN1AU, r.NLG, 0, M.DMAP, s.RRS, L.GMOD2,
-                  L.GMWTI);
+    mkshiftdn0n(m.velocity.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAP, M.DMAPV, m.shift,
+                cap::dRR, s.CONRV, s.CONRD, s.VLL, s.VUL, work);
+    mkpostd_in(m.velocity.grid, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, m.velocity.NL,
+               cap::nLosPnt, L.velocity, 0, m.points);
+    factors(m.velocity.grid, m.velocity.NL, true);
+    mkvmodeltd_in(m.velocity.grid, L.velocity.XE, m.points, m.factors, m.weights, s.PWV, m.velocity.NL, 0, M.VMAP,
+                  M.DMAPV, s.RRS, L.VMOD);
+    mkshiftdn0n(m.glevel.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAPD, M.DMAP, m.shift,
+                cap::dRR, s.CONRV, s.CONRD, s.VLL, s.VUL, work);
+    mkpostd_in(m.glevel.grid, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, m.glevel.NL,
+               cap::nLosPnt, L.gwork, 0, m.points);
+    factors(m.glevel.grid, m.glevel.NL, false);
+    MkGModeltd_in(m.glevel.grid, m.points, m.factors, m.weights, s.PWG, s.DEN1AU, m.glevel.NL, 0, M.DMAP, s.RRS,
+                  L.GMOD2, L.GMWTI);
     int modelled = 0;
-    for (int i = 1; i <= r.NLV; ++i) {
+    for (int i = 1; i <= m.velocity.NL; ++i) {
         if (L.NBSV(i) == 0 || L.VMOD(i) == badr4()) continue;
         L.velocity.VOBS(i) = L.VMOD(i);
         ++modelled;
     }
-    for (int i = 1; i <= r.NLG; ++i)
+    for (int i = 1; i <= m.glevel.NL; ++i)
         if (L.NBSG(i) != 0 && L.GMOD2(i) != badr4()) L.gwork.GOBS(i) = L.GMOD2(i);
     ASSERT_GT(modelled, 100);
     const float g0 = std::pow(N0 * s.RRS * s.RRS / s.DEN1AU, 2.0f * s.PWG);
     EXPECT_NEAR(L.gwork.GOBS(1), g0, 1e-4 * g0);  // the same for every source
     for (MapSeries* series : {&M.VMAP, &M.VMAPD, &M.DMAP, &M.DMAPV})
         arrr4zero(static_cast<int>(series->size()), series->data());
-    for (int t = 1; t <= m.gridV.NT; ++t) arrr4bad(cap::nMap, &M.VMAP(1, 1, t));
-    for (int t = 1; t <= m.gridG.NT; ++t) arrr4bad(cap::nMap, &M.DMAP(1, 1, t));
+    for (int t = 1; t <= m.velocity.grid.NT; ++t) arrr4bad(cap::nMap, &M.VMAP(1, 1, t));
+    for (int t = 1; t <= m.glevel.grid.NT; ++t) arrr4bad(cap::nMap, &M.DMAP(1, 1, t));
 
     binning_phase(m);
     iteration_phase(m);
@@ -267,14 +267,14 @@ TEST(Passes, UniformWindReconstructsUniformMaps) {
 
     int cells_v = 0, cells_d = 0;
     double worst_v = 0.0, worst_d = 0.0;
-    for (int t = 1; t <= m.gridV.NT; ++t)
+    for (int t = 1; t <= m.velocity.grid.NT; ++t)
         for (int j = 1; j <= cap::nLat; ++j)
             for (int i = 1; i <= cap::nLng; ++i) {
                 if (M.VMAP(i, j, t) == badr4()) continue;
                 ++cells_v;
                 worst_v = std::max(worst_v, std::fabs(M.VMAP(i, j, t) / V0 - 1.0));
             }
-    for (int t = 1; t <= m.gridG.NT; ++t)
+    for (int t = 1; t <= m.glevel.grid.NT; ++t)
         for (int j = 1; j <= cap::nLat; ++j)
             for (int i = 1; i <= cap::nLng; ++i) {
                 if (M.DMAP(i, j, t) == badr4()) continue;
@@ -295,8 +295,8 @@ TEST(Passes, FactorsSampledAtTheMatrixLevels) {
     auto mp = small_run();
     RunModel& m = *mp;
     m.settings.RRS = 0.1f;
-    m.run.RRSV = m.run.RRSG = 0.3f;
-    const TimeGrid& g = m.gridV;
+    m.velocity.RRS = m.glevel.RRS = 0.3f;
+    const TimeGrid& g = m.velocity.grid;
     const Array4<float> DD = m.shift.DDFACT(g.NT);
     for (int t = 1; t <= g.NT; ++t)
         for (int k = 1; k <= cap::nRad; ++k)
@@ -324,20 +324,20 @@ TEST(Passes, FactorsSampledAtTheMatrixLevels) {
 TEST(Passes, KindWithoutSourcesInUse) {
     auto mp = small_run();
     RunModel& m = *mp;
-    m.run.NLV = 3;
-    m.run.N_INV = 1;
-    m.run.NLG = 2;
+    m.velocity.NL = 3;
+    m.velocity.N_IN = 1;
+    m.glevel.NL = 2;
     for (int i = 1; i <= 4; ++i) m.lists.NBSV(i) = 0;
     m.lists.NBSG(2) = 1;
-    EXPECT_TRUE(kind_in_use(m, false));
+    EXPECT_TRUE(kind_in_use(m, m.glevel));
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(kind_in_use(m, true));
+    EXPECT_FALSE(kind_in_use(m, m.velocity));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               " There are no valid IPS or in-situ velocity measurements. Set bVcon to false.\n");
     EXPECT_FALSE(m.run.bVcon);
     EXPECT_TRUE(m.run.bGcon);
     m.lists.NBSG(2) = 0;
-    const std::string stop = stdout_of_exit([&] { kind_in_use(m, false); }, 0);
+    const std::string stop = stdout_of_exit([&] { kind_in_use(m, m.glevel); }, 0);
     EXPECT_EQ(stop,
               " There are no valid g-level or in-situ density measurements. Set bGcon to false.\n"
               "  STOP!!!!!!!\n  There are no sources for either a velocity\n"
@@ -372,7 +372,7 @@ TEST(Passes, PassCounts) {
     RunModel& m = *mp;
     for (int i = 1; i <= 6; ++i) put_source(m, true, i, 1 + i % 4, 380.0f + 5.0f * i);
     for (int i = 1; i <= 6; ++i) put_source(m, false, i, 1 + i % 4, 1.0f + 0.05f * i);
-    m.run.NLV = m.run.NLG = 6;
+    m.velocity.NL = m.glevel.NL = 6;
     testing::internal::CaptureStdout();
     binning_phase(m);
     const float hole = m.maps.VMAPHOLE(30, 5, 3);

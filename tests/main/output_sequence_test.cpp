@@ -130,8 +130,8 @@ TEST(OutputSequence, GoodSourceLayouts) {
 TEST(OutputSequence, RunT3DWords) {
     auto mp = started_model();
     RunModel& m = *mp;
-    m.run.NLV = 1234;
-    m.run.NLG = 987;
+    m.velocity.NL = 1234;
+    m.glevel.NL = 987;
     m.settings.ANLIMITV = 1.5f;
     m.settings.ANLIMITG = 2.25f;
     set_run_t3d_words(m);
@@ -148,8 +148,8 @@ TEST(OutputSequence, RemovedSourcesReport) {
     auto mp = started_model();
     RunModel& m = *mp;
     SourceLists& L = m.lists;
-    m.run.NLV = 3;
-    m.run.N_INV = 3;
+    m.velocity.NL = 3;
+    m.velocity.N_IN = 3;
     const char* vnames[] = {"3C48", "3C147", "CTA21", "Wind", "Wind", "Wind"};
     const float vxe[] = {20.0f, -23.44f, 31.0f, 0.0f, 0.0f, 0.0f};
     const double vdoy[] = {200.0, 200.5, 201.0, 220.26, 221.0, 221.74};
@@ -160,8 +160,8 @@ TEST(OutputSequence, RemovedSourcesReport) {
         L.velocity.DOYS(i) = vdoy[i - 1];
         L.NBSV(i) = vflag[i - 1];
     }
-    m.run.NLG = 2;
-    m.run.N_ING = 0;
+    m.glevel.NL = 2;
+    m.glevel.N_IN = 0;
     set_name(L.gread, 1, "1148-00");
     set_name(L.gread, 2, "0019-000");
     L.gwork.XE(1) = 45.678f;
@@ -181,10 +181,10 @@ TEST(OutputSequence, RemovedSourcesReport) {
               " There were       2 bad G sources removed.\n");
 
     // In-situ samples none of which is in use: days 0.0.
-    m.run.N_INV = 1;
-    m.run.NLV = 0;
+    m.velocity.N_IN = 1;
+    m.velocity.NL = 0;
     L.NBSV(1) = 0;
-    m.run.NLG = 0;
+    m.glevel.NL = 0;
     testing::internal::CaptureStdout();
     report_removed_sources(m);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -201,8 +201,8 @@ TEST(OutputSequence, RemovedSourcesReport) {
 TEST(OutputSequence, ErrorMaps) {
     auto mp = started_model();
     RunModel& m = *mp;
-    set_grid(m.gridG, 3);
-    set_grid(m.gridV, 4);
+    set_grid(m.glevel.grid, 3);
+    set_grid(m.velocity.grid, 4);
     RunSettings& s = m.settings;
     s.CONDT = 0.65f, s.ANDAYG = 1.0f, s.CONRD = 14.0f;
     s.CONVT = 0.65f, s.ANDAYV = 2.0f, s.CONRV = 10.0f;
@@ -235,8 +235,8 @@ TEST(OutputSequence, ErrorMaps) {
 TEST(OutputSequence, MapsWithHolesFromTheHoleMaps) {
     auto mp = started_model();
     RunModel& m = *mp;
-    set_grid(m.gridV, 4);
-    set_grid(m.gridG, 3);
+    set_grid(m.velocity.grid, 4);
+    set_grid(m.glevel.grid, 3);
     m.settings.RRS = 15 * 0.004652406f;
     MapSet& p = m.maps;
     fill(p.VMAP, 4, 123.0f);
@@ -263,8 +263,8 @@ TEST(OutputSequence, MapsWithHolesFromTheHoleMaps) {
 TEST(OutputSequence, MostlyAndCompletelyFilledMaps) {
     auto mp = started_model();
     RunModel& m = *mp;
-    set_grid(m.gridV, 4);
-    set_grid(m.gridG, 4);
+    set_grid(m.velocity.grid, 4);
+    set_grid(m.glevel.grid, 4);
     m.settings.RRS = 15 * 0.004652406f;
     MapSet& p = m.maps;
     fill(p.VMAP, 4, 450.0f);
@@ -307,8 +307,8 @@ TEST(OutputSequence, MostlyAndCompletelyFilledMaps) {
 TEST(OutputSequence, VelocityOntoTheGLevelGrid) {
     auto mp = started_model();
     RunModel& m = *mp;
-    set_grid(m.gridV, 4);
-    set_grid(m.gridG, 4);
+    set_grid(m.velocity.grid, 4);
+    set_grid(m.glevel.grid, 4);
     MapSet& p = m.maps;
     for (int t = 1; t <= 4; ++t) fill(MapSeries(&p.VMAP(1, 1, t), cap::nLng, cap::nLat, 1), 1, 400.0f + 10.0f * t);
     p.VMAP(3, 3, 2) = badr4();
@@ -317,10 +317,10 @@ TEST(OutputSequence, VelocityOntoTheGLevelGrid) {
 
     // G-level steps at days 101.5, 102.5, 103.5: speeds 415, 425, 435.
     p.VMAP(3, 3, 2) = 420.0f;
-    m.gridG.NT = 3;
-    m.gridG.XCtbeg = 101.5;
-    m.gridG.XCtend = 103.5;
-    m.gridG.XCbe(1, 1) = 10.5f;
+    m.glevel.grid.NT = 3;
+    m.glevel.grid.XCtbeg = 101.5;
+    m.glevel.grid.XCtend = 103.5;
+    m.glevel.grid.XCbe(1, 1) = 10.5f;
     testing::internal::CaptureStdout();
     carry_vmap_to_glevel_grid(m, 1.0f);
     testing::internal::GetCapturedStdout();
@@ -333,7 +333,7 @@ TEST(OutputSequence, VelocityOntoTheGLevelGrid) {
 TEST(OutputSequence, DensityScaledKeepsHoles) {
     auto mp = started_model();
     RunModel& m = *mp;
-    set_grid(m.gridG, 2);
+    set_grid(m.glevel.grid, 2);
     fill(m.maps.DMAP, 3, 8.0f);
     m.maps.DMAP(4, 4, 2) = badr4();
     scale_dmap(m, 0.25f);

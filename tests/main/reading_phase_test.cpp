@@ -62,9 +62,9 @@ TEST(ReadSources, GeneralFormatSystemsWithTemplates) {
     const int n = fixture_count("kswc") + fixture_count("mexart");
     const SrcList& V = m.lists.velocity;
     const SrcList& G = m.lists.gread;
-    ASSERT_EQ(m.run.NLV, n);
-    ASSERT_EQ(m.run.NLG, n);
-    EXPECT_EQ(m.run.N_INV, 0);
+    ASSERT_EQ(m.velocity.NL, n);
+    ASSERT_EQ(m.glevel.NL, n);
+    EXPECT_EQ(m.velocity.N_IN, 0);
     EXPECT_FLOAT_EQ(m.settings.XELOWV, 21.0f);  // the last system read
     EXPECT_FLOAT_EQ(m.settings.XELOWG, 22.0f);
     EXPECT_EQ(count_of(out, "\n\n MEXART speed data are input\n"), 1) << out;
@@ -113,10 +113,10 @@ TEST(ReadSources, NagoyaBothKindsWithInsitu) {
     const std::string out = testing::internal::GetCapturedStdout();
 
     const int nl = fixture_count("nagoya"), ni = fixture_count("wind");
-    EXPECT_EQ(m.run.NLV, nl);
-    EXPECT_EQ(m.run.NLG, nl);
-    EXPECT_EQ(m.run.N_INV, ni);
-    EXPECT_EQ(m.run.N_ING, ni);
+    EXPECT_EQ(m.velocity.NL, nl);
+    EXPECT_EQ(m.glevel.NL, nl);
+    EXPECT_EQ(m.velocity.N_IN, ni);
+    EXPECT_EQ(m.glevel.N_IN, ni);
     EXPECT_NE(out.find("\n\n Before the in-situ reads bVACE, bVACE2, bVWind, bVCELIAS F F T F\n"), std::string::npos)
         << out;
     EXPECT_NE(out.find(" Before the in-situ reads bDACE, bDACE2, bDWind, bDCELIAS F F T F\n\n"), std::string::npos);
@@ -158,8 +158,8 @@ TEST(ScreenSources, LimitsAndForecastCutOff) {
     put(V, 5, "LATE", 2009, 360.5, 400.0f, 0.0f);
     put(V, 6, "Wind", 2009, 359.0, 400.0f, 0.0f);
     put(V, 7, "Wind", 2010, 2.0, 400.0f, 0.0f);
-    r.NLV = 5;
-    r.N_INV = 2;
+    m.velocity.NL = 5;
+    m.velocity.N_IN = 2;
     // G-level list: 4 IPS sources, 3 in-situ samples.
     put(G, 1, "G02", 2009, 300.0, 0.0f, 0.2f);  // 0.6 after the factor
     put(G, 2, "G90", 2009, 301.0, 0.0f, 9.0f);  // 5.0: removed
@@ -170,8 +170,8 @@ TEST(ScreenSources, LimitsAndForecastCutOff) {
     put(G, 5, "Wind", 2009, 300.0, 0.0f, 250.0f);  // above DMAX
     put(G, 6, "Wind", 2009, 359.0, 0.0f, 5.0f);
     put(G, 7, "Wind", 2010, 2.0, 0.0f, 5.0f);      // after the cut-off
-    r.NLG = 4;
-    r.N_ING = 3;
+    m.glevel.NL = 4;
+    m.glevel.N_IN = 3;
     for (int i = 1; i <= 7; ++i) m.lists.NBSV(i) = m.lists.NBSG(i) = 1;
 
     testing::internal::CaptureStdout();
@@ -209,8 +209,8 @@ TEST(ScreenSources, NoForecastNoFactor) {
     const SrcList& G = m.lists.gread;
     put(G, 1, "G", 0, 0.0, 0.0f, 3.9f);
     put(G, 2, "Wind", 0, 0.0, 0.0f, 250.0f);
-    m.run.NLG = 1;
-    m.run.N_ING = 1;
+    m.glevel.NL = 1;
+    m.glevel.N_IN = 1;
     m.lists.NBSG(1) = m.lists.NBSG(2) = 1;
     testing::internal::CaptureStdout();
     screen_sources(m);
@@ -244,8 +244,8 @@ TEST(WorkingGList, CambridgeReversedInsituKeptInOrder) {
             G.FREQ(k) = 81.5f;
             m.lists.NBSG(k) = k == 1 ? 0 : 1;
         }
-        m.run.NLG = 3;
-        m.run.N_ING = 2;
+        m.glevel.NL = 3;
+        m.glevel.N_IN = 2;
         make_working_glist(m);
         const int order_cam[] = {3, 2, 1, 4, 5};
         for (int j = 1; j <= 5; ++j) {
@@ -275,15 +275,15 @@ TEST(TimeGrids, ForecastStepCounts) {
         auto mp = started_model();
         RunModel& m = *mp;
         m.run.bForecast = forecast;
-        m.gridV.NT = 44;
-        m.gridG.NT = 20;
-        m.run.NLV = 120;
-        m.run.NLG = 7;
+        m.velocity.grid.NT = 44;
+        m.glevel.grid.NT = 20;
+        m.velocity.NL = 120;
+        m.glevel.NL = 7;
         testing::internal::CaptureStdout();
         forecast_step_counts(m);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(m.gridV.NT, forecast ? 31 : 44);
-        EXPECT_EQ(m.gridG.NT, forecast ? 19 : 20);
+        EXPECT_EQ(m.velocity.grid.NT, forecast ? 31 : 44);
+        EXPECT_EQ(m.glevel.grid.NT, forecast ? 19 : 20);
         const std::string counts = forecast ? "31   19" : "44   20";
         EXPECT_EQ(out, "\n Before MkTimes NTV, NTG    " + counts + "\n NLV =      120  NLG =        7\n\n");
     }
@@ -297,11 +297,11 @@ TEST(TimeGrids, NoIpsVelocitiesTakeTheGLevelGrid) {
     RunModel& m = *mp;
     set_rotation(m, 2100.0f);
     m.run.bVcon = m.run.bGcon = true;
-    m.run.NLV = 0;
-    m.run.N_INV = 60;
-    m.run.NLG = 80;
-    m.gridV.NT = 20;
-    m.gridG.NT = 44;
+    m.velocity.NL = 0;
+    m.velocity.N_IN = 60;
+    m.glevel.NL = 80;
+    m.velocity.grid.NT = 20;
+    m.glevel.grid.NT = 44;
     m.settings.ANDAYG = 1.0f;
     m.lists.gwork.IYRS(1) = 2010;
     testing::internal::CaptureStdout();
@@ -309,10 +309,10 @@ TEST(TimeGrids, NoIpsVelocitiesTakeTheGLevelGrid) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(m.run.bVcon);
     EXPECT_TRUE(m.run.bGcon);
-    EXPECT_EQ(m.gridG.NT, 44);
-    EXPECT_EQ(m.gridG.IYRB, 2010);
-    EXPECT_EQ(m.gridG.Idaybeg, 365);
-    EXPECT_EQ(std::memcmp(&m.gridV, &m.gridG, sizeof(TimeGrid)), 0);
+    EXPECT_EQ(m.glevel.grid.NT, 44);
+    EXPECT_EQ(m.glevel.grid.IYRB, 2010);
+    EXPECT_EQ(m.glevel.grid.Idaybeg, 365);
+    EXPECT_EQ(std::memcmp(&m.velocity.grid, &m.glevel.grid, sizeof(TimeGrid)), 0);
     EXPECT_NE(out.find(" XCtbegV, XCtendV, NTV"), std::string::npos) << out;
     EXPECT_NE(out.find(" XCintDG = 1 "), std::string::npos);
 }
@@ -324,14 +324,14 @@ TEST(TimeGrids, OneShiftSharesTheGLevelGrid) {
     set_rotation(m, 2100.0f);
     m.run.bVcon = m.run.bGcon = true;
     m.run.bOneShift = true;
-    m.run.NLV = m.run.NLG = 10;
-    m.gridV.NT = 20;
-    m.gridG.NT = 30;
+    m.velocity.NL = m.glevel.NL = 10;
+    m.velocity.grid.NT = 20;
+    m.glevel.grid.NT = 30;
     testing::internal::CaptureStdout();
     build_time_grids(m);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(m.gridG.NT, 30);
-    EXPECT_EQ(std::memcmp(&m.gridV, &m.gridG, sizeof(TimeGrid)), 0);
+    EXPECT_EQ(m.glevel.grid.NT, 30);
+    EXPECT_EQ(std::memcmp(&m.velocity.grid, &m.glevel.grid, sizeof(TimeGrid)), 0);
 }
 
 // Usable sources: counted within the limits, in-situ samples included; a
@@ -345,12 +345,12 @@ TEST(Sufficiency, UsableCountsAndTheFirstStop) {
     put(V, 1, "A", 2010, 1.0, 150.0f, 0.0f);
     put(V, 2, "B", 2010, 1.0, 450.0f, 0.0f);
     put(V, 3, "Wind", 2010, 1.0, 1300.0f, 0.0f);
-    m.run.NLV = 2;
-    m.run.N_INV = 1;
+    m.velocity.NL = 2;
+    m.velocity.N_IN = 1;
     W.GOBS(1) = 0.1f;
     W.GOBS(2) = 250.0f;
-    m.run.NLG = 1;
-    m.run.N_ING = 1;
+    m.glevel.NL = 1;
+    m.glevel.N_IN = 1;
     testing::internal::CaptureStdout();
     const UsableSources u = usable_sources(m);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -379,15 +379,15 @@ TEST(Sufficiency, TooFewSourcesOfOneOrBothKinds) {
     m.settings.NLVMIN = 50;
     m.settings.NLGMIN = 50;
     m.run.bVcon = m.run.bGcon = true;
-    m.run.NLV = 30;
-    m.run.N_INV = 12;
-    m.run.NLG = 70;
-    m.run.N_ING = 0;
-    m.gridV.NT = 10;
-    m.gridV.XCtbeg = 1.0;
-    m.gridG.NT = 12;
-    m.gridG.XCtbeg = 2.0;
-    m.gridG.Idaybeg = 365;
+    m.velocity.NL = 30;
+    m.velocity.N_IN = 12;
+    m.glevel.NL = 70;
+    m.glevel.N_IN = 0;
+    m.velocity.grid.NT = 10;
+    m.velocity.grid.XCtbeg = 1.0;
+    m.glevel.grid.NT = 12;
+    m.glevel.grid.XCtbeg = 2.0;
+    m.glevel.grid.Idaybeg = 365;
     m.maps.DMAP(1, 1, 13) = 7.0f;
     testing::internal::CaptureStdout();
     check_sufficiency(m, UsableSources{40, 70});
@@ -395,26 +395,26 @@ TEST(Sufficiency, TooFewSourcesOfOneOrBothKinds) {
     EXPECT_EQ(out, " There are too few ( 40 ) sources for a velocity deconvolution. NLV set to zero.\n");
     EXPECT_FALSE(m.run.bVcon);
     EXPECT_TRUE(m.run.bGcon);
-    EXPECT_EQ(m.run.NLV, 0);
-    EXPECT_EQ(m.run.N_INV, 0);
-    EXPECT_EQ(std::memcmp(&m.gridV, &m.gridG, sizeof(TimeGrid)), 0);
+    EXPECT_EQ(m.velocity.NL, 0);
+    EXPECT_EQ(m.velocity.N_IN, 0);
+    EXPECT_EQ(std::memcmp(&m.velocity.grid, &m.glevel.grid, sizeof(TimeGrid)), 0);
     EXPECT_EQ(m.maps.DMAP(55, 10, 12), badr4());
     EXPECT_EQ(m.maps.DMAP(1, 1, 13), 7.0f);  // only the grid's steps
     EXPECT_EQ(m.maps.VMAP(1, 1, 1), 0.0f);
 
     // Enough in-situ samples keep a kind on.
     m.run.bVcon = true;
-    m.run.NLV = 10;
-    m.run.N_INV = 60;
+    m.velocity.NL = 10;
+    m.velocity.N_IN = 60;
     testing::internal::CaptureStdout();
     check_sufficiency(m, UsableSources{0, 70});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(m.run.bVcon);
 
-    m.run.NLV = 30;
-    m.run.N_INV = 0;
-    m.run.NLG = 20;
-    m.run.N_ING = 3;
+    m.velocity.NL = 30;
+    m.velocity.N_IN = 0;
+    m.glevel.NL = 20;
+    m.glevel.N_IN = 3;
     const std::string stop = stdout_of_exit([&] { check_sufficiency(m, UsableSources{30, 23}); }, 0);
     EXPECT_EQ(stop,
               " There are too few ( 30 ) sources for a velocity deconvolution. NLV set to zero.\n"

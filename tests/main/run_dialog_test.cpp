@@ -133,8 +133,8 @@ std::string wind_template(const World& w) { return w.d.file("insitu/wind_????.hr
 
 void check_common_defaults(const RunModel& m) {
     EXPECT_FLOAT_EQ(m.settings.RRS, kRRS);
-    EXPECT_FLOAT_EQ(m.run.RRSV, kRRS);
-    EXPECT_FLOAT_EQ(m.run.RRSG, kRRS);
+    EXPECT_FLOAT_EQ(m.velocity.RRS, kRRS);
+    EXPECT_FLOAT_EQ(m.glevel.RRS, kRRS);
     EXPECT_FLOAT_EQ(m.settings.RRX, 1.0f);
     EXPECT_FLOAT_EQ(m.settings.CONRV, 14.0f);
     EXPECT_FLOAT_EQ(m.settings.CONVT, 0.65f);
@@ -186,8 +186,8 @@ const std::vector<DialogPath>& paths() {
              EXPECT_EQ(m.texts.CWILDWIND, "");
              EXPECT_EQ(m.settings.NMIDHRV, -9);
              EXPECT_EQ(m.settings.NMIDHRG, -9);
-             EXPECT_EQ(m.gridV.NT, 44);
-             EXPECT_EQ(m.gridG.NT, 44);
+             EXPECT_EQ(m.velocity.grid.NT, 44);
+             EXPECT_EQ(m.glevel.grid.NT, 44);
              EXPECT_EQ(m.settings.LIMITOV, 9);
              EXPECT_FLOAT_EQ(m.settings.XELOWV, 11.5f);
              EXPECT_FLOAT_EQ(m.settings.VLIML, 100.0f);  // VLIL for Nagoya
@@ -240,8 +240,8 @@ const std::vector<DialogPath>& paths() {
              EXPECT_EQ(m.texts.CWILDNAGOYA, "");
              EXPECT_FALSE(m.run.bInsituV);
              EXPECT_FALSE(m.run.bFitD);
-             EXPECT_EQ(m.gridV.NT, 53);  // 60 cut to 53, then kept
-             EXPECT_EQ(m.gridG.NT, 44);
+             EXPECT_EQ(m.velocity.grid.NT, 53);  // 60 cut to 53, then kept
+             EXPECT_EQ(m.glevel.grid.NT, 44);
              EXPECT_EQ(m.settings.IEORWV, -1);  // West
              EXPECT_EQ(m.settings.IEORWG, 0);
              EXPECT_FLOAT_EQ(m.settings.XELOWNV, 11.5f);
@@ -365,7 +365,7 @@ TEST(RunDialog, CapacityRanges) {
     EXPECT_EQ(m->settings.NITERT, 199);
     EXPECT_EQ(m->settings.LIMITOV, 99);
     EXPECT_FLOAT_EQ(m->settings.ANDAYV, 1.0f);
-    EXPECT_EQ(m->gridV.NT, 53);
+    EXPECT_EQ(m->velocity.grid.NT, 53);
     EXPECT_TRUE(m->settings.BWRITE3D1);
     EXPECT_EQ(m->run.NINTER1, 3);
 
@@ -421,7 +421,7 @@ TEST(RunDialog, PeriodBounds) {
     const PeriodBounds b = period_bounds(*m, 2020, 100.5f);
     EXPECT_NEAR(b.first, rotation_at(46100 + kMJDZero) - 0.5, 0.01);
     EXPECT_NEAR(b.last, rotation_at(2458949.0) - 1.0, 0.01);
-    EXPECT_FLOAT_EQ(m->run.RRSV, m->settings.RRS);
+    EXPECT_FLOAT_EQ(m->velocity.RRS, m->settings.RRS);
     // A current time just after the table's start, before MJDFRST: last is
     // kept at first.
     const PeriodBounds early = period_bounds(*m, 1985, 30.0f);
@@ -578,7 +578,7 @@ TEST(RunDialog, DaysPerStepLeaveTwoSteps) {
         {"100 days, then 88", base, {{kGLevelDays, {"100", "88"}}}, {g_days},
          [](const RunModel& m) {
              EXPECT_FLOAT_EQ(m.settings.ANDAYG, 88.0f);
-             EXPECT_EQ(m.gridG.NT, 44);
+             EXPECT_EQ(m.glevel.grid.NT, 44);
              EXPECT_TRUE(m.settings.BWRITE3D1);
              EXPECT_EQ(m.run.NINTER1, 4);  // 2 steps x 5 slots
          }},
@@ -587,7 +587,7 @@ TEST(RunDialog, DaysPerStepLeaveTwoSteps) {
            "Number of g-level time values?"}},
          [](const RunModel& m) {
              EXPECT_FLOAT_EQ(m.settings.ANDAYG, 88.0f);
-             EXPECT_EQ(m.gridG.NT, 44);
+             EXPECT_EQ(m.glevel.grid.NT, 44);
          }},
         {"days beyond any grid, and none", base,
          {{kVelocityDays, {"1e30", "-1", "88.5", "2.5"}}, {kGLevelDays, {"1e38", "0", ""}}},

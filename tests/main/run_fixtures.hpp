@@ -76,8 +76,8 @@ inline void set_rotation(RunModel& m, float rotation) {
     const double f = static_cast<double>(xc) + 0.5 - i;
     r.MJDcntr = m.JDCar(i) + f * (m.JDCar(i + 1) - m.JDCar(i)) - 2400000.5;
     m.settings.RRS = 15.0f * 0.004652406f;
-    r.RRSV = m.settings.RRS;
-    r.RRSG = m.settings.RRS;
+    m.velocity.RRS = m.settings.RRS;
+    m.glevel.RRS = m.settings.RRS;
 }
 
 // A run over rotation 2100 with velocity and g-level grids of 4 steps and no
@@ -88,7 +88,7 @@ inline std::unique_ptr<RunModel> small_run() {
     set_rotation(m, 2100.0f);
     m.run.bVcon = m.run.bGcon = true;
     m.settings.NLVMIN = m.settings.NLGMIN = 2;
-    for (TimeGrid* g : {&m.gridV, &m.gridG}) {
+    for (TimeGrid* g : {&m.velocity.grid, &m.glevel.grid}) {
         g->NT = 4;
         MkTimes(false, m.run.MJDcntr, 0, 1.0f, cap::NTmax, cap::XCwidth, cap::nLng, cap::nCar, m.JDCar.data(), 0, *g);
     }
@@ -102,7 +102,7 @@ inline std::unique_ptr<RunModel> small_run() {
 // edge), its traced point at Earth's Carrington variable.
 inline void put_source(RunModel& m, bool velocity, int i, int t, float value) {
     const SrcList& l = velocity ? m.lists.velocity : m.lists.gwork;
-    const TimeGrid& g = velocity ? m.gridV : m.gridG;
+    const TimeGrid& g = velocity ? m.velocity.grid : m.glevel.grid;
     const float xce = t <= g.NT ? 0.5f * (g.XCint(t) + g.XCint(t + 1)) : g.XCint(g.NT + 1) + 0.01f;
     l.XCE(i) = xce;
     l.XC(i) = xce;

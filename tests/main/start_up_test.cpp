@@ -185,8 +185,8 @@ TEST(StartUp, ModelState) {
         EXPECT_EQ(m.lists.gwork.XCE(i), 5000.0f);
     }
     for (int i : {1, 55}) {
-        EXPECT_EQ(m.gridV.XCint(i), 5000.0f);
-        EXPECT_EQ(m.gridG.XCint(i), 5000.0f);
+        EXPECT_EQ(m.velocity.grid.XCint(i), 5000.0f);
+        EXPECT_EQ(m.glevel.grid.XCint(i), 5000.0f);
     }
 
     // Flush-to-zero (bit 15) and denormals-are-zero (bit 6) in every thread.

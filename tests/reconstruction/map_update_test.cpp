@@ -321,14 +321,13 @@ TEST(MapUpdate, ArgumentsFromTheRunModel) {
     const LosWeights wts = LosWeights::allocate(store, 8);
     SourceLists lists = SourceLists::allocate(store, 8);
     const MapSet maps = MapSet::allocate(store);
-    RunVariables run;
-    run.NLV = 5, run.N_INV = 1, run.NLG = 3, run.N_ING = 2;
+    // 5 velocity and 3 g-level sources, with 1 and 2 in-situ samples.
     RunSettings set;
     set.ANLIMITV = 1, set.ANLIMITG = 2, set.VSIGB = 3, set.GSIGB = 4, set.CONRV = 5, set.CONRD = 6;
     set.CONVT = 7, set.CONDT = 8, set.ANDAYV = 9, set.ANDAYG = 10;
 
-    const UpdateSources v = velocity_update_sources(pts, wts, lists, run);
-    const UpdateSources d = density_update_sources(pts, wts, lists, run);
+    const UpdateSources v = velocity_update_sources(pts, wts, lists, 5, 1);
+    const UpdateSources d = density_update_sources(pts, wts, lists, 3, 2);
     EXPECT_EQ(v.NL * 10 + v.N_IN, 51);
     EXPECT_EQ(d.NL * 10 + d.N_IN, 32);
     for (const UpdateSources* s : {&v, &d}) {
