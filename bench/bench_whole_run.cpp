@@ -15,6 +15,20 @@
 // runs left the same products, byte for byte apart from each file's creation
 // line (which holds the clock time).
 //
+// Then, beside these:
+//   copy      the products of t8/ copied file by file into copy/ (a plain
+//             copy of the same bytes on the same disk), timed, removed
+//   n1/, n8/  the runs without magnetic products (no_magnetic.answers: the
+//             default answers with "NO" to "Do you want to make magnetic
+//             source surface maps?"); n8 counts the parallel regions entered
+//             and the barriers crossed (libparallel_region_counter.so
+//             preloaded), reported per pass
+//   l8/, l1/  the same runs while as many busy processes as the machine has
+//             cores load it (children of this program that spin, killed
+//             after the two runs, at most kBusySeconds in any case)
+//   s8a/, s8b/  two such 8-thread runs started side by side
+// and whether all runs without magnetic products left the products of n8.
+//
 // The weight integrals are timed in a child of this program
 // (bench_whole_run --weights <data dir> <threads>): the example's sources
 // read with the program's readers, as the run reads them, and weighted with
@@ -22,6 +36,7 @@
 // capacity of lines of sight (the readers' time sort needs the other half),
 // so 15000 lines of sight per kind is the largest run.
 #include <omp.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +71,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kThreadCounts[] = {1, 8};
 constexpr int kDefaultCounts[] = {5000, 15000};
 constexpr double kBytesPerMB = 1024.0 * 1024.0;
+// Line of bench/default_run.answers that answers "Do you want to make
+// magnetic source surface maps?" (empty there: the default, yes).
+constexpr int kMagneticAnswerLine = 100;
+constexpr int kPasses = 19;             // the default answers' 18 iterations and the first pass
+constexpr int kBusySeconds = 3600;      // a busy child ends by itself after this
 
 struct Finished {
     int status = -1;        // exit status; -1 when the process did not exit normally
@@ -63,25 +83,41 @@ struct Finished {
     long peak_kb = 0;       // peak resident set (ru_maxrss)
 };
 
-// Runs program with args (no shell) in cwd, standard input from in_path,
+// A started child and the time it was started.
+struct Started {
+    pid_t pid = -1;
+    Clock::time_point start;
+};
+
+// Starts program with args (no shell) in cwd, standard input from in_path,
 // standard output and error into out_path and err_path; env: variables set
 // on top of this process's environment.
+Started start_child(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                    const std::string& in_path, const std::string& out_path, const std::string& err_path,
+                    const std::map<std::string, std::string>& env) {
+    Started c;
+    c.start = Clock::now();
+    c.pid = spawn_child(program, args, cwd, in_path, out_path, err_path, env);
+    if (c.pid < 0) std::fprintf(stderr, "bench_whole_run: cannot start %s\n", program.c_str());
+    return c;
+}
+
+// Waits for a started child.
+Finished finish_child(const Started& c) {
+    Finished f;
+    if (c.pid < 0) return f;
+    int wstatus = 0;
+    rusage usage{};
+    if (wait4(c.pid, &wstatus, 0, &usage) == c.pid && WIFEXITED(wstatus)) f.status = WEXITSTATUS(wstatus);
+    f.seconds = std::chrono::duration<double>(Clock::now() - c.start).count();
+    f.peak_kb = usage.ru_maxrss;
+    return f;
+}
+
 Finished run_child(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                    const std::string& in_path, const std::string& out_path, const std::string& err_path,
                    const std::map<std::string, std::string>& env) {
-    Finished f;
-    const auto start = Clock::now();
-    const pid_t pid = spawn_child(program, args, cwd, in_path, out_path, err_path, env);
-    if (pid < 0) {
-        std::fprintf(stderr, "bench_whole_run: cannot start %s\n", program.c_str());
-        return f;
-    }
-    int wstatus = 0;
-    rusage usage{};
-    if (wait4(pid, &wstatus, 0, &usage) == pid && WIFEXITED(wstatus)) f.status = WEXITSTATUS(wstatus);
-    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    f.peak_kb = usage.ru_maxrss;
-    return f;
+    return finish_child(start_child(program, args, cwd, in_path, out_path, err_path, env));
 }
 
 std::string read_text(const fs::path& p) {
@@ -163,10 +199,124 @@ struct Measured {
     double weights = 0.0;
 };
 
+// The child's part of a busy process: spins until killed, or for `seconds`.
+int stay_busy(int seconds) {
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    volatile double x = 1.0;
+    while (Clock::now() < end)
+        for (int i = 0; i < 1000000; ++i) x = x * 1.0000001 + 1e-9;
+    return 0;
+}
+
+// The default answers with "NO" to the magnetic maps, written to `path`.
+bool write_no_magnetic_answers(const std::string& answers, const fs::path& path) {
+    const std::string text = read_text(answers);
+    std::vector<std::string_view> lines = lines_of(text);
+    if (static_cast<int>(lines.size()) < kMagneticAnswerLine || !lines[kMagneticAnswerLine - 1].empty()) {
+        std::fprintf(stderr, "bench_whole_run: %s has no default answer at line %d\n", answers.c_str(),
+                     kMagneticAnswerLine);
+        return false;
+    }
+    lines[kMagneticAnswerLine - 1] = "NO";
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string_view l : lines) out << l << '\n';
+    return static_cast<bool>(out);
+}
+
+// Seconds to copy the products of `from` file by file into `to` (then removed).
+double copy_seconds(const fs::path& from, const fs::path& to, std::uintmax_t& bytes) {
+    fs::remove_all(to);
+    fs::create_directories(to);
+    bytes = 0;
+    const auto start = Clock::now();
+    for (const std::string& n : products(from)) {
+        fs::copy_file(from / n, to / n);
+        bytes += fs::file_size(from / n);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    fs::remove_all(to);
+    return seconds;
+}
+
+
+// The runs beside the two default ones (see the head of this file); false when
+// one did not complete or left other products.
+bool measure_beside(int n, const fs::path& top, const std::string& program, const std::vector<std::string>& words,
+                    const std::string& answers, const std::string& region_counter, const std::string& self,
+                    double full_seconds) {
+    const fs::path no_magnetic = top / "no_magnetic.answers";
+    if (!write_no_magnetic_answers(answers, no_magnetic)) return false;
+    bool good = true;
+    auto start_run = [&](const std::string& name, int threads, bool count) {
+        const fs::path dir = top / name;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::map<std::string, std::string> env = {
+            {"DAT", "../data"}, {"TEMP", dir.string()}, {"OMP_NUM_THREADS", std::to_string(threads)}};
+        if (count) env["LD_PRELOAD"] = region_counter, env["HT_REGION_COUNT_FILE"] = (dir / "regions.txt").string();
+        return start_child(program, words, dir.string(), no_magnetic.string(), (dir / "run.log").string(),
+                           (dir / "run.err").string(), env);
+    };
+    auto report = [&](const char* what, int threads, const Finished& f, const std::string& name) {
+        const std::string diff = name == "n8" ? "" : compare_runs(top / "n8", top / name);
+        std::printf("  %14d  %-44s %7d  %9.2f%s%s\n", n, what, threads, f.seconds,
+                    f.status == 1 ? "" : "   (did not complete: see run.log)",
+                    diff.empty() ? "" : ("   products DIFFER: " + diff).c_str());
+        std::fflush(stdout);
+        if (f.status != 1 || !diff.empty()) good = false;
+    };
+
+    std::uintmax_t bytes = 0;
+    const double copy = copy_seconds(top / "t8", top / "copy", bytes);
+    std::printf("  %14d  plain copy of the products of t8 (%.0f MB): %.2f s\n", n,
+                static_cast<double>(bytes) / kBytesPerMB, copy);
+
+    const Finished n8 = finish_child(start_run("n8", 8, true));
+    report("without magnetic products", 8, n8, "n8");
+    const Finished n1 = finish_child(start_run("n1", 1, false));
+    report("without magnetic products", 1, n1, "n1");
+    long regions = 0, barriers = 0;
+    if (std::FILE* f = std::fopen((top / "n8" / "regions.txt").c_str(), "r")) {
+        if (std::fscanf(f, "%ld %ld", &regions, &barriers) != 2) regions = barriers = 0;
+        std::fclose(f);
+    }
+    std::printf("  %14d  magnetic products: %.2f s over the run without them = %.1f x the plain copy\n", n,
+                full_seconds - n8.seconds, (full_seconds - n8.seconds) / copy);
+    std::printf("  %14d  per pass (%d passes, the whole run without magnetic products): %.0f parallel regions, "
+                "%.0f work-sharing barriers\n",
+                n, kPasses, static_cast<double>(regions) / kPasses, static_cast<double>(barriers) / kPasses);
+
+    // As many busy processes as cores, killed after the two loaded runs.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<Started> busy;
+    for (unsigned i = 0; i < cores; ++i)
+        busy.push_back(start_child(self, {"--busy", std::to_string(kBusySeconds)}, top.string(), "/dev/null",
+                                   "/dev/null", "/dev/null", {}));
+    const Finished l8 = finish_child(start_run("l8", 8, false));
+    const Finished l1 = finish_child(start_run("l1", 1, false));
+    for (const Started& b : busy)
+        if (b.pid > 0) kill(b.pid, SIGKILL);
+    for (const Started& b : busy) (void)finish_child(b);
+    const std::string load = " under " + std::to_string(cores) + " busy processes";
+    report(("without magnetic products" + load).c_str(), 8, l8, "l8");
+    report(("without magnetic products" + load).c_str(), 1, l1, "l1");
+    std::printf("  %14d  under load 1 -> 8 threads %.1fx\n", n, l1.seconds / l8.seconds);
+
+    // Two runs side by side.
+    const Started a = start_run("s8a", 8, false), b = start_run("s8b", 8, false);
+    const Finished fa = finish_child(a), fb = finish_child(b);
+    report("without magnetic products, two side by side", 8, fa, "s8a");
+    report("without magnetic products, two side by side", 8, fb, "s8b");
+    std::printf("  %14d  side by side each %.1f x one alone\n", n, std::max(fa.seconds, fb.seconds) / n8.seconds);
+    std::fflush(stdout);
+    return good;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--weights") return weigh_example(argv[0], argv[2], std::atoi(argv[3]));
+    if (argc == 3 && std::string(argv[1]) == "--busy") return stay_busy(std::atoi(argv[2]));
 
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {
@@ -185,6 +335,7 @@ int main(int argc, char** argv) {
     const std::string program = (build / "main" / "ips-tomography").string();
     const std::string maker = (build / "examples" / "make_example_data").string();
     const std::string answers = fs::path(HT_SOURCE_DIR) / "bench" / "default_run.answers";
+    const std::string region_counter = (build / "bench" / "libparallel_region_counter.so").string();
     const std::vector<std::string> words = {"nagoya=nagoya", "gen=ooty", "wind=../data/wind/wind_????.dat",
                                             "wso_rr=../data/wso/rr/*", "wso_tc=../data/wso/tc/*"};
 
@@ -228,6 +379,9 @@ int main(int argc, char** argv) {
         std::printf("  %14d  speed-up 1 -> 8 threads %.1fx; products of both runs %s\n", n, speedup,
                     diff.empty() ? "identical" : ("DIFFER: " + diff).c_str());
         if (!diff.empty()) all_good = false;
+        std::fflush(stdout);
+        if (!measure_beside(n, top, program, words, answers, region_counter, self.string(), runs[8].run.seconds))
+            all_good = false;
     }
     return all_good ? 0 : 1;
 }

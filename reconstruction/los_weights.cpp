@@ -3,6 +3,7 @@
 // (thom_wtf) and the tables of a run (mklosweightsx, mklosweightsm).
 #include "reconstruction/los_weights.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -16,10 +17,132 @@ constexpr float kFourPi = 12.566371f;
 constexpr float kPhaseStep = 6283.1855f;    // 2000 pi
 constexpr float kPhaseLimit = 0.7f;
 constexpr float kStepwiseLimit = 1.0e7f;    // beyond: one-step reduction
+constexpr float kExactSteps = 32768.0f;     // 2^15: below, every step but the last is exact
+constexpr float kNoTies = 65536.0f;         // 2^16: from here up, no step rounds half-way
+constexpr int kFloatDigits = 24;            // significand bits of a 4-byte real
+constexpr int kChunk = 256;                 // integrand points prepared together
 constexpr float kSizeCut = 10.0f;           // (a q)^2 / 2 at which the size factor is 0
 constexpr float kUpperQ = 7.745967f;        // sqrt(60): upper limit times a
 constexpr float kFourThirds = 1.33333337f;  // 4/3 as the coefficient K3 takes it
 constexpr float kThomsonScale = 835.9088f;
+
+// The binades [2^b, 2^(b+1)) of the phases from kNoTies up to kStepwiseLimit:
+// their lower ends, and kPhaseStep rounded to a multiple of their spacing
+// 2^(b-23) (with its reciprocal).
+struct PhaseBinades {
+    static constexpr int first = 16, last = 23;
+    double low[last + 1] = {}, step[last + 1] = {}, inverse[last + 1] = {};
+    constexpr PhaseBinades() {
+        double P = 1.0;
+        for (int b = 0; b <= last; ++b, P *= 2.0) {
+            if (b < first) continue;
+            const double u = P / (1 << (kFloatDigits - 1));
+            const double units = static_cast<double>(kPhaseStep) / u;
+            const double whole = static_cast<double>(static_cast<long long>(units));
+            low[b] = P;
+            step[b] = (units - whole > 0.5 ? whole + 1.0 : whole) * u;
+            inverse[b] = 1.0 / step[b];
+        }
+    }
+};
+constexpr PhaseBinades kBinades;
+
+// The phase x brought below kPhaseLimit by steps of kPhaseStep, each step
+// rounded to single precision as it is taken (the result of subtracting the
+// step in a loop of 4-byte reals), without taking the steps one by one. A step
+// whose exact result r lies in binade b gives r rounded to the spacing of b:
+//  - b >= 16: the step rounded to that spacing is subtracted (never a tie, as
+//    kPhaseStep is an odd multiple of 2^-9), so all the steps that end in b
+//    are taken at once in double precision (exactly);
+//  - b = 15: the step lies half-way between multiples of the spacing and the
+//    rounding alternates: at most six steps, taken one by one;
+//  - below: every step but the last (which leaves kPhaseLimit behind) is
+//    exact, so all but the last are taken at once in double precision and
+//    the last in single precision.
+float reduced_phase(float x) {
+    if (x >= kStepwiseLimit) {
+        const double steps = std::floor((static_cast<double>(x) - kPhaseLimit) / kPhaseStep) + 1.0;
+        x = static_cast<float>(static_cast<double>(x) - steps * kPhaseStep);
+    }
+    const double step = kPhaseStep;
+    if (x >= kNoTies + kPhaseStep) {
+        double y = x;
+        for (int b = std::ilogb(x); b >= PhaseBinades::first; --b) {
+            const double low = kBinades.low[b], rounded = kBinades.step[b];
+            if (y - step < low) continue;
+            // The steps ending in b: the largest m with y - (m - 1) rounded - step >= low.
+            double m = std::floor((y - step - low) * kBinades.inverse[b]) + 1.0;
+            if (y - m * rounded - step >= low) m += 1.0;
+            if (y - (m - 1.0) * rounded - step < low) m -= 1.0;
+            y -= m * rounded;
+        }
+        x = static_cast<float>(y);
+    }
+    for (float r = x - kPhaseStep; r >= kExactSteps; r = x - kPhaseStep) x = r;
+    if (x >= kPhaseLimit) {
+        // n steps in all: the smallest n with x - n step < kPhaseLimit.
+        const double xd = x;
+        double n = std::floor((xd - kPhaseLimit) * (1.0 / step)) + 1.0;
+        if (xd - n * step >= kPhaseLimit) n += 1.0;
+        if (n > 1.0 && xd - (n - 1.0) * step < kPhaseLimit) n -= 1.0;
+        x = static_cast<float>(xd - (n - 1.0) * step);
+        x -= kPhaseStep;
+    }
+    return x;
+}
+
+// The scintillation integrand at q from its phase x = lz q^2 / 4 pi and its
+// size exponent t = (a q)^2 / 2 (see ipsfuncq).
+inline float integrand(float q, float x, float t) {
+    if (q == 0.0f) return 0.0f;
+    const float sx = std::sin(reduced_phase(x));
+    const float size_factor = t < kSizeCut ? std::exp(-t) : 0.0f;
+    return (1.0f / (q * q * q)) * (sx * sx * q * size_factor);
+}
+
+// The sum of the integrand over the new points q_j = (j - 0.5) h / panels,
+// j = 1..panels, of a halving of the integral from 0, added in the order of j
+// (so the same bits as evaluating ipsfuncq point by point). The points are
+// taken kChunk at a time: q, phase and size exponent in a loop the compiler
+// vectorises, then the sines and exponentials, then the integrand values in a
+// vectorised loop again, then their sum. |q| and with it t grow with j, so
+// once t reaches kSizeCut the size factor is 0 at this and every later point,
+// and so is the integrand when its phase is finite (zero_tail: the caller
+// checked the phase at the limit) and 1/q^3 is finite (else 0 times infinity,
+// not a number): the points from there on add nothing and are not evaluated.
+float level_sum(const FqIps& fq, bool zero_tail, float h, int panels) {
+    const float p = static_cast<float>(panels);
+    alignas(64) float q[kChunk], x[kChunk], t[kChunk], sine[kChunk], size_factor[kChunk];
+    float sum = 0.0f;
+    for (int j0 = 1; j0 <= panels; j0 += kChunk) {
+        int n = std::min(kChunk, panels - j0 + 1);
+        for (int i = 0; i < n; ++i) {
+            const float qi = (static_cast<float>(j0 + i) - 0.5f) * h / p;
+            const float aq = fq.a * qi;
+            q[i] = qi;
+            x[i] = fq.lz * qi * qi / kFourPi;
+            t[i] = aq * aq / 2.0f;
+        }
+        bool last = false;
+        if (zero_tail) {
+            for (int i = 0; i < n; ++i)
+                if (!(t[i] < kSizeCut) && std::isfinite(1.0f / (q[i] * q[i] * q[i]))) {
+                    n = i;
+                    last = true;
+                    break;
+                }
+        }
+        for (int i = 0; i < n; ++i) sine[i] = std::sin(reduced_phase(x[i]));
+        for (int i = 0; i < n; ++i) size_factor[i] = t[i] < kSizeCut ? std::exp(-t[i]) : 0.0f;
+        for (int i = 0; i < n; ++i) {
+            const float qi = q[i], sx = sine[i];
+            x[i] = qi == 0.0f ? 0.0f : (1.0f / (qi * qi * qi)) * (sx * sx * qi * size_factor[i]);
+        }
+        for (int i = 0; i < n; ++i) sum += x[i];
+        if (last) break;
+    }
+    return sum;
+}
 
 // How one weighting routine treats its kinds: kinds 1..last_ips are
 // scintillation kinds, the next kThomsonRows kinds Thomson rows 1-3; with
@@ -114,18 +237,8 @@ void weigh_sources(const WeightRule& rule, int NLOSW, float dLos, int nLosSeg, c
 }  // namespace
 
 float ipsfuncq(const FqIps& fq, float q) {
-    if (q == 0.0f) return 0.0f;
-    float x = fq.lz * q * q / kFourPi;
-    if (x >= kStepwiseLimit) {
-        const double steps = std::floor((static_cast<double>(x) - kPhaseLimit) / kPhaseStep) + 1.0;
-        x = static_cast<float>(static_cast<double>(x) - steps * kPhaseStep);
-    }
-    while (x >= kPhaseLimit) x -= kPhaseStep;
-    const float sx = std::sin(x);
     const float aq = fq.a * q;
-    const float t = aq * aq / 2.0f;
-    const float size_factor = t < kSizeCut ? std::exp(-t) : 0.0f;
-    return (1.0f / (q * q * q)) * (sx * sx * q * size_factor);
+    return integrand(q, fq.lz * q * q / kFourPi, aq * aq / 2.0f);
 }
 
 float aips_wtfmm(float freq, float size, float s) {
@@ -134,10 +247,13 @@ float aips_wtfmm(float freq, float size, float s) {
     fq.lz = static_cast<float>(losw::WAVE_KM_MHZ / freq) * z;
     fq.a = static_cast<float>(size * losw::RAD_PER_ARCSEC) * z;
     if (fq.a == 0.0f) return 0.0f;
+    const float upper = kUpperQ / fq.a;
+    const bool zero_tail = std::isfinite(fq.lz * upper * upper / kFourPi);
     float eps = losw::kSimpsonEps;
     int panels = 0;
-    return simpson([&fq](float q) { return ipsfuncq(fq, q); }, 0.0f, kUpperQ / fq.a, eps, losw::kSimpsonHalvings,
-                   panels);
+    return simpson_by_levels([&fq](float q) { return ipsfuncq(fq, q); },
+                             [&fq, zero_tail](float, float h, int n) { return level_sum(fq, zero_tail, h, n); },
+                             0.0f, upper, eps, losw::kSimpsonHalvings, panels);
 }
 
 float aips_wtf(int kind, float s) { return aips_wtfmm(losw::FREQS[kind - 1], losw::THETAS[kind - 1], s); }

@@ -2,6 +2,7 @@
 // scintillation weighting function and the van de Hulst formulas
 // (reference/make_weights_reference.py), and of the table's edge cases.
 #include "reconstruction/los_weights.hpp"
+#include "science/integration.hpp"
 
 #include "../science/reference_lines.hpp"
 #include "../support/exit_capture.hpp"
@@ -145,6 +146,57 @@ TEST(LosWeights, IntegrandAndItsPhaseReduction) {
     EXPECT_LE(big, 1.0f / 9.0f);
     // A point source has no scintillation weight.
     EXPECT_EQ(aips_wtfmm(327.0f, 0.0f, 0.5f), 0.0f);
+}
+
+// The integrand as defined point by point: the phase brought below 0.7 by
+// subtracting 2000 pi one step at a time in single precision.
+float stepwise_integrand(const FqIps& fq, float q) {
+    if (q == 0.0f) return 0.0f;
+    float x = fq.lz * q * q / 12.566371f;
+    while (x >= 0.7f) x -= 6283.1855f;
+    const float sx = std::sin(x);
+    const float aq = fq.a * q;
+    const float t = aq * aq / 2.0f;
+    return (1.0f / (q * q * q)) * (sx * sx * q * (t < 10.0f ? std::exp(-t) : 0.0f));
+}
+
+TEST(LosWeights, PhaseReductionAsStepByStepInSinglePrecision) {
+    // Phases from below one step up to 1e7 (every binade, the half-way
+    // roundings between 2^15 and 2^16 among them), the same bits.
+    FqIps fq;
+    fq.a = 1e-4f;
+    fq.lz = 12.566371f;
+    int checked = 0;
+    for (double x = 0.5; x < 1.0e7; x *= 1.0007, ++checked) {
+        const float q = static_cast<float>(std::sqrt(x));
+        const float want = stepwise_integrand(fq, q), got = ipsfuncq(fq, q);
+        ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << "q " << q;
+    }
+    EXPECT_GT(checked, 20000);
+}
+
+TEST(LosWeights, WeightIsSimpsonOfTheIntegrandPointByPoint) {
+    // The weight evaluates a halving's points together and skips the points
+    // where the size factor is 0: the same bits as the integrator evaluating
+    // the integrand point by point.
+    struct Case {
+        float freq, size, s;
+    };
+    const Case cases[] = {{327.0f, 0.1f, 0.025f}, {327.0f, 0.1f, 0.9875f}, {81.5f, 0.3f, 0.3f},
+                          {73.8f, 0.3f, 1.95f},   {1000.0f, 0.05f, 0.5f},  {111.0f, 0.25f, 0.07f},
+                          {327.0f, 0.5f, 1.2f},   {34.5f, 1.0f, 0.01f},    {2300.0f, 0.003f, 0.6f}};
+    for (const Case& c : cases) {
+        const float z = static_cast<float>(static_cast<double>(c.s) * losw::AU_KM);
+        FqIps fq;
+        fq.lz = static_cast<float>(losw::WAVE_KM_MHZ / c.freq) * z;
+        fq.a = static_cast<float>(c.size * losw::RAD_PER_ARCSEC) * z;
+        float eps = losw::kSimpsonEps;
+        int panels = 0;
+        const float want = simpson([&fq](float q) { return stepwise_integrand(fq, q); }, 0.0f, 7.745967f / fq.a, eps,
+                                   losw::kSimpsonHalvings, panels);
+        const float got = aips_wtfmm(c.freq, c.size, c.s);
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << c.freq << " MHz " << c.size << " arcsec " << c.s;
+    }
 }
 
 TEST(LosWeights, SameTableForOneAndEightThreads) {
