@@ -237,7 +237,7 @@ void glevel_part(RunModel& m, int p, bool last) {
     LosFactors& F = m.factors;
     const TimeGrid& g = m.gridG;
 
-    const ShiftWork work{S.VTMP, M.DTMP, S.XLTTMP, S.XLTMP, S.XLTMPT, S.DTMPT};
+    const ShiftWork work{S.VTMP, M.DTMP, S.XLTTMP, S.XLTMP};
     mkshiftdn0n(g, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAPD, M.DMAP, m.shift, cap::dRR,
                 s.CONRV, s.CONRD, s.VLL, s.VUL, work);
     if (s.BVMV2) speed_from_density(m, last);
