@@ -77,7 +77,7 @@ struct StepFills {
         rotations(5);
         band_edges(0.0f);
         rotations(2);
-        gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, map.data(), 0.5f * k.CONR, 0, 0.0f, 0.0f);
+        m.scratch.smoother.gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, map.data(), 0.5f * k.CONR, 0, 0.0f, 0.0f);
     }
     // Completely filled: every hole with a valid neighbour, pass after pass.
     void completely() const {

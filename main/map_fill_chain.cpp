@@ -17,7 +17,7 @@ constexpr int kSmoothFillMode = 3;  // gridsphere2d: smooth every cell, then fil
 constexpr int kAntiEarthMode = 2;   // fillmapols: clamp far from Earth's foot point
 constexpr int kValidOnly = 0;       // timesmooth: store into valid cells only
 
-FillChain chain(const RunModel& m, bool glevel_grid, bool density) {
+FillChain chain(RunModel& m, bool glevel_grid, bool density) {
     const RunSettings& s = m.settings;
     const TimeGrid& g = glevel_grid ? m.gridG : m.gridV;
     const float W = static_cast<float>(g.NT) * (glevel_grid ? s.CONSTG : s.CONSTV);
@@ -32,16 +32,17 @@ FillChain chain(const RunModel& m, bool glevel_grid, bool density) {
                 glevel_grid ? s.CONSTG : s.CONSTV,
                 density ? s.AEMAXD / rrs2 : s.AEMAXV,
                 density ? s.AEMIND / rrs2 : s.AEMINV,
-                density ? s.AEANGD : s.AEANGV};
+                density ? s.AEANGD : s.AEANGV,
+                m.scratch.smoother};
     return c;
 }
 
 }  // namespace
 
-FillChain dmap_chain(const RunModel& m) { return chain(m, true, true); }
-FillChain vmapd_chain(const RunModel& m) { return chain(m, true, false); }
-FillChain vmap_chain(const RunModel& m) { return chain(m, false, false); }
-FillChain dmapv_chain(const RunModel& m) { return chain(m, false, true); }
+FillChain dmap_chain(RunModel& m) { return chain(m, true, true); }
+FillChain vmapd_chain(RunModel& m) { return chain(m, true, false); }
+FillChain vmap_chain(RunModel& m) { return chain(m, false, false); }
+FillChain dmapv_chain(RunModel& m) { return chain(m, false, true); }
 
 bool map_has_valid_cell(const MapSeries& s, int t) {
     float lo = 0.0f, hi = 0.0f;
@@ -60,7 +61,7 @@ void fill_space_time(const FillChain& c, MapSeries series) {
         const Array2<float> map = map_step(series, t);
         fillmapl(kWholeMeanMode, g.XCbe(1, t), g.XCbe(2, t), cap::nLngRot, map);
         fillmapl(kHoleMode, g.XCbe(1, t), g.XCbe(2, t), cap::nLngRot, map);
-        gridsphere2d(cap::XCwidth, nLng, nLat, 1, map.data(), c.CONR, kSmoothFillMode, 0.0f, 0.0f);
+        c.smoother.gridsphere2d(cap::XCwidth, nLng, nLat, 1, map.data(), c.CONR, kSmoothFillMode, 0.0f, 0.0f);
     }
     timesmooth(series_steps(series, g.NT), kValidOnly, c.twidth, 0.0f, series_steps(c.scratch, g.NT));
     for (int t = 1; t <= g.NT; ++t) fillmapl(kPolarMode, g.XCbe(1, t), g.XCbe(2, t), cap::nLngRot, map_step(series, t));

@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "reconstruction/capacities.hpp"
+#include "science/sphere_smooth.hpp"
 #include "support/array_view.hpp"
 #include "support/block_storage.hpp"
 
@@ -56,6 +57,7 @@ struct MapSet {
 //   XLTMP     nLng x NTmax x nLat
 //   VTMPT, DTMPT   nLng x NTmax
 //   DDD, VVV, DDT, VVT            NTmax
+//   smoother  the run's sphere smoother (its tables persist between calls)
 struct MapScratch {
     Array1<unsigned char> NSIDE;
     Array4<float> VTMPV, VTMP;
@@ -63,6 +65,7 @@ struct MapScratch {
     Array3<float> XLTMP;
     Array2<float> VTMPT, DTMPT;
     Array1<float> DDD, VVV, DDT, VVT;
+    SphereSmoother smoother;
 
     static MapScratch allocate(BlockStorage& store);
 };

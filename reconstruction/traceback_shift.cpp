@@ -82,6 +82,7 @@ struct Build {
     Array3<float> DL;   // the density work series of each latitude, (lng, t, lat)
     Array3<float> Dw;   // the density work series, (lng, lat, t)
     Array4<float> Vw;   // speed work series, (lng, lat, t, slot)
+    SphereSmoother& smoother;
     TimeAxis axis;
     double perDay;      // time index per day
     double perRot;      // longitude index per rotation
@@ -122,8 +123,8 @@ void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries
         if (v != b.bad) v = std::clamp(v, VLL, VUL);
     }
     for (int t = 1; t <= b.nT; ++t) {
-        gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(V1, t), b.CONRV, 4, 0.0f, 0.0f);
-        gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(b.Dw, t), CONRD, 4, 0.0f, 0.0f);
+        b.smoother.gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(V1, t), b.CONRV, 4, 0.0f, 0.0f);
+        b.smoother.gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(b.Dw, t), CONRD, 4, 0.0f, 0.0f);
     }
 #pragma omp parallel for collapse(2) schedule(static)
     for (int j = 1; j <= b.nLat; ++j) {
@@ -198,7 +199,7 @@ void redistribute(const Build& b, int k, const LevelRise& r, const Array3<float>
 // wholly bad are, as a last resort, smoothed in time (slot 3 as scratch).
 void fill_holes(const Build& b, const Array3<float>& Vn) {
     for (int t = 1; t <= b.nT; ++t)
-        gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(Vn, t), b.CONRV * 2.0f / 3.0f, 4, 0.0f, 0.0f);
+        b.smoother.gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(Vn, t), b.CONRV * 2.0f / 3.0f, 4, 0.0f, 0.0f);
     bool left = false;
     for (int t = 1; t <= b.nT && !left; ++t) left = wholly_bad(Vn, t, b.bad);
     if (left) {
@@ -267,6 +268,7 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
                   Array3<float>(work.density.data(), nLng, nT, nLat),
                   Array3<float>(work.D.data(), nLng, nLat, nT),
                   Array4<float>(work.V.data(), nLng, nLat, nT, 3),
+                  work.smoother,
                   axis,
                   axis.per_day,
                   (nLng - 1) / static_cast<double>(XCwidth),

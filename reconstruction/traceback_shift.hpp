@@ -4,6 +4,7 @@
 #include "reconstruction/map_set.hpp"
 #include "reconstruction/shift_matrix.hpp"
 #include "reconstruction/time_grid.hpp"
+#include "science/sphere_smooth.hpp"
 #include "support/array_view.hpp"
 
 // Work arrays of mkshiftdn0n, supplied by the caller (contents of no use
@@ -13,6 +14,7 @@ struct ShiftWork {
     MapSeries D;            // density work series, nLng x nLat x nT (DTMP)
     Array4<float> tables;   // nLng x nT x 5 x nLat: the current level's tables of each latitude (XLTTMP)
     Array3<float> density;  // nLng x nT x nLat: the density work series of each latitude (XLTMP)
+    SphereSmoother& smoother;  // fills the holes of the work series on the sphere
 };
 
 // mkshiftdn0n - build the traceback shift matrix of one time grid.
@@ -52,8 +54,8 @@ struct ShiftWork {
 // Each level's forward redistribution and its trace back are one parallel
 // loop over the (latitude, step) units of the level (static schedule; every
 // cell is computed by one thread in the serial order, so the matrix does not
-// depend on the thread count). Not for use inside a parallel region (the
-// sphere filling keeps state).
+// depend on the thread count). The smoother of work is used by one call at a
+// time.
 void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nRad, float SPEED,
                  const MapSeries& V, const MapSeries& D, ShiftMatrix& shift, float dRR, float CONRV, float CONRD,
                  float VLL, float VUL, const ShiftWork& work);
