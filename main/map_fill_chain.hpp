@@ -18,7 +18,7 @@
 
 struct FillChain {
     const TimeGrid& grid;
-    int kind;            // 0 a density series, 1 a velocity series (fillwholet's message)
+    int kind;            // whole_step_fill::kDensity or kVelocity (fillwholet's message)
     float W;             // whole-step fill width, in steps
     float CONR;          // spatial width, degrees
     float twidth;        // time smoothing width, in steps

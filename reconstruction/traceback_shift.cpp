@@ -7,6 +7,7 @@
 
 #include "reconstruction/shift_grid.hpp"
 #include "reconstruction/time_smoothing.hpp"
+#include "science/fill_modes.hpp"
 #include "science/sphere_smooth.hpp"
 #include "science/table_interpolation.hpp"
 #include "support/bad_values.hpp"
@@ -18,6 +19,7 @@ namespace {
 constexpr std::string_view CSAY = "MkShiftd";
 constexpr float kTol = 2.0e-5f;          // node snapping of the interpolations
 constexpr float kFallbackWidth = 3.0f;   // time-smoothing width of the last resort, steps
+constexpr int kHoleFill = sphere_mode::kFillHolesThenFill;  // the holes' filling on the sphere
 
 // Integer part (toward zero) of a search bound, kept within [0, hi] so that a
 // huge or bad value is never converted as it stands.
@@ -123,8 +125,8 @@ void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries
         if (v != b.bad) v = std::clamp(v, VLL, VUL);
     }
     for (int t = 1; t <= b.nT; ++t) {
-        b.smoother.gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(V1, t), b.CONRV, 4, 0.0f, 0.0f);
-        b.smoother.gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(b.Dw, t), CONRD, 4, 0.0f, 0.0f);
+        b.smoother.gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(V1, t), b.CONRV, kHoleFill, 0.0f, 0.0f);
+        b.smoother.gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(b.Dw, t), CONRD, kHoleFill, 0.0f, 0.0f);
     }
 #pragma omp parallel for collapse(2) schedule(static)
     for (int j = 1; j <= b.nLat; ++j) {
@@ -199,12 +201,13 @@ void redistribute(const Build& b, int k, const LevelRise& r, const Array3<float>
 // wholly bad are, as a last resort, smoothed in time (slot 3 as scratch).
 void fill_holes(const Build& b, const Array3<float>& Vn) {
     for (int t = 1; t <= b.nT; ++t)
-        b.smoother.gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(Vn, t), b.CONRV * 2.0f / 3.0f, 4, 0.0f, 0.0f);
+        b.smoother.gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(Vn, t), b.CONRV * 2.0f / 3.0f, kHoleFill, 0.0f,
+                                0.0f);
     bool left = false;
     for (int t = 1; t <= b.nT && !left; ++t) left = wholly_bad(Vn, t, b.bad);
     if (left) {
         console_line("Gridsphere in mkshift unable to fill all Vtmp holes. Attempt to fill with timesmooth");
-        timesmooth(Vn, 2, kFallbackWidth, 0.0f, b.slot(3));
+        timesmooth(Vn, time_smooth::kIntoHoles, kFallbackWidth, 0.0f, b.slot(3));
     }
 }
 

@@ -196,8 +196,8 @@ run_one() {
         done
         rm -rf -- "$top/run" "$top/tmp"
         if cmp -s "$scratch/base.sum" "$scratch/new.sum"; then
-            printf '%-28s %d thread(s): identical (%d files)\n' "$name" "$threads" \
-                "$(($(wc -l < "$scratch/new.sum") - 1))"
+            printf '%-28s %d thread(s): identical (%d files, %s)\n' "$name" "$threads" \
+                "$(($(wc -l < "$scratch/new.sum") - 1))" "$(head -n 1 "$scratch/new.sum")"
         else
             failures=$((failures + 1))
             printf '%-28s %d thread(s): DIFFER\n' "$name" "$threads"

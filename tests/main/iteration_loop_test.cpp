@@ -198,8 +198,8 @@ TEST(Passes, UniformWindReconstructsUniformMaps) {
     RunSettings& s = m.settings;
     RunVariables& r = m.run;
     set_rotation(m, 2100.0f);
-    r.iVSystem = kVSysNagoya;
-    r.iGSystem = kGSysNagoya;
+    r.iVSystem = system_number(IpsSystem::Nagoya);
+    r.iGSystem = system_number(IpsSystem::Nagoya);
     r.bVcon = r.bGcon = true;
     m.texts.CWILDNAGOYA = fixture_path("dat/nagoya/nagoya.????");
     s.NITERT = 5;
