@@ -162,7 +162,8 @@ void smooth_on_sphere(const UpdateSeries& maps, int nT, const UpdateSettings& se
             smooth_step_on_sphere(maps.smoother, maps.FIXM, t, set, sphere_mode::kValidCells);
             smooth_step_on_sphere(maps.smoother, maps.WTSM, t, set, sphere_mode::kValidCells);
         }
-        if (smooth_step_on_sphere(maps.smoother, maps.ANMAP, t, set, form.count_mode)) weight_by_latitude(step_of(maps.ANMAP, t));
+        if (smooth_step_on_sphere(maps.smoother, maps.ANMAP, t, set, form.count_mode))
+            weight_by_latitude(step_of(maps.ANMAP, t));
     }
 }
 
