@@ -52,15 +52,17 @@ struct MapSet {
 // one call.
 //   NSIDE     neighbour counts of the grid fill, 9 bytes per map cell
 //   VTMPV, VTMP   three map series each (nLng x nLat x NTmax x 3)
-//   XLTTMP    nLng x NTmax x 5
-//   XLTMP, XLTMPT, VTMPT, DTMPT   nLng x NTmax
+//   XLTTMP    nLng x NTmax x 5 x nLat
+//   XLTMP     nLng x NTmax x nLat
+//   VTMPT, DTMPT   nLng x NTmax
 //   DDD, VVV, DDT, VVT            NTmax
 //   smoother  the run's sphere smoother (its tables persist between calls)
 struct MapScratch {
     Array1<unsigned char> NSIDE;
     Array4<float> VTMPV, VTMP;
-    Array3<float> XLTTMP;
-    Array2<float> XLTMP, XLTMPT, VTMPT, DTMPT;
+    Array4<float> XLTTMP;
+    Array3<float> XLTMP;
+    Array2<float> VTMPT, DTMPT;
     Array1<float> DDD, VVV, DDT, VVT;
     SphereSmoother smoother;
 

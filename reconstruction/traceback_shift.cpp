@@ -7,6 +7,7 @@
 
 #include "reconstruction/shift_grid.hpp"
 #include "reconstruction/time_smoothing.hpp"
+#include "science/fill_modes.hpp"
 #include "science/sphere_smooth.hpp"
 #include "science/table_interpolation.hpp"
 #include "support/bad_values.hpp"
@@ -18,6 +19,7 @@ namespace {
 constexpr std::string_view CSAY = "MkShiftd";
 constexpr float kTol = 2.0e-5f;          // node snapping of the interpolations
 constexpr float kFallbackWidth = 3.0f;   // time-smoothing width of the last resort, steps
+constexpr int kHoleFill = sphere_mode::kFillHolesThenFill;  // the holes' filling on the sphere
 
 // Integer part (toward zero) of a search bound, kept within [0, hi] so that a
 // huge or bad value is never converted as it stands.
@@ -70,177 +72,224 @@ void check_capacity(std::ptrdiff_t have, std::ptrdiff_t need, std::string_view n
     if (have < need) saytoosmall(CSAY, "E", name, static_cast<int>(have));
 }
 
+// The views and constants of one matrix build, packed with the call's sizes.
+struct Build {
+    const TimeGrid& grid;
+    int nLng, nLat, nRad, nT;
+    float XCwidth, SPEED, CONRV, bad;
+    Array5<float> XS;   // shifts, level by level
+    Array4<float> DV;   // speed factors
+    Array4<float> DD;   // density factors
+    Array4<float> F;    // the current level's tables of each latitude, (lng, t, table, lat)
+    Array3<float> DL;   // the density work series of each latitude, (lng, t, lat)
+    Array3<float> Dw;   // the density work series, (lng, lat, t)
+    Array4<float> Vw;   // speed work series, (lng, lat, t, slot)
+    SphereSmoother& smoother;
+    TimeAxis axis;
+    double perDay;      // time index per day
+    double perRot;      // longitude index per rotation
+    int nd[2];          // shape (lng, t) of one latitude's tables
+
+    Array3<float> slot(int q) const { return Array3<float>(&Vw(1, 1, 1, q), nLng, nLat, nT); }
+};
+
+// Distances a cell of speed v travels while rising one level (dRR AU): in
+// rotations and in days, for v in km/s.
+struct LevelRise {
+    float dXCn, dTn;
+    int Lmin, Lmax, Tmin, Tmax;  // search bounds of the redistribution, cells and steps
+};
+
+LevelRise level_rise(const Build& b, float dRR, float VLL, float VUL) {
+    LevelRise r;
+    r.dXCn = kRotationsPerAUatKms * dRR;
+    r.dTn = kDaysPerAUatKms * dRR;
+    r.Lmin = bound(r.dXCn / VUL * b.perRot, b.nLng + 1);
+    r.Lmax = bound(b.perRot * (r.dXCn / VLL) + 1.0, b.nLng + 1);
+    r.Tmin = bound(r.dTn / VUL * b.perDay, b.nT + 1);
+    r.Tmax = bound(b.perDay * (r.dTn / VLL) + 1.0, b.nT + 1);
+    return r;
+}
+
+// Reference level: the work copies with the speeds clamped into the limits,
+// holes filled step by step, wholly bad steps repaired; level 1 carries no
+// shift. Then the density work series is laid out latitude by latitude.
+void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries& D, float CONRD, float VLL,
+                             float VUL) {
+    const std::ptrdiff_t n3 = std::ptrdiff_t{b.nLng} * b.nLat * b.nT;
+    const Array3<float> V1 = b.slot(1);
+    std::copy(V.data(), V.data() + n3, V1.data());
+    std::copy(D.data(), D.data() + n3, b.Dw.data());
+    for (std::ptrdiff_t c = 0; c < n3; ++c) {
+        float& v = V1.data()[c];
+        if (v != b.bad) v = std::clamp(v, VLL, VUL);
+    }
+    for (int t = 1; t <= b.nT; ++t) {
+        b.smoother.gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(V1, t), b.CONRV, kHoleFill, 0.0f, 0.0f);
+        b.smoother.gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(b.Dw, t), CONRD, kHoleFill, 0.0f, 0.0f);
+    }
+#pragma omp parallel for collapse(2) schedule(static)
+    for (int j = 1; j <= b.nLat; ++j) {
+        for (int t = 1; t <= b.nT; ++t) {
+            for (int i = 1; i <= b.nLng; ++i) {
+                b.XS(i, j, 1, t, 1) = 0.0f;
+                b.XS(i, j, 1, t, 2) = 0.0f;
+                b.XS(i, j, 1, t, 3) = 0.0f;
+                b.DV(i, j, 1, t) = 1.0f;
+                b.DD(i, j, 1, t) = 1.0f;
+                b.DL(i, t, j) = b.Dw(i, j, t);
+            }
+        }
+    }
+    repair_bad_steps(V1, b.SPEED, 1, b.bad);
+}
+
+// Forward redistribution of level k (speeds Vc) into the next level's speeds
+// Vn, and the tables of level k that the trace back reads. One parallel loop
+// over the (latitude, step) units of the level, static schedule: each unit
+// writes its own cells only, and each destination cell is summed in the
+// serial order, so the matrix does not depend on the thread count.
+void redistribute(const Build& b, int k, const LevelRise& r, const Array3<float>& Vc, const Array3<float>& Vn) {
+    const float dXCn = r.dXCn, dTn = r.dTn;
+#pragma omp parallel for collapse(2) schedule(static)
+    for (int j = 1; j <= b.nLat; ++j) {
+        for (int m = 1; m <= b.nT; ++m) {
+            for (int i = 1; i <= b.nLng; ++i) {
+                b.F(i, m, 1, j) = b.XS(i, j, k, m, 1);
+                b.F(i, m, 2, j) = Vc(i, j, m);
+                b.F(i, m, 3, j) = b.XS(i, j, k, m, 3);
+                b.F(i, m, 4, j) = b.DV(i, j, k, m);
+                b.F(i, m, 5, j) = b.DD(i, j, k, m);
+            }
+            const float* DT = &b.DL(1, 1, j);
+            const int tlo = std::max(1, m - 1 - r.Tmax), thi = std::max(1, m - r.Tmin);
+            for (int l = 1; l <= b.nLng; ++l) {
+                const int ilo = l + r.Lmin, ihi = std::min(b.nLng, l + r.Lmax + 1);
+                if (ilo > ihi) {
+                    Vn(l, j, m) = b.bad;
+                    continue;
+                }
+                float wsum = 0.0f, vsum = 0.0f;
+                for (int ip = ilo; ip <= ihi; ++ip) {
+                    for (int tp = tlo; tp <= thi; ++tp) {
+                        // Where the source cell (ip, tp) arrives on the next level.
+                        const double v = Vc(ip, j, tp);
+                        const float XL = static_cast<float>(ip - dXCn / v * b.perRot);
+                        const float XT = static_cast<float>(tp + dTn / v * b.perDay);
+                        const float a = std::fabs(XL - static_cast<float>(l));
+                        const float c = std::fabs(XT - static_cast<float>(m));
+                        if (!(a < 1.0f && c < 1.0f)) continue;
+                        // Foot point of the source on the reference surface.
+                        const float lo = b.grid.XCbe(1, tp), hi = b.grid.XCbe(2, tp);
+                        const float X0 = cell_xc(lo, hi, ip, b.nLng) + b.XS(ip, j, k, tp, 1);
+                        const double T0 = b.axis.time(tp) + b.XS(ip, j, k, tp, 3);
+                        const float p[2] = {xc_index(lo, hi, X0, b.nLng), static_cast<float>(b.axis.index(T0))};
+                        const float D0 = flint(2, b.nd, DT, p, kTol);
+                        float w = (1.0f - a) * (1.0f - c);
+                        if (D0 != b.bad) w = std::max(0.0f, w * b.DV(ip, j, k, tp) * D0);
+                        wsum += w;
+                        vsum += w * Vc(ip, j, tp);
+                    }
+                }
+                Vn(l, j, m) = wsum != 0.0f ? vsum / wsum : b.bad;
+            }
+        }
+    }
+}
+
+// Holes of the next level filled on the sphere step by step; steps still
+// wholly bad are, as a last resort, smoothed in time (slot 3 as scratch).
+void fill_holes(const Build& b, const Array3<float>& Vn) {
+    for (int t = 1; t <= b.nT; ++t)
+        b.smoother.gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(Vn, t), b.CONRV * 2.0f / 3.0f, kHoleFill, 0.0f,
+                                0.0f);
+    bool left = false;
+    for (int t = 1; t <= b.nT && !left; ++t) left = wholly_bad(Vn, t, b.bad);
+    if (left) {
+        console_line("Gridsphere in mkshift unable to fill all Vtmp holes. Attempt to fill with timesmooth");
+        timesmooth(Vn, time_smooth::kIntoHoles, kFallbackWidth, 0.0f, b.slot(3));
+    }
+}
+
+// Each cell of level k + 1 (speeds Vn) traced back one level: its shifts and
+// factors from level k's tables at the traced point. One parallel loop over
+// the (latitude, step) units; each cell is written by one thread.
+void trace_back(const Build& b, int k, const LevelRise& r, const Array3<float>& Vn) {
+    const float dXCn = r.dXCn, dTn = r.dTn;
+#pragma omp parallel for collapse(2) schedule(static)
+    for (int j = 1; j <= b.nLat; ++j) {
+        for (int t = 1; t <= b.nT; ++t) {
+            for (int i = 1; i <= b.nLng; ++i) {
+                const float v = Vn(i, j, t);
+                const float dXC = dXCn / v, dT = dTn / v;
+                const float p[2] = {std::min(static_cast<float>(b.nLng), static_cast<float>(i + dXC * b.perRot)),
+                                    std::max(1.0f, static_cast<float>(t - dT * b.perDay))};
+                float Fc[5];
+                for (int c = 1; c <= 5; ++c) Fc[c - 1] = flint(2, b.nd, &b.F(1, 1, c, j), p, kTol);
+                const float rho = v / Fc[1];
+                b.XS(i, j, k + 1, t, 1) = Fc[0] - dXC;
+                b.XS(i, j, k + 1, t, 2) = 0.0f;
+                b.XS(i, j, k + 1, t, 3) = Fc[2] - dT;
+                b.DV(i, j, k + 1, t) = Fc[3] * rho;
+                b.DD(i, j, k + 1, t) = Fc[4] / rho;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nRad, float SPEED,
                  const MapSeries& V, const MapSeries& D, ShiftMatrix& shift, float dRR, float CONRV, float CONRD,
                  float VLL, float VUL, const ShiftWork& work) {
-    // 1. Levels.
     if (nRad < 1) say(CSAY, "F", "Illegal", "reference distance");
     const int nT = grid.NT;
     if (nT < 2) say(CSAY, "E", "Invalid", "time grid of fewer than 2 steps");
     const std::ptrdiff_t n3 = std::ptrdiff_t{nLng} * nLat * nT;
-    const std::ptrdiff_t n2 = std::ptrdiff_t{nLng} * nT;
     check_capacity(V.size(), n3, "speed series");
     check_capacity(D.size(), n3, "density series");
     check_capacity(static_cast<std::ptrdiff_t>(shift.cells), n3 * nRad, "shift matrix");
     check_capacity(work.V.size(), 3 * n3, "speed work series");
     check_capacity(work.D.size(), n3, "density work series");
-    check_capacity(work.XLTTMP.size(), 5 * n2, "XLTTMP");
-    check_capacity(std::min({work.XLTMP.size(), work.XLTMPT.size(), work.DTMPT.size()}), n2, "XLTMP");
+    check_capacity(work.tables.size(), 5 * n3, "XLTTMP");
+    check_capacity(work.density.size(), n3, "XLTMP");
 
-    const float bad = badr4();
-    const Array5<float> XS = shift.XCSHIFT(nLng, nLat, nRad, nT);
-    const Array4<float> DV = shift.DVFACT(nLng, nLat, nRad, nT);
-    const Array4<float> DD = shift.DDFACT(nLng, nLat, nRad, nT);
-    auto slot = [&](int q) { return Array3<float>(work.V.data() + (q - 1) * n3, nLng, nLat, nT); };
-    const Array3<float> Dw(work.D.data(), nLng, nLat, nT);
-    const Array3<float> F(work.XLTTMP.data(), nLng, nT, 5);
-    const Array2<float> XL(work.XLTMP.data(), nLng, nT);
-    const Array2<float> XT(work.XLTMPT.data(), nLng, nT);
-    const Array2<float> DT(work.DTMPT.data(), nLng, nT);
-    const int nd[2] = {nLng, nT};
+    const TimeAxis axis(grid.XCtbeg, grid.XCtend, nT - 1);
+    const Build b{grid,
+                  nLng,
+                  nLat,
+                  nRad,
+                  nT,
+                  XCwidth,
+                  SPEED,
+                  CONRV,
+                  badr4(),
+                  shift.XCSHIFT(nLng, nLat, nRad, nT),
+                  shift.DVFACT(nLng, nLat, nRad, nT),
+                  shift.DDFACT(nLng, nLat, nRad, nT),
+                  Array4<float>(work.tables.data(), nLng, nT, 5, nLat),
+                  Array3<float>(work.density.data(), nLng, nT, nLat),
+                  Array3<float>(work.D.data(), nLng, nLat, nT),
+                  Array4<float>(work.V.data(), nLng, nLat, nT, 3),
+                  work.smoother,
+                  axis,
+                  axis.per_day,
+                  (nLng - 1) / static_cast<double>(XCwidth),
+                  {nLng, nT}};
 
-    // 2. Work copies; speeds clamped into the limits.
-    const Array3<float> V1 = slot(1);
-    std::copy(V.data(), V.data() + n3, V1.data());
-    std::copy(D.data(), D.data() + n3, Dw.data());
-    for (std::ptrdiff_t c = 0; c < n3; ++c) {
-        float& v = V1.data()[c];
-        if (v != bad) v = std::clamp(v, VLL, VUL);
-    }
-
-    // 3. Holes filled step by step; level 1 carries no shift.
-    for (int t = 1; t <= nT; ++t) {
-        work.smoother.gridsphere2d(XCwidth, nLng, nLat, 1, step_of(V1, t), CONRV, 4, 0.0f, 0.0f);
-        work.smoother.gridsphere2d(XCwidth, nLng, nLat, 1, step_of(Dw, t), CONRD, 4, 0.0f, 0.0f);
-        for (int j = 1; j <= nLat; ++j) {
-            for (int i = 1; i <= nLng; ++i) {
-                XS(i, j, 1, t, 1) = 0.0f;
-                XS(i, j, 1, t, 2) = 0.0f;
-                XS(i, j, 1, t, 3) = 0.0f;
-                DV(i, j, 1, t) = 1.0f;
-                DD(i, j, 1, t) = 1.0f;
-            }
-        }
-    }
-    repair_bad_steps(V1, SPEED, 1, bad);
+    prepare_reference_level(b, V, D, CONRD, VLL, VUL);
     if (nRad < 2) return;
 
-    // Cell coordinates.
-    const TimeAxis axis(grid.XCtbeg, grid.XCtend, nT - 1);
-    const double perDay = axis.per_day;                                // time index per day
-    const double perRot = (nLng - 1) / static_cast<double>(XCwidth);  // longitude index per rotation
-
+    // Level by level outward; the two speed slots take turns as the current
+    // and the next level.
+    const LevelRise rise = level_rise(b, dRR, VLL, VUL);
     int Q = 1;
     for (int k = 1; k <= nRad - 1; ++k) {
-        const Array3<float> Vc = slot(Q), Vn = slot(3 - Q);
-
-        // 1.-2. Numerators and search bounds.
-        const float dXCn = kRotationsPerAUatKms * dRR;
-        const float dTn = kDaysPerAUatKms * dRR;
-        const int Lmin = bound(dXCn / VUL * perRot, nLng + 1);
-        const int Lmax = bound(perRot * (dXCn / VLL) + 1.0, nLng + 1);
-        const int Tmin = bound(dTn / VUL * perDay, nT + 1);
-        const int Tmax = bound(perDay * (dTn / VLL) + 1.0, nT + 1);
-
-        // 3. Forward redistribution, latitude by latitude. The steps of a
-        // latitude are shared among the threads (static schedule): each
-        // destination cell is summed by one thread in the serial order, so
-        // the matrix does not depend on the thread count.
-#pragma omp parallel
-        for (int j = 1; j <= nLat; ++j) {
-#pragma omp for schedule(static)
-            for (int t = 1; t <= nT; ++t) {
-                for (int i = 1; i <= nLng; ++i) {
-                    const double v = Vc(i, j, t);
-                    XL(i, t) = static_cast<float>(i - dXCn / v * perRot);
-                    XT(i, t) = static_cast<float>(t + dTn / v * perDay);
-                    DT(i, t) = Dw(i, j, t);
-                }
-            }
-#pragma omp for schedule(static)
-            for (int m = 1; m <= nT; ++m) {
-                const int tlo = std::max(1, m - 1 - Tmax), thi = std::max(1, m - Tmin);
-                for (int l = 1; l <= nLng; ++l) {
-                    const int ilo = l + Lmin, ihi = std::min(nLng, l + Lmax + 1);
-                    if (ilo > ihi) {
-                        Vn(l, j, m) = bad;
-                        continue;
-                    }
-                    float wsum = 0.0f, vsum = 0.0f;
-                    for (int ip = ilo; ip <= ihi; ++ip) {
-                        for (int tp = tlo; tp <= thi; ++tp) {
-                            const float a = std::fabs(XL(ip, tp) - static_cast<float>(l));
-                            const float b = std::fabs(XT(ip, tp) - static_cast<float>(m));
-                            if (!(a < 1.0f && b < 1.0f)) continue;
-                            // Foot point of the source on the reference surface.
-                            const float lo = grid.XCbe(1, tp), hi = grid.XCbe(2, tp);
-                            const float X0 = cell_xc(lo, hi, ip, nLng) + XS(ip, j, k, tp, 1);
-                            const double T0 = axis.time(tp) + XS(ip, j, k, tp, 3);
-                            const float p[2] = {xc_index(lo, hi, X0, nLng), static_cast<float>(axis.index(T0))};
-                            const float D0 = flint(2, nd, DT.data(), p, kTol);
-                            float w = (1.0f - a) * (1.0f - b);
-                            if (D0 != bad) w = std::max(0.0f, w * DV(ip, j, k, tp) * D0);
-                            wsum += w;
-                            vsum += w * Vc(ip, j, tp);
-                        }
-                    }
-                    Vn(l, j, m) = wsum != 0.0f ? vsum / wsum : bad;
-                }
-            }
-        }
-
-        // 4. Wholly bad steps of the next level.
-        repair_bad_steps(Vn, SPEED, k + 1, bad);
-
-        // 5. Holes of the next level.
-        for (int t = 1; t <= nT; ++t)
-            work.smoother.gridsphere2d(XCwidth, nLng, nLat, 1, step_of(Vn, t), CONRV * 2.0f / 3.0f, 4, 0.0f, 0.0f);
-
-        // 6. Last resort.
-        bool left = false;
-        for (int t = 1; t <= nT && !left; ++t) left = wholly_bad(Vn, t, bad);
-        if (left) {
-            console_line("Gridsphere in mkshift unable to fill all Vtmp holes. Attempt to fill with timesmooth");
-            timesmooth(Vn, 2, kFallbackWidth, 0.0f, slot(3));
-        }
-
-        // 7. Each next-level cell traced back one level (the steps of a
-        // latitude shared among the threads; each cell written by one).
-#pragma omp parallel
-        for (int j = 1; j <= nLat; ++j) {
-#pragma omp for schedule(static)
-            for (int t = 1; t <= nT; ++t) {
-                for (int i = 1; i <= nLng; ++i) {
-                    F(i, t, 1) = XS(i, j, k, t, 1);
-                    F(i, t, 2) = Vc(i, j, t);
-                    F(i, t, 3) = XS(i, j, k, t, 3);
-                    F(i, t, 4) = DV(i, j, k, t);
-                    F(i, t, 5) = DD(i, j, k, t);
-                }
-            }
-#pragma omp for schedule(static)
-            for (int t = 1; t <= nT; ++t) {
-                for (int i = 1; i <= nLng; ++i) {
-                    const float v = Vn(i, j, t);
-                    const float dXC = dXCn / v, dT = dTn / v;
-                    const float p[2] = {
-                        std::min(static_cast<float>(nLng), static_cast<float>(i + dXC * perRot)),
-                        std::max(1.0f, static_cast<float>(t - dT * perDay))};
-                    float Fc[5];
-                    for (int c = 1; c <= 5; ++c) Fc[c - 1] = flint(2, nd, &F(1, 1, c), p, kTol);
-                    const float rho = v / Fc[1];
-                    XS(i, j, k + 1, t, 1) = Fc[0] - dXC;
-                    XS(i, j, k + 1, t, 2) = 0.0f;
-                    XS(i, j, k + 1, t, 3) = Fc[2] - dT;
-                    DV(i, j, k + 1, t) = Fc[3] * rho;
-                    DD(i, j, k + 1, t) = Fc[4] / rho;
-                }
-            }
-        }
-
-        // 8. The next level becomes the current one.
+        const Array3<float> Vc = b.slot(Q), Vn = b.slot(3 - Q);
+        redistribute(b, k, rise, Vc, Vn);
+        repair_bad_steps(Vn, SPEED, k + 1, b.bad);
+        fill_holes(b, Vn);
+        trace_back(b, k, rise, Vn);
         Q = 3 - Q;
     }
 }

@@ -12,10 +12,8 @@
 struct ShiftWork {
     Array4<float> V;        // speed work series, 3 slots of nLng x nLat x nT (VTMPV or VTMP)
     MapSeries D;            // density work series, nLng x nLat x nT (DTMP)
-    Array3<float> XLTTMP;   // nLng x nT x 5: one latitude of the current level
-    Array2<float> XLTMP;    // nLng x nT: longitude index reached at the next level
-    Array2<float> XLTMPT;   // nLng x nT: time index reached at the next level
-    Array2<float> DTMPT;    // nLng x nT: one latitude of the density work series
+    Array4<float> tables;   // nLng x nT x 5 x nLat: the current level's tables of each latitude (XLTTMP)
+    Array3<float> density;  // nLng x nT x nLat: the density work series of each latitude (XLTMP)
     SphereSmoother& smoother;  // fills the holes of the work series on the sphere
 };
 
@@ -51,11 +49,13 @@ struct ShiftWork {
 // nRad < 1 is fatal ("MkShiftd", "F", "Illegal", "reference distance"). A
 // reference-level step without any valid speed is filled like a wholly bad
 // next-level step (reported at height 1), so that no bad speed enters the
-// arithmetic. Progress lines of the step repair go to standard output. The
-// forward redistribution and the tracing back share the time steps of each
-// latitude among the threads (static schedule; every cell is computed by one
-// thread in the serial order, so the matrix does not depend on the thread
-// count). The smoother of work is used by one call at a time.
+// arithmetic. Progress lines of the step repair go to standard output.
+//
+// Each level's forward redistribution and its trace back are one parallel
+// loop over the (latitude, step) units of the level (static schedule; every
+// cell is computed by one thread in the serial order, so the matrix does not
+// depend on the thread count). The smoother of work is used by one call at a
+// time.
 void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nRad, float SPEED,
                  const MapSeries& V, const MapSeries& D, ShiftMatrix& shift, float dRR, float CONRV, float CONRD,
                  float VLL, float VUL, const ShiftWork& work);

@@ -216,8 +216,8 @@ TEST(Passes, UniformWindReconstructsUniformMaps) {
     mklosweightsx(s.NLOSWG, cap::dLos, cap::nLosSeg, L.gwork, 1, m.glevel.NL, m.weights.WTSG, s.PWRG);
     for (MapSeries* series : {&M.VMAP, &M.VMAPD}) arrr4constant(static_cast<int>(series->size()), V0, series->data());
     for (MapSeries* series : {&M.DMAP, &M.DMAPV}) arrr4constant(static_cast<int>(series->size()), N0, series->data());
-    const ShiftWork work{m.scratch.VTMPV, M.DTMP, m.scratch.XLTTMP, m.scratch.XLTMP, m.scratch.XLTMPT,
-                         m.scratch.DTMPT, m.scratch.smoother};
+    const ShiftWork work{m.scratch.VTMPV, M.DTMP, m.scratch.XLTTMP, m.scratch.XLTMP,
+                         m.scratch.smoother};
     auto factors = [&](const TimeGrid& g, int NL, bool speeds) {
         LosPoints& P = m.points;
         LosFactors& F = m.factors;

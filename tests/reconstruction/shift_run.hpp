@@ -14,15 +14,15 @@
 struct ShiftRun {
     int nLng, nLat, nRad, nT;
     TimeGrid grid;
-    std::vector<float> v, d, vwork, dwork, xlttmp, xltmp, xltmpt, dtmpt;
+    std::vector<float> v, d, vwork, dwork, tables, density;
     BlockStorage store;
     ShiftMatrix shift;
     SphereSmoother smoother;
 
     ShiftRun(int lng, int lat, int rad, int t, double span, float speed, float density)
         : nLng(lng), nLat(lat), nRad(rad), nT(t), v(lng * lat * t, speed), d(lng * lat * t, density),
-          vwork(3 * lng * lat * t), dwork(lng * lat * t), xlttmp(5 * lng * t), xltmp(lng * t), xltmpt(lng * t),
-          dtmpt(lng * t) {
+          vwork(3 * lng * lat * t), dwork(lng * lat * t), tables(5 * lng * lat * t),
+          density(lng * lat * t) {
         grid.NT = t;
         grid.XCtbeg = 100.0;
         grid.XCtend = 100.0 + span;
@@ -36,8 +36,7 @@ struct ShiftRun {
     MapSeries D() { return {d.data(), nLng, nLat, nT}; }
     void build(float SPEED = 400.0f) {
         const ShiftWork work{Array4<float>(vwork.data(), nLng, nLat, nT, 3), MapSeries(dwork.data(), nLng, nLat, nT),
-                             Array3<float>(xlttmp.data(), nLng, nT, 5), Array2<float>(xltmp.data(), nLng, nT),
-                             Array2<float>(xltmpt.data(), nLng, nT), Array2<float>(dtmpt.data(), nLng, nT),
+                             Array4<float>(tables.data(), nLng, nT, 5, nLat), Array3<float>(density.data(), nLng, nT, nLat),
                              smoother};
         mkshiftdn0n(grid, 3.0f, nLng, nLat, nRad, SPEED, V(), D(), shift, 0.1f, 14.0f, 14.0f, 100.0f, 1500.0f, work);
     }

@@ -139,8 +139,9 @@ TEST(MkShiftdDeathTest, NoLevelsIsFatal) {
     EXPECT_NE(out.find("%MkShiftd-F-Illegal, reference distance"), std::string::npos) << out;
 }
 
-// The sphere filling inside runs parallel loops: a full-width run with holes
-// and varying speeds gives the same matrix with 1 and 8 threads.
+// The levels are built in parallel loops over latitudes and steps, and the
+// sphere filling inside runs parallel loops: a full-width run with holes and
+// varying speeds gives the same matrix with 1, 2, 3 and 8 threads.
 TEST(MkShiftd, ThreadCountDoesNotMatter) {
     auto run = [](int threads) {
         auto r = std::make_unique<ShiftRun>(55, 10, 6, 12, 11.0, 0.0f, 0.0f);
@@ -154,9 +155,12 @@ TEST(MkShiftd, ThreadCountDoesNotMatter) {
         testing::internal::GetCapturedStdout();
         return r;
     };
-    const auto one = run(1), eight = run(8);
+    const auto one = run(1);
     const std::size_t n = one->shift.cells;
-    EXPECT_EQ(std::memcmp(one->shift.XCSHIFT_, eight->shift.XCSHIFT_, 3 * n * sizeof(float)), 0);
-    EXPECT_EQ(std::memcmp(one->shift.DVFACT_, eight->shift.DVFACT_, n * sizeof(float)), 0);
-    EXPECT_EQ(std::memcmp(one->shift.DDFACT_, eight->shift.DDFACT_, n * sizeof(float)), 0);
+    for (const int threads : {2, 3, 8}) {
+        const auto other = run(threads);
+        EXPECT_EQ(std::memcmp(one->shift.XCSHIFT_, other->shift.XCSHIFT_, 3 * n * sizeof(float)), 0) << threads;
+        EXPECT_EQ(std::memcmp(one->shift.DVFACT_, other->shift.DVFACT_, n * sizeof(float)), 0) << threads;
+        EXPECT_EQ(std::memcmp(one->shift.DDFACT_, other->shift.DDFACT_, n * sizeof(float)), 0) << threads;
+    }
 }
