@@ -21,8 +21,8 @@ void set_reading(RunModel& m) {
     RunTexts& t = m.texts;
     r.bVcon = true;
     r.bGcon = true;
-    r.iVSystem = kVSysNagoya;
-    r.iGSystem = kGSysGen;
+    r.iVSystem = system_number(IpsSystem::Nagoya);
+    r.iGSystem = system_number(IpsSystem::Gen);
     s.ISYS(3) = 3;
     t.CWILDGENS(3) = "ooty/ooty.????";
     t.CWILDNAGOYA = "nagoya/nagoya.????";

@@ -501,8 +501,8 @@ int main(int argc, char** argv) {
 
     const ExampleWind wind;
     lay_wind(m, wind);
-    const MapScratch& S = m.scratch;
-    const ShiftWork work{S.VTMPV, m.maps.DTMP, S.XLTTMP, S.XLTMP, S.XLTMPT, S.DTMPT};
+    MapScratch& S = m.scratch;
+    const ShiftWork work{S.VTMPV, m.maps.DTMP, S.XLTTMP, S.XLTMP, S.XLTMPT, S.DTMPT, S.smoother};
     mkshiftdn0n(m.gridV, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, example::kSPEED, m.maps.VMAP, m.maps.DMAPV,
                 m.shift, cap::dRR, example::kCONR, example::kCONR, m.settings.VLL, m.settings.VUL, work);
 

@@ -34,11 +34,12 @@ constexpr int kPathLength = 256;
 
 // ---- ReadGHD ----
 
-// The current header line, cut or blank-padded to 100 characters.
+// The current header line, cut or blank-padded to 100 characters (kept from
+// one line of a header to the tests that follow it).
 char header_line[kHeaderLength];
 
 bool next_header_line(int unit) {
-    static std::string line;
+    static std::string line;  // reused from record to record, so reading allocates nothing
     if (!lun_read_line(unit, line)) return false;
     put_padded(header_line, line);
     return true;
@@ -56,8 +57,7 @@ int numbers(int n, float* values) {
 
 // The file name (trimmed, cut to the 100 characters of the message) + reason.
 void header_error(std::string_view file, const char* severity, const char* ident, std::string_view reason) {
-    static std::string text;
-    text.assign(trimmed_text(file));
+    std::string text(trimmed_text(file));
     text += reason;
     if (text.size() > kHeaderLength) text.resize(kHeaderLength);
     say("ReadGHD", severity, ident, text);
@@ -122,11 +122,11 @@ enum class Row { Read, Ended, Damaged };
 Row read_row(int unit, std::int32_t iEdited, float* row) {
     static const RecordFormat hex_row("(14A2)");
     static const RecordFormat edited_row("(14F8.3)");
-    static std::string line;
+    static std::string line;  // reused from record to record, so reading allocates nothing
     if (!lun_read_line(unit, line)) return Row::Ended;
     if (iEdited == 1)
         return read_record(edited_row, line, {std::span<float>(row, kGBeams)}) ? Row::Read : Row::Damaged;
-    static char fields[kGBeams][2];
+    static char fields[kGBeams][2];  // with targets, laid out once for every row
     static const ReadTarget targets[kGBeams] = {
         fields[0], fields[1], fields[2],  fields[3],  fields[4],  fields[5],  fields[6],
         fields[7], fields[8], fields[9], fields[10], fields[11], fields[12], fields[13]};
@@ -199,8 +199,8 @@ void ReadGHD(std::int32_t MJD, int unit, std::string_view file, bool& ok, float&
 void ReadG(std::string_view dir, int nCar, const double* JDCar, std::int32_t MJD, std::int32_t iEdited, float R,
            float V, float power, std::int32_t& status, float& XCmin, float& XCmax, GDayTables& T,
            std::span<char> daytext, bool report) {
-    static char path[kPathLength];
-    static float rows[kGSteps][kGBeams];
+    char path[kPathLength];
+    float rows[kGSteps][kGBeams];
 
     if (iEdited != 0 && iEdited != 1) say("ReadG", "E", "INVTYP", "invalid type: must be 0/1");
 
@@ -229,7 +229,7 @@ void ReadG(std::string_view dir, int nCar, const double* JDCar, std::int32_t MJD
     if (iEdited == 0) {
         ReadGHD(MJD, unit, full, ok, base, scale);
     } else {
-        static std::string line;
+        std::string line;
         ok = lun_read_line(unit, line);
     }
     auto skip_day = [&](std::string_view why) {

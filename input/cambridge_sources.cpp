@@ -77,8 +77,7 @@ void say_day(std::string_view note) {
 
 // A note laid out by a one-record layout, appended to the day text.
 void say_day_note(const RecordFormat& layout, std::initializer_list<WriteValue> values) {
-    static std::string note;
-    note.clear();
+    std::string note;
     append_records(layout, note, values);
     note.pop_back();  // the record end
     say_day(note);
@@ -125,12 +124,12 @@ struct Walk {
 
 void SetGipsy(std::string_view name, std::int32_t, std::int32_t& iEdited, std::int32_t& firstMJD,
               std::int32_t& lastMJD) {
-    static char cfile_e[kNameLength];
-    static char cfile_g[kNameLength];
-    static char translation[kNameLength];
-    static char dat_dir[kNameLength];
-    static const std::string_view wild_g = "g?????.";
-    static const std::string_view wild_e = "e?????.dat";
+    char cfile_e[kNameLength];
+    char cfile_g[kNameLength];
+    char translation[kNameLength];
+    char dat_dir[kNameLength];
+    constexpr std::string_view wild_g = "g?????.";
+    constexpr std::string_view wild_e = "e?????.dat";
 
     iEdited = -1;
     put_padded(cfile_e, "");
@@ -138,7 +137,7 @@ void SetGipsy(std::string_view name, std::int32_t, std::int32_t& iEdited, std::i
 
     if (iGetLogical(name, translation) == 0 && iGetLogical("$dat", translation) > 0) {
         // The directory "cambridge" under $dat, offered as the name's value.
-        static char path[256];
+        char path[256];
         const std::string_view subs[] = {"cambridge"};
         ifilepath("$dat", 1, subs, "", path);
         isetfilespec(trimmed_text(std::string_view(path, sizeof path)));

@@ -50,11 +50,12 @@ struct Pair131 {
     int first_system, last_system;
     Record131 rec;
 };
+// Kept between calls on purpose: each reader hands its record to its processor.
 Pair131 g_pair_2{"ireadgen8_2", 4, 6, {}};
 Pair131 g_pair_g1{"ireadgen8g1", 4, 5, {}};
 
 int read_131(Pair131& p, int iSys, int iU, int first) {
-    static std::string line;
+    static std::string line;  // reused from record to record, so reading allocates nothing
     Record131& r = p.rec;
     if (!lun_read_line(iU, line)) return -1;
     if (first == 1) r.warned = false;
@@ -135,6 +136,7 @@ int iprocessgen8g1(int& iRec, int nCar, const double* JDCar, int /*NCoff*/, floa
 
 namespace {
 
+// Kept between calls on purpose: the driver's line-of-sight settings and files.
 IpsDriverState g_driver_2("ReadVIPSn8", 80, true, true);
 
 struct ErrorPairCall {

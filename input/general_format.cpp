@@ -66,12 +66,13 @@ struct GenRecord {
     bool usable = false; // the line gives a source
     bool warned = false; // "NoColumns" given for the current file
 };
+// Kept between calls on purpose: the reader hands its record to the processor.
 GenRecord g_rec;
 
 }  // namespace
 
 int ireadgen8_n(int iSys, int iU, int first) {
-    static std::string line;
+    static std::string line;  // reused from record to record, so reading allocates nothing
     GenRecord& r = g_rec;
     if (!lun_read_line(iU, line)) return -1;
     if (first == 1) r.warned = false;

@@ -32,12 +32,13 @@ struct TwoLayoutRecord : OldGeneralRecord {
     float dist = 0;       // system 4: P and Carrington fields, speed error
     int plat = 0, plng = 0, hlat = 0, clng = 0, rotation = 0, dspeed = 0;
 };
+// Kept between calls on purpose: the reader hands it to the processor.
 TwoLayoutRecord g_rec;
 
 }  // namespace
 
 int ireadgen8g(int iSys, int iU, int first) {
-    static std::string line;
+    static std::string line;  // reused from record to record, so reading allocates nothing
     TwoLayoutRecord& r = g_rec;
 
     r.year = 1980;

@@ -40,8 +40,7 @@ struct Member {
 // " In <name>. The in-situ analysis begins after Doy" F9.4 " of" I5
 void put_window_line(std::string_view routine, const char* what, float doy, int year) {
     static const RecordFormat layout("(1X,4A,F9.4,A,I5)");
-    static std::string out;
-    out.clear();
+    std::string out;
     append_records(layout, out,
                    {std::string_view("In "), routine,
                     std::string_view(". The in-situ analysis "), std::string_view(what), doy,
@@ -115,7 +114,7 @@ void take_line(const Call& call, std::string_view line) {
 // Reads up to kMaxLines lines of an open file, each through take_line, until
 // the list is full.
 void take_file(InsituCall& c, std::FILE* f, InsituLineFn take_line, void* ctx) {
-    static std::string line;
+    std::string line;
     for (int i = 0; i < kMaxLines && !c.full; ++i) {
         if (!read_text_line(f, line)) break;
         take_line(ctx, line);
@@ -144,7 +143,7 @@ void window_years(std::string_view routine, int nCar, const double* JDCar, float
 // file's lines through take_line. False when the second year's file did not
 // open (the reader then gives no count line).
 bool read_years(InsituCall& c, std::string_view templ, bool name_before_open, InsituLineFn take_line, void* ctx) {
-    static char name[kNameLength];
+    char name[kNameLength];
     int y1 = 0, y2 = 0;
     window_years(c.name, c.nCar, c.JDCar, c.XCbeg, c.XCend, y1, y2);
     const int years[2] = {y1, y2};
@@ -185,7 +184,7 @@ void put_end(const InsituCall& c, bool complete, const char* count_text, bool bl
 
 void read_insitu(const Member& m, std::string_view templ, int nCar, const double* JDCar, float XCbeg,
                  float XCend, float vmax, float vmin, float RRS, int NLmax, int NL, int& N, SrcList& list) {
-    static char name[kNameLength];
+    char name[kNameLength];
 
     InsituCall c{m.name, nCar, JDCar, XCbeg, XCend, vmax, vmin, RRS, insitu_capacity(NLmax, list), NL, list};
     Call call{m, c};
@@ -202,7 +201,7 @@ void read_insitu(const Member& m, std::string_view templ, int nCar, const double
         put_console_line(n);
         std::FILE* f = open_name(name);
         if (f == nullptr) return;
-        static std::string line;
+        std::string line;
         bool header = true;
         for (int i = 1; i <= kHeaderLines && header; ++i) {
             header = read_text_line(f, line);

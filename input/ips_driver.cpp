@@ -32,6 +32,7 @@ constexpr std::string_view kYearWildcard = "????";
 // Given name, formatted sequential text file, one attempt, no search.
 constexpr int kOpenFlags = 0x2B5;
 
+// Kept between calls on purpose: the driver's line-of-sight settings and files.
 IpsDriverState g_state_basic("ReadVIPSn", 80, false);
 IpsDriverState g_state_general("ReadVIPSn8", 100, true);
 

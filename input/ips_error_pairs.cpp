@@ -64,6 +64,7 @@ bool bloschecklocn8g(float XCBEG, float XCEND, int NLOS, int NINSIDE, float DLOS
 
 namespace {
 
+// Kept between calls on purpose: the driver's line-of-sight settings and files.
 IpsDriverState g_driver_g1("ReadVIPSn", 80, false, true);
 
 

@@ -37,12 +37,13 @@ struct KelmRecord {
     char text[115];
     int line = 0;
 };
+// Kept between calls on purpose: the reader hands its record to the processor.
 KelmRecord g_rec;
 
 }  // namespace
 
 int ireadkelmn8(int iU, int first) {
-    static std::string line;
+    static std::string line;  // reused from record to record, so reading allocates nothing
     KelmRecord& r = g_rec;
     if (!lun_read_line(iU, line)) return -1;
     if (!read_record(kelm_format(), line,

@@ -32,12 +32,13 @@ struct NagoyaRecord {
     char text[66];
     int line = 0;
 };
+// Kept between calls on purpose: the reader hands it to the processor.
 NagoyaRecord g_rec;
 
 }  // namespace
 
 int ireadnagoyan8(int iU, int first) {
-    static std::string line;
+    static std::string line;  // reused from record to record, so reading allocates nothing
     NagoyaRecord& r = g_rec;
     if (!lun_read_line(iU, line)) return -1;
     if (!read_record(nagoya_format(), line,

@@ -27,6 +27,7 @@ const RecordFormat& text_format() {
 // The UT limit below which a line is taken as shifted one column left.
 constexpr float kShiftedUT = 10.99f;
 
+// Kept between calls on purpose: the reader hands its record to the processor.
 OldGeneralRecord g_rec;
 
 // The B1950 declination in degrees: seconds below 0 give s / 3600; else, when
@@ -101,7 +102,7 @@ int old_general_source(const OldGeneralRecord& r, int nCar, const double* JDCar,
 }
 
 int ireadgen8_ins(int iU, int first) {
-    static std::string line;
+    static std::string line;  // reused from record to record, so reading allocates nothing
     static const RecordFormat b1950_layout(
         "(I4,1X,A8,1X,3I3,1X,F6.2,F5.2,1X,A1,1X,I4,1X,I4,5X,F7.5,I4,2I3,I4,2I3)");
     static const RecordFormat of_date_layout("(59X,I4,2I3,I4,2I3)");
@@ -134,8 +135,7 @@ int ireadgen8_ins(int iU, int first) {
 
     old_general_text(r.f, r.ra, r.dec, r.text);
 
-    static std::string out;
-    out.clear();
+    std::string out;
     append_records(b1950_layout, out,
                    {before, std::string_view(r.f.name, 8), r.f.year, r.f.month, r.f.day, r.f.UT, r.f.elongation,
                     std::string_view("-"), r.f.extra, r.f.speed, r.f.glevel, std::span<const int>(r.f.ra1950),

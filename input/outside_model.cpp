@@ -36,8 +36,7 @@ constexpr std::string_view kWriterName = "tim.****.nc.txt";
 
 // A console line laid out by a record layout.
 void put_layout(const RecordFormat& layout, std::initializer_list<WriteValue> values) {
-    static std::string out;
-    out.clear();
+    std::string out;
     append_records(layout, out, values);
     std::fputs(out.c_str(), stdout);
 }
@@ -75,7 +74,7 @@ struct Header {
 };
 
 bool read_header(std::FILE* f, Header& h) {
-    static std::string line;
+    std::string line;
     if (!read_line(f, line)) return false;
     return read_record(header_layout(), line,
                        {h.name, h.nValues, h.nRows, h.nLevelsInFile, h.height, h.step, h.xc, h.year, h.month,
@@ -184,12 +183,12 @@ void externalread(std::string_view cWild3DMHD, int kind, int nValues, int nRows,
                   int /*spare3*/, int /*spare4*/, const float* XCtimes, float h0, float r1, float h1,
                   int /*spare5*/, float* R, float pD, float pT, float pBr, float pBt, int /*spare6*/, float* D,
                   float* T, float* V, float* B, int& iYes) {
-    static char cWild[kNameLength];  // the template
-    static char cFile[kNameLength];  // the template with a file number
-    static char ccFile[kNameLength]; // the file being read
-    static Layouts layouts;
-    static Header header;
-    static std::string line;
+    char cWild[kNameLength];   // the template
+    char cFile[kNameLength];   // the template with a file number
+    char ccFile[kNameLength];  // the file being read
+    Layouts layouts;
+    Header header;
+    std::string line;
 
     put_padded(cWild, cWild3DMHD);
     const std::string_view tmpl = trimmed_text({cWild, kNameLength});
@@ -399,11 +398,11 @@ void externalwrite(int kind, int nValues, int nRows, int nLevels, int nSlots, in
                    const float* XCtimes, float outsideNote, float h0, float h1, float step, int /*spare2*/,
                    int /*spare3*/, int /*spare4*/, int /*spare5*/, int /*spare6*/, float* D, float* T, float* V,
                    float* B) {
-    static char cFile[kHeaderNameLength];
-    static Layouts layouts;
-    static char cMon[3];
-    static float R[kMaxLevels];
-    static std::string out;
+    char cFile[kHeaderNameLength];
+    Layouts layouts;
+    char cMon[3] = {' ', ' ', ' '};
+    float R[kMaxLevels] = {};
+    std::string out;
 
     put_padded(cFile, kWriterName);
     const std::string_view name(cFile, kHeaderNameLength);

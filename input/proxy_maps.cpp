@@ -40,9 +40,9 @@ const Kind* kind_of(int id, const char* routine) {
 }
 
 // $HOME/dat/proxy/ + the kind's name for rotation r.
-std::string_view proxy_path(const Kind& k, float r) {
-    static char name[30];
-    static char path[kPathLength];
+std::string proxy_path(const Kind& k, float r) {
+    char name[30];
+    char path[kPathLength];
     put_padded(name, k.templ);
     const int at = locfirst("?", std::string_view(name, sizeof name)) - 1;
     const std::string_view templ(k.templ);
@@ -56,7 +56,7 @@ std::string_view proxy_path(const Kind& k, float r) {
     }
     static const std::string_view subs[] = {"dat", "proxy"};
     ifilepath("$HOME", 2, subs, trimmed_text(std::string_view(name, sizeof name)), path);
-    return trimmed_text(std::string_view(path, kPathLength));
+    return std::string(trimmed_text(std::string_view(path, kPathLength)));
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ float fncwz(float a, float b) { return a + b; }
 int ireadproxymapn(int id, float r, int nLng, int nLat, float* MAP) {
     const Kind* k = kind_of(id, "ireadproxymapn");
     if (k == nullptr) return 0;
-    const std::string_view path = proxy_path(*k, r);
+    const std::string path = proxy_path(*k, r);
     std::array<int, 4> pads = {0, 0, 0, 0};
     int nx = nLng, ny = nLat;
     const int result = iFltArr(path, 0, 0.0f, 1.0f, fncwz, 0.0f, nLng * nLat, nx, ny, pads, MAP);
@@ -78,7 +78,7 @@ int ireadproxymapn(int id, float r, int nLng, int nLat, float* MAP) {
 int iwriteproxymapn(int id, float r, int nLng, int nLat, float* MAP) {
     const Kind* k = kind_of(id, "iwriteproxymapn");
     if (k == nullptr) return 0;
-    const std::string_view path = proxy_path(*k, r);
+    const std::string path = proxy_path(*k, r);
     // Bad cells become the fill value (b := 0 x b + fill).
     arrr4mask(nLng * nLat, MAP, badr4(), k->fill, 0.0f, 0.0f, 1.0f, MAP);
     static const std::string comments[3] = {kKinds[0].comment, kKinds[1].comment, kKinds[2].comment};

@@ -146,6 +146,7 @@ bool bloschecklocn8_ins(float XCBEG, float XCEND, int NLOS, int NINSIDE, float D
 
 namespace {
 
+// Kept between calls on purpose: the driver's line-of-sight settings and files.
 IpsDriverState g_driver_ins("ReadVIPSn", 80, false, false);
 
 struct InsCall {

@@ -14,7 +14,6 @@ bool read_text_line(std::FILE* f, std::string& line, std::size_t max_length) {
 }
 
 std::FILE* open_text_file(std::string_view name) {
-    static std::string path;
-    path.assign(trimmed_text(name));
+    const std::string path(trimmed_text(name));
     return std::fopen(path.c_str(), "r");
 }

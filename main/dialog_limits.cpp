@@ -5,15 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "main/ips_systems.hpp"
+#include "main/reading_phase.hpp"
 #include "main/run_dialog.hpp"
 #include "support/number_format.hpp"
 #include "support/prompts.hpp"
 #include "support/say.hpp"
 
 namespace {
-
-enum VelocitySystem { kVKelm = 1, kVEISCAT = 2, kVOoty = 3, kVNagoya = 4, kVGen = 5 };
-enum GLevelSystem { kGKelm = 1, kGCambridge = 2, kGOoty = 3, kGNagoya = 4, kGGen = 5 };
 
 // The per-system prompts of the general format, systems 3 (Ooty) to 7
 // (Pushchino), asked for the systems flagged on the command line.
@@ -44,15 +43,52 @@ std::string with_low(std::string_view head, float low, std::string_view tail) {
     return q;
 }
 
-// Days per step: asked until the answer is above 0 (the time grid divides by
-// it).
-void ask_days_per_step(std::string_view question, float& days) {
+// The step count of a time grid is its request in days (grid_request) over
+// the days per step, rounded, capped and made even: a request of at least half
+// a step gives one step, made even two. Fewer than 2 steps cannot be worked
+// with (later stages divide by the step count less one, and the 3D series by
+// the step count), so the days per step are at most twice the request.
+int most_days_per_step(int request) { return 2 * request; }
+
+bool grid_has_two_steps(int request, float days) {
+    return days > 0.0f && days <= static_cast<float>(most_days_per_step(request));
+}
+
+// Days per step: asked until the answer leaves at least 2 steps in the grid's
+// request of `request` days.
+void ask_days_per_step(std::string_view question, float& days, int request) {
     const float before = days;
     for (;;) {
         askr4(question, days);
-        if (days > 0.0f) return;
-        say("VORN2020", "W", "Range", "days per step must be above 0");
+        if (grid_has_two_steps(request, days)) return;
+        if (days > 0.0f)
+            say("VORN2020", "W", "Range",
+                "days per step must be at most " + std::to_string(most_days_per_step(request)) + " (2 time steps in " +
+                    std::to_string(request) + " days)");
+        else
+            say("VORN2020", "W", "Range", "days per step must be above 0");
         days = before;
+    }
+}
+
+// Step counts 2..53 (the range of the prompts): the time grids hold at most
+// 54 steps.
+constexpr int kFewestStepCount = 2;
+constexpr int kMostStepCount = 53;
+
+// A step count: asked again while the grid it asks for would hold fewer than
+// 2 steps of the days per step already given, the warning naming the smallest
+// count that gives 2.
+void ask_step_count(std::string_view question, int& count, float days, bool forecast) {
+    for (;;) {
+        const int before = count;
+        aski4(question, count);
+        if (grid_has_two_steps(grid_request(count, forecast), days)) return;
+        int least = kFewestStepCount;
+        while (least < kMostStepCount && !grid_has_two_steps(grid_request(least, forecast), days)) ++least;
+        say("VORN2020", "W", "Range",
+            "time values must be at least " + std::to_string(least) + " for 2 time steps");
+        count = before;
     }
 }
 
@@ -70,16 +106,17 @@ void ask_velocity_steps(RunModel& m) {
     bool day_to_day = true;
     askyn("Deconvolve V from one day to the next?$yes", day_to_day);
     if (day_to_day) {
-        ask_days_per_step("Number of days to combine for velocity?", s.ANDAYV);
-        switch (m.run.iVSystem) {
-            case kVEISCAT: s.NMIDHRV = -1; break;
-            case kVOoty: s.NMIDHRV = -6; break;
+        ask_days_per_step("Number of days to combine for velocity?", s.ANDAYV,
+                          grid_request(m.gridV.NT, m.run.bForecast));
+        switch (velocity_system(m.run)) {
+            case IpsSystem::EISCAT: s.NMIDHRV = -1; break;
+            case IpsSystem::Ooty: s.NMIDHRV = -6; break;
             default: s.NMIDHRV = -9; break;  // Nagoya, Gen
         }
-        aski4("Number of hours from V UT midnight?", s.NMIDHRV);
+        ask_integer_within("Number of hours from V UT midnight?", s.NMIDHRV, -kMostHourOffset, kMostHourOffset,
+                           "hours from V UT midnight");
     }
-    // Step counts 2..53: the time grids hold at most 54 steps.
-    aski4("Number of velocity time values?$2$53", m.gridV.NT);
+    ask_step_count("Number of velocity time values?$2$53", m.gridV.NT, s.ANDAYV, m.run.bForecast);
 }
 
 void ask_glevel_steps(RunModel& m) {
@@ -87,26 +124,28 @@ void ask_glevel_steps(RunModel& m) {
     bool day_to_day = true;
     askyn("Deconvolve G from one day to the next$yes", day_to_day);
     if (day_to_day) {
-        ask_days_per_step("Number of days to combine for g-level?", s.ANDAYG);
-        switch (m.run.iGSystem) {
-            case kGNagoya:
-            case kGGen: s.NMIDHRG = -9; break;
-            case kGOoty: s.NMIDHRG = -6; break;
+        ask_days_per_step("Number of days to combine for g-level?", s.ANDAYG,
+                          grid_request(m.gridG.NT, m.run.bForecast));
+        switch (glevel_system(m.run)) {
+            case IpsSystem::Nagoya:
+            case IpsSystem::Gen: s.NMIDHRG = -9; break;
+            case IpsSystem::Ooty: s.NMIDHRG = -6; break;
             default: s.NMIDHRG = 0; break;
         }
-        aski4("Number of hours from g UT midnight?", s.NMIDHRG);
+        ask_integer_within("Number of hours from g UT midnight?", s.NMIDHRG, -kMostHourOffset, kMostHourOffset,
+                           "hours from g UT midnight");
     }
-    aski4("Number of g-level time values?$2$53", m.gridG.NT);
+    ask_step_count("Number of g-level time values?$2$53", m.gridG.NT, s.ANDAYG, m.run.bForecast);
 }
 
 void ask_velocity_limits(RunModel& m) {
     RunSettings& s = m.settings;
-    const int system = m.run.iVSystem;
+    const IpsSystem system = velocity_system(m.run);
     askr4("# of V-points per bin that constitute a deconvolution?", s.ANLIMITV);
     s.LIMITOV = default_limit_pass(s.NITERT);
     aski4("Iteration at which to limit V-source deviations, -1=none?", s.LIMITOV);
     ask_side("All velocity data, East data, West data ?$0", s.IEORWV);
-    if (system == kVGen) {
+    if (system == IpsSystem::Gen) {
         float* low[] = {&s.XELOWOV, &s.XELOWNV, &s.XELOWKV, &s.XELOWMV, &s.XELOWPV};
         for (int k = kFirstGeneralSystem; k <= cap::nSystems; ++k)
             if (s.ISYS(k) == k) askr4(kPerSystem[k - kFirstGeneralSystem].velocity_elongation, *low[k - kFirstGeneralSystem]);
@@ -124,28 +163,29 @@ void ask_velocity_limits(RunModel& m) {
     askr4("Maximum upper limit for tomography velocity?", s.VLIM);
     askr4("Maximum lower limit for tomography velocity?", s.VLIL);
     askr4("Maximum upper limit for source velocity?", s.VLIMM);
-    s.VLIML = system == kVNagoya || system == kVGen ? s.VLIL : 201.0f;
+    s.VLIML = system == IpsSystem::Nagoya || system == IpsSystem::Gen ? s.VLIL : 201.0f;
     askr4("Maximum lower limit for source velocity?", s.VLIML);
 }
 
 void ask_glevel_limits(RunModel& m) {
     RunSettings& s = m.settings;
-    const int system = m.run.iGSystem;
-    const bool cambridge = system == kGCambridge;
+    const IpsSystem system = glevel_system(m.run);
+    const bool cambridge = system == IpsSystem::Cambridge;
+    const bool ooty_nagoya_gen = system == IpsSystem::Ooty || system == IpsSystem::Nagoya || system == IpsSystem::Gen;
     askr4("# of G-points per bin that constitute a deconvolution?", s.ANLIMITG);
     s.LIMITOG = default_limit_pass(s.NITERT);
     aski4("Iteration at which to limit G-source deviations, -1=none", s.LIMITOG);
     ask_side("All G-level data, East data, West data ?$0", s.IEORWG);
-    if (system == kGOoty || system == kGNagoya || system == kGGen) s.XELOWG = s.XELOWV;
+    if (ooty_nagoya_gen) s.XELOWG = s.XELOWV;
     if (cambridge) s.XELOWG = 30.0f;
-    if (system == kGGen) {
+    if (system == IpsSystem::Gen) {
         float* low[] = {&s.XELOWOG, &s.XELOWNG, &s.XELOWKG, &s.XELOWMG, &s.XELOWPG};
         for (int k = kFirstGeneralSystem; k <= cap::nSystems; ++k)
             if (s.ISYS(k) == k) askr4(kPerSystem[k - kFirstGeneralSystem].glevel_elongation, *low[k - kFirstGeneralSystem]);
     } else {
         askr4("Minimum elongation for G-data?$0$180$", s.XELOWG);
     }
-    if (system == kGOoty || system == kGNagoya || system == kGGen) s.XEHIGHG = 180.0f;
+    if (ooty_nagoya_gen) s.XEHIGHG = 180.0f;
     if (cambridge) s.XEHIGHG = 80.0f;
     askr4(with_low("Maximum elongation for G-data?$", s.XELOWG, "$180$"), s.XEHIGHG);
     askr4(with_low("Anti-Earth maximum density at 1 AU?$", 5.0f, "$30.$"), s.AEMAXD);
@@ -157,7 +197,7 @@ void ask_glevel_limits(RunModel& m) {
     askyn("Do you want to use a proxy map for density?", s.BDPROXY);
     askr4("Maximum limit for G deconvolution?", s.GLIMP);
     askr4("Minimum limit for G deconvolution?", s.GLIMM);
-    if (system == kGGen) {
+    if (system == IpsSystem::Gen) {
         float* factor[] = {&s.GLIMOF, &s.GLIMNF, &s.GLIMKF, &s.GLIMMF, &s.GLIMPF};
         for (int k = kFirstGeneralSystem; k <= cap::nSystems; ++k)
             if (s.ISYS(k) == k) askr4(kPerSystem[k - kFirstGeneralSystem].glevel_factor, *factor[k - kFirstGeneralSystem]);
@@ -177,7 +217,7 @@ void ask_reconstruction_settings(RunModel& m) {
     askr4(" G-level temporal filter?", s.CONDT);
     s.CONVT = s.CONDT;
     askr4("Velocity temporal filter?", s.CONVT);
-    s.PWG = m.run.iGSystem == kGCambridge ? 0.15f : 0.35f;
+    s.PWG = glevel_system(m.run) == IpsSystem::Cambridge ? 0.15f : 0.35f;
     askr4(" G-level power to fit density?", s.PWG);
     if (m.run.bGcon) askr4("1 AU average density to fit base?", s.DEN1AU);
     s.PWV = s.PWG;

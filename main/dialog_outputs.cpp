@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "main/reading_phase.hpp"
 #include "main/run_dialog.hpp"
 #include "support/padded_text.hpp"
 #include "support/prompts.hpp"
@@ -13,20 +14,22 @@
 namespace {
 
 
-// Radial level of a height h (AU) on the 3D grid, dRR apart from RRS.
-int lower_level(float h, float RRS) {
-    if (h <= RRS) return 1;
-    return std::min(static_cast<int>(std::lround((h - RRS) / cap::dRR)) + 1, cap::nRad);
+// Radial level of a height h (AU) on the 3D grid, dRR apart from RRS. The
+// distance in levels is cut to the grid before rounding, so that a height far
+// beyond it gives the top level (and one far below it a level under 1).
+int level_at(float h, float RRS) {
+    const float levels = std::clamp((h - RRS) / cap::dRR, -1.0f, static_cast<float>(cap::nRad));
+    return std::min(static_cast<int>(std::lround(levels)) + 1, cap::nRad);
 }
-int upper_level(float h, float RRS) {
-    return std::min(static_cast<int>(std::lround((h - RRS) / cap::dRR)) + 1, cap::nRad);
-}
+int lower_level(float h, float RRS) { return h <= RRS ? 1 : level_at(h, RRS); }
+int upper_level(float h, float RRS) { return level_at(h, RRS); }
 
 // Intermediate sub-steps of a 3D time series: the series has steps x
 // (sub-steps + 1) slots, which must fit the NT3Dmax slots of the 3D stage.
-// Asked until the answer fits.
+// Asked until the answer fits. The step counts asked leave the grids at least
+// 2 steps; the guard keeps the division whatever count comes in.
 void ask_substeps(std::string_view question, int steps, int& substeps) {
-    const int most = cap::NT3Dmax / steps - 1;
+    const int most = cap::NT3Dmax / std::max(steps, 1) - 1;
     for (;;) {
         const int before = substeps;
         aski4(question, substeps);
@@ -41,8 +44,9 @@ void ask_substeps(std::string_view question, int steps, int& substeps) {
 // Steps of the g-level time grid, over which the 3D time series run (the
 // velocity grid's when only velocity is reconstructed).
 int series_steps(const RunModel& m) {
-    if (m.run.bGcon) return most_grid_steps(m.gridG.NT, m.settings.ANDAYG);
-    return most_grid_steps(m.gridV.NT, m.settings.ANDAYV);
+    const bool forecast = m.run.bForecast;
+    if (m.run.bGcon) return most_grid_steps(grid_request(m.gridG.NT, forecast), m.settings.ANDAYG);
+    return most_grid_steps(grid_request(m.gridV.NT, forecast), m.settings.ANDAYV);
 }
 
 // The prompts of a high-resolution product ("nv3h" files or their base):

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
+#include "main/ips_systems.hpp"
 #include "main/run_dialog.hpp"
 #include "output/t3d_record.hpp"
 #include "science/carrington.hpp"
@@ -19,7 +21,6 @@ namespace {
 
 constexpr float kDefaultRotation = 2056.0f;
 constexpr float kDefaultCambridgeRotation = 1884.0f;  // within the Cambridge maps
-constexpr int kCambridge = 2;                    // g-level system choice
 constexpr std::size_t kCSTRLength = 80;
 
 // Julian date at a Carrington variable XC: linear in JDCar between the
@@ -91,12 +92,13 @@ void ask_rotation(RunModel& m, const PeriodBounds& bounds) {
     m.texts.CSTR.assign(kCSTRLength, ' ');
     write_record(range, m.texts.CSTR,
                  {std::string_view("$"), bounds.first, std::string_view("$"), bounds.last, std::string_view("$0$")});
-    float rotation = r.iGSystem == kCambridge ? kDefaultCambridgeRotation : kDefaultRotation;
+    float rotation = glevel_system(r) == IpsSystem::Cambridge ? kDefaultCambridgeRotation : kDefaultRotation;
     askr4("Carrington rotation (0 = STOP)?" + m.texts.CSTR, rotation);
     if (rotation <= 0.0f) stop_play();
     r.NROTINT = 1;
     aski4("# Intermediate rotations interpolated", r.NROTINT);  // not used further
-    aski4("# Rotations averaged", s.NC);
+    // A negative count would end the data window before it begins.
+    ask_integer_within("# Rotations averaged", s.NC, 0, std::numeric_limits<int>::max(), "rotations averaged");
 
     float xc = rotation - static_cast<float>(r.NCoff);
     s.NC = std::min(s.NC, static_cast<int>(bounds.last - rotation) + 1);

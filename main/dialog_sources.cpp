@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "input/cambridge_sources.hpp"
 #include "input/ips_geometry.hpp"
 #include "input/run_stop.hpp"
+#include "main/ips_systems.hpp"
 #include "main/run_dialog.hpp"
 #include "support/command_line.hpp"
 #include "support/padded_text.hpp"
 #include "support/prompts.hpp"
+#include "support/say.hpp"
 
 namespace {
 
-// Choice numbers of the system prompts.
-enum VelocitySystem { kVKelm = 1, kVEISCAT = 2, kVOoty = 3, kVNagoya = 4, kVGen = 5 };
-enum GLevelSystem { kGKelm = 1, kGCambridge = 2, kGOoty = 3, kGNagoya = 4, kGGen = 5 };
 enum Craft { kACE = 1, kACE2 = 2, kWind = 3, kCELIAS = 4 };
 
 constexpr std::size_t kIPSTemplateLength = 100;     // CWILDNAGOYA, CWILDOOTY
@@ -65,7 +65,8 @@ void ask_mode_and_kinds(RunModel& m) {
     RunVariables& r = m.run;
     askyn("Forecast mode?$no", r.bForecast);
     if (r.bForecast) {
-        aski4("Offset between local computer time and UT (hours)?", s.IOFFUT);
+        ask_integer_within("Offset between local computer time and UT (hours)?", s.IOFFUT, -kMostHourOffset,
+                           kMostHourOffset, "hours of local time from UT");
         s.NLVMIN /= 2;
         s.NLGMIN /= 2;
     }
@@ -86,22 +87,23 @@ void ask_velocity_data(RunModel& m) {
         askyn("Do you want to make a velocity map using mv^2 = con?$no", s.BVMV2);
         return;
     }
-    int system = kVNagoya;
-    askwhat("Use velocity data from: Kelm, EISCAT, Ooty, Nagoya, Gen,?$1$4", system);
-    r.iVSystem = system;
+    int choice = system_number(IpsSystem::Nagoya);
+    askwhat("Use velocity data from: Kelm, EISCAT, Ooty, Nagoya, Gen,?$1$4", choice);
+    r.iVSystem = choice;
+    const IpsSystem system = velocity_system(r);
     switch (system) {
-        case kVKelm: s.XELOWV = 35.0f; break;
-        case kVEISCAT: s.XELOWV = 3.0f; break;
-        case kVOoty:
-        case kVNagoya: s.XELOWV = 11.5f; break;
+        case IpsSystem::Kelm: s.XELOWV = 35.0f; break;
+        case IpsSystem::EISCAT: s.XELOWV = 3.0f; break;
+        case IpsSystem::Ooty:
+        case IpsSystem::Nagoya: s.XELOWV = 11.5f; break;
         default: break;
     }
     if (!any_ips_system(s))
         input_plain_stop(
             "You asked for a General input velocity IPS file but did not specify its path. Please specify the path.");
-    if (system == kVKelm) input_plain_stop("Sorry: The Kelm Velocity reconstructions are not yet supported. Try another.");
+    if (system == IpsSystem::Kelm) input_plain_stop("Sorry: The Kelm Velocity reconstructions are not yet supported. Try another.");
     s.BVMV2 = false;
-    s.NLOSWV = system == kVEISCAT ? 4 : 1;
+    s.NLOSWV = system == IpsSystem::EISCAT ? 4 : 1;
 
     aski4("Minimum # of velocity lines of sight to use in the reconstruction?", s.NLVMIN);
     askyn("Use in-situ velocity in the 3D reconstructions?$yes", r.bInsituV);
@@ -121,21 +123,22 @@ void ask_glevel_data(RunModel& m) {
         r.bFitD = false;
         return;
     }
-    int system = 0;
-    if (r.iVSystem == kVOoty)
-        askwhat("Use G-level data from: Kelm, Cambridge, Ooty, Nagoya, Gen,?$1$3", system);
-    else if (r.iVSystem == kVNagoya)
-        askwhat("Use G-level data from: Kelm, Cambridge, Ooty, Nagoya, Gen,?$1$4", system);
+    int choice = 0;
+    if (velocity_system(r) == IpsSystem::Ooty)
+        askwhat("Use G-level data from: Kelm, Cambridge, Ooty, Nagoya, Gen,?$1$3", choice);
+    else if (velocity_system(r) == IpsSystem::Nagoya)
+        askwhat("Use G-level data from: Kelm, Cambridge, Ooty, Nagoya, Gen,?$1$4", choice);
     else
-        askwhat("Use G-level data from: Kelm, Cambridge, Ooty, Nagoya, Gen,?$1$5", system);
-    r.iGSystem = system;
+        askwhat("Use G-level data from: Kelm, Cambridge, Ooty, Nagoya, Gen,?$1$5", choice);
+    r.iGSystem = choice;
+    const IpsSystem system = glevel_system(r);
     if (!any_ips_system(s))
         input_plain_stop(
             "You asked for a General input density IPS file but did not specify its path. Please specify the path.");
-    if (system == kGKelm) input_plain_stop("Sorry: The Kelm density reconstructions are not supported. Try another.");
+    if (system == IpsSystem::Kelm) input_plain_stop("Sorry: The Kelm density reconstructions are not supported. Try another.");
     s.BGMV2 = false;
     m.texts.CCAM = "$CAM";
-    s.NLOSWG = system == kGCambridge ? 2 : 1;
+    s.NLOSWG = system == IpsSystem::Cambridge ? 2 : 1;
 
     aski4("Minimum # of density lines of sight to use in the reconstruction?", s.NLGMIN);
     askyn("Use in-situ density in the 3D reconstructions?$yes", r.bFitD);
@@ -167,9 +170,10 @@ void ask_density_fits(RunModel& m) {
 void resolve_templates(RunModel& m) {
     const RunVariables& r = m.run;
     RunTexts& t = m.texts;
-    if (r.iVSystem == kVEISCAT || r.iVSystem == kVNagoya || r.iGSystem == kGNagoya)
+    const IpsSystem v = velocity_system(r), g = glevel_system(r);
+    if (v == IpsSystem::EISCAT || v == IpsSystem::Nagoya || g == IpsSystem::Nagoya)
         t.CWILDNAGOYA = ips_template(m, "nagoya");
-    if (r.iVSystem == kVOoty || r.iGSystem == kGOoty) t.CWILDOOTY = ips_template(m, "ooty");
+    if (v == IpsSystem::Ooty || g == IpsSystem::Ooty) t.CWILDOOTY = ips_template(m, "ooty");
     if (r.bVACE || r.bDACE) t.CWILDACE = insitu_template(m, "ace", "/zshare/dat/insitu/acesw_????.hravg");
     if (r.bVACE2 || r.bDACE2) t.CWILDACE2 = insitu_template(m, "swace", "/zshare/dat/insitu/swace_????.hravg");
     if (r.bVWind || r.bDWind)
@@ -182,6 +186,19 @@ void resolve_templates(RunModel& m) {
 
 }  // namespace
 
+void ask_integer_within(std::string_view question, int& value, int low, int high, std::string_view what) {
+    for (;;) {
+        const int before = value;
+        aski4(question, value);
+        if (value >= low && value <= high) return;
+        std::string range = "at least " + std::to_string(low);
+        if (high < std::numeric_limits<int>::max())
+            range = "from " + std::to_string(low) + " to " + std::to_string(high);
+        say("VORN2020", "W", "Range", std::string(what) + " must be " + range);
+        value = before;
+    }
+}
+
 float distance_answer(float r) {
     const float solar_radius = static_cast<float>(kSolarRadiusAU);
     if (r < 0.0f) r = -r * solar_radius;
@@ -193,7 +210,7 @@ void ask_sources(RunModel& m) {
     ask_velocity_data(m);
     ask_glevel_data(m);
     ask_density_fits(m);
-    if (m.run.iGSystem == kGCambridge)
+    if (glevel_system(m.run) == IpsSystem::Cambridge)
         SetGipsy(m.texts.CCAM, 0, m.run.iCamMode, m.settings.MJDFRST, m.settings.MJDLAST);
     resolve_templates(m);
 }

@@ -3,6 +3,7 @@
 #include "main/map_fill_chain.hpp"
 #include "main/output_sequence.hpp"
 #include "reconstruction/map_copies.hpp"
+#include "science/fill_modes.hpp"
 #include "science/grid_fill.hpp"
 #include "support/arrays.hpp"
 #include "support/bad_values.hpp"
@@ -37,13 +38,14 @@ void error_maps(RunModel& m, const TimeGrid& grid, float c, MapSeries crossings,
             h[i] = a[i];
         }
     }
-    for (int k = 0; k < 2; ++k) copydtodvn(2, grid, grid, c, holes[k], maps[k], m.scratch.VTMPT, steps);
+    for (int k = 0; k < 2; ++k)
+        copydtodvn(grid_copy::kFillHoles, grid, grid, c, holes[k], maps[k], m.scratch.VTMPT, steps);
     for (int t = 1; t <= grid.NT; ++t)
         for (const MapSeries& s : maps) {
             if (!map_has_valid_cell(s, t)) continue;
             float* map = &s(1, 1, t);
             float lo = 0.0f, hi = 0.0f;
-            GridFill(2, cap::nLng, cap::nLat, map, m.scratch.NSIDE.data(), lo, hi);
+            GridFill(grid_fill_mode::kTwoNeighbours, cap::nLng, cap::nLat, map, m.scratch.NSIDE.data(), lo, hi);
             arrr4timesconstant(-cap::nMap, map, factor, map);
         }
 }

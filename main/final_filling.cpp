@@ -1,12 +1,12 @@
 // final_filling.cpp - the three forms the map series take for the products:
-// with holes filled (step 4), mostly filled (step 10), completely filled
-// (step 13); the copy of VMAP onto the g-level grid and the radial scaling of
-// DMAP.
+// with holes filled, mostly filled, completely filled; the copy of VMAP onto
+// the g-level grid and the radial scaling of DMAP.
 #include "main/map_fill_chain.hpp"
 #include "main/output_sequence.hpp"
 #include "reconstruction/map_copies.hpp"
 #include "reconstruction/map_filling.hpp"
 #include "reconstruction/time_smoothing.hpp"
+#include "science/fill_modes.hpp"
 #include "science/grid_fill.hpp"
 #include "science/sphere_smooth.hpp"
 #include "support/arrays.hpp"
@@ -53,38 +53,40 @@ struct StepFills {
         GridFill(mode, cap::nLng, cap::nLat, map.data(), m.scratch.NSIDE.data(), lo, hi);
     }
     void band_edges(float speed) const {
-        fillmapols(1, k.grid, t, m.settings.RRS, speed, cap::nLngRot, k.AEmax, k.AEmin, k.AEang, k.series);
+        fillmapols(foot_point_fill::kBandEdges, k.grid, t, m.settings.RRS, speed, cap::nLngRot, k.AEmax, k.AEmin,
+                   k.AEang, k.series);
     }
 
     // The maps with holes: polar rows, one grid-fill pass, the cells whole
     // rotations away and the band edges (trace at SPEED).
     void with_holes() const {
-        rotations(5);
-        grid_fill(2);
-        rotations(5);
-        rotations(2);
+        rotations(rotation_fill::kPolarBelowValid);
+        grid_fill(grid_fill_mode::kTwoNeighbours);
+        rotations(rotation_fill::kPolarBelowValid);
+        rotations(rotation_fill::kMean);
         band_edges(m.settings.SPEED);
-        rotations(2);
-        rotations(5);
+        rotations(rotation_fill::kMean);
+        rotations(rotation_fill::kPolarBelowValid);
     }
     // Mostly filled: as above (Earth's own foot point), then smoothed on the
     // sphere with half the spatial filter width, holes left as holes.
     void mostly() const {
-        grid_fill(2);
-        rotations(5);
-        rotations(2);
-        grid_fill(2);
-        rotations(5);
+        grid_fill(grid_fill_mode::kTwoNeighbours);
+        rotations(rotation_fill::kPolarBelowValid);
+        rotations(rotation_fill::kMean);
+        grid_fill(grid_fill_mode::kTwoNeighbours);
+        rotations(rotation_fill::kPolarBelowValid);
         band_edges(0.0f);
-        rotations(2);
-        gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, map.data(), 0.5f * k.CONR, 0, 0.0f, 0.0f);
+        rotations(rotation_fill::kMean);
+        m.scratch.smoother.gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, map.data(), 0.5f * k.CONR,
+                                        sphere_mode::kValidCells, 0.0f, 0.0f);
     }
     // Completely filled: every hole with a valid neighbour, pass after pass.
     void completely() const {
-        grid_fill(2);
-        rotations(5);
-        rotations(2);
-        if (map_has_valid_cell(k.series, t)) grid_fill(0);
+        grid_fill(grid_fill_mode::kTwoNeighbours);
+        rotations(rotation_fill::kPolarBelowValid);
+        rotations(rotation_fill::kMean);
+        if (map_has_valid_cell(k.series, t)) grid_fill(grid_fill_mode::kReachable);
     }
 };
 
@@ -103,12 +105,12 @@ void each_valid_step(RunModel& m, const KindSeries& k, F fill) {
 void fill_in_time(RunModel& m, const KindSeries& k, const MapSeries& hole_maps, MapSeries holes, float c,
                   Array1<float> steps) {
     arrr4copy(cap::nMap * k.grid.NT, hole_maps.data(), holes.data());
-    copydtodvn(2, k.grid, k.grid, c, holes, k.series, m.scratch.VTMPT, steps);
+    copydtodvn(grid_copy::kFillHoles, k.grid, k.grid, c, holes, k.series, m.scratch.VTMPT, steps);
 }
 
 // The time smoothing into the holes, width w steps, neighbours up to w / 0.75.
 void smooth_holes_in_time(const KindSeries& k) {
-    timesmooth(series_steps(k.series, k.grid.NT), 2, k.width, 0.75f * k.width,
+    timesmooth(series_steps(k.series, k.grid.NT), time_smooth::kIntoHoles, k.width, 0.75f * k.width,
                series_steps(k.smooth_scratch, k.grid.NT));
 }
 
@@ -137,7 +139,7 @@ void fill_maps_completely(RunModel& m) {
     console_line("Before third filling");
     const KindSeries v = velocity_series(m);
     each_valid_step(m, v, &StepFills::completely);
-    fillwholet(1, 0, 0, m.gridV, static_cast<float>(m.gridV.NT) * s.CONSTV, m.maps.VMAP);
+    fillwholet(whole_step_fill::kVelocity, 0, 0, m.gridV, static_cast<float>(m.gridV.NT) * s.CONSTV, m.maps.VMAP);
     for (int t = 1; t <= m.gridV.NT; ++t) {
         float lo = 0.0f, hi = 0.0f;
         arrr4getminmax(cap::nMap, &m.maps.VMAP(1, 1, t), lo, hi);
@@ -146,7 +148,7 @@ void fill_maps_completely(RunModel& m) {
     console_line("Before forth filling");
     const KindSeries d = density_series(m);
     each_valid_step(m, d, &StepFills::completely);
-    fillwholet(0, 0, 0, m.gridG, static_cast<float>(m.gridG.NT) * s.CONSTG, m.maps.DMAP);
+    fillwholet(whole_step_fill::kDensity, 0, 0, m.gridG, static_cast<float>(m.gridG.NT) * s.CONSTG, m.maps.DMAP);
     console_line("After forth filling");
 }
 
@@ -155,7 +157,8 @@ void carry_vmap_to_glevel_grid(RunModel& m, float width) {
         arrr4copy(cap::nMap * cap::NTmax, m.maps.VMAP.data(), m.maps.VMAPD.data());
         return;
     }
-    copyvtovdn(1, m.gridG, m.gridV, width, m.maps.VMAP, m.maps.VMAPD, m.scratch.DTMPT, m.scratch.VVT);
+    copyvtovdn(grid_copy::kFillHoles, m.gridG, m.gridV, width, m.maps.VMAP, m.maps.VMAPD, m.scratch.DTMPT,
+               m.scratch.VVT);
 }
 
 void scale_dmap(RunModel& m, float factor) {

@@ -82,7 +82,8 @@ void velocity_bin(RunModel& m, const BinKind& k, const SourceBin& b, int& valid_
     arrr4copy(cap::nMap, &M.VMAP(1, 1, t), &M.VMAPHOLE(1, 1, t));
     const bool valid = map_has_valid_cell(M.VMAP, t);
     if (gridded && valid)
-        gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &M.VMAP(1, 1, t), s.CONRV, kSmoothFillMode, 0.0f, 0.0f);
+        m.scratch.smoother.gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &M.VMAP(1, 1, t), s.CONRV,
+                                        kSmoothFillMode, 0.0f, 0.0f);
     print_min_max("The VMAP", t, " min and max is", M.VMAP);
     if (valid) ++valid_maps;
 }
@@ -102,8 +103,8 @@ void glevel_bin(RunModel& m, const BinKind& k, const SourceBin& b, int& valid_ma
     if (gridded) {
         convertg2d(kG2DMode, cap::nMap, &M.PPGMAP(1, 1, t), &M.DMAP(1, 1, t), m.run.RRSG, s.DEN1AU, s.PWG);
         if (map_has_valid_cell(M.DMAP, t))
-            gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &M.DMAP(1, 1, t), s.CONRD, kSmoothFillMode, 0.0f,
-                         0.0f);
+            m.scratch.smoother.gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &M.DMAP(1, 1, t), s.CONRD,
+                                            kSmoothFillMode, 0.0f, 0.0f);
     }
     print_min_max("The DMAP", t, " min and max is", M.DMAP);
     if (map_has_valid_cell(M.DMAP, t)) ++valid_maps;
@@ -323,7 +324,7 @@ void first_filling(RunModel& m) {
         fill_space_time(dmapv_chain(m), M.DMAPV);
         fill_space_time(cv, M.VMAP);
     }
-    const ShiftWork work{S.VTMPV, M.DTMP, S.XLTTMP, S.XLTMP, S.XLTMPT, S.DTMPT};
+    const ShiftWork work{S.VTMPV, M.DTMP, S.XLTTMP, S.XLTMP, S.XLTMPT, S.DTMPT, S.smoother};
     mkshiftdn0n(m.gridV, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAP, M.DMAPV, m.shift, cap::dRR,
                 s.CONRV, s.CONRD, s.VLL, s.VUL, work);
 }

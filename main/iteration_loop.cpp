@@ -22,8 +22,8 @@ void iteration_phase(RunModel& m) {
     }
     // The velocity maps are smoothed once before the first pass.
     for (int t = 1; t <= m.gridV.NT; ++t)
-        gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &m.maps.VMAP(1, 1, t), s.CONRV, kSmoothEveryCell, 0.0f,
-                     0.0f);
+        m.scratch.smoother.gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &m.maps.VMAP(1, 1, t), s.CONRV,
+                                        kSmoothEveryCell, 0.0f, 0.0f);
     m.run.GMEAN = 1.0f;
     for (int p = 0; p <= s.NITERT; ++p) {
         const bool last = p == s.NITERT;

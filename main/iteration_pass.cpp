@@ -209,7 +209,7 @@ void velocity_part(RunModel& m, int p, bool last) {
     warn_if_diverging(m.passes.VRATION_.data(), p, "VELOCITY");
     if (!kind_in_use(m, true)) return;
     const int remove = p == s.LIMITOV ? 1 : 0;
-    mkvmaptdn0n_in(velocity_update_sources(P, m.weights, L, r), velocity_update_series(M, m.weights), g.NT,
+    mkvmaptdn0n_in(velocity_update_sources(P, m.weights, L, r), velocity_update_series(M, m.weights, m.scratch.smoother), g.NT,
                    velocity_update_settings(s, remove), s.VLIM, s.VMAPSIG);
     keep_and_clamp(M.VMAP, M.VMAPHOLE, g.NT, last, s.VLL, s.VUL);
 }
@@ -237,7 +237,7 @@ void glevel_part(RunModel& m, int p, bool last) {
     LosFactors& F = m.factors;
     const TimeGrid& g = m.gridG;
 
-    const ShiftWork work{S.VTMP, M.DTMP, S.XLTTMP, S.XLTMP, S.XLTMPT, S.DTMPT};
+    const ShiftWork work{S.VTMP, M.DTMP, S.XLTTMP, S.XLTMP, S.XLTMPT, S.DTMPT, S.smoother};
     mkshiftdn0n(g, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAPD, M.DMAP, m.shift, cap::dRR,
                 s.CONRV, s.CONRD, s.VLL, s.VUL, work);
     if (s.BVMV2) speed_from_density(m, last);
@@ -256,7 +256,7 @@ void glevel_part(RunModel& m, int p, bool last) {
     warn_if_diverging(m.passes.GRATION_.data(), p, "DENSITY");
     if (!kind_in_use(m, false)) return;
     const int remove = p == s.LIMITOG ? 1 : 0;
-    mkdmaptdn0n_in(density_update_sources(P, m.weights, L, r), density_update_series(M, m.weights), g.NT,
+    mkdmaptdn0n_in(density_update_sources(P, m.weights, L, r), density_update_series(M, m.weights, S.smoother), g.NT,
                    density_update_settings(s, remove), s.DMAPSIG);
     const float rrsg2 = r.RRSG * r.RRSG;
     keep_and_clamp(M.DMAP, M.DMAPHOLE, g.NT, last, DLL / rrsg2, DUL / rrsg2);

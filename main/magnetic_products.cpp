@@ -15,6 +15,7 @@
 #include "output/body_series.hpp"
 #include "output/t3d_record.hpp"
 #include "output/write3d_magnetic.hpp"
+#include "science/fill_modes.hpp"
 #include "science/sphere_smooth.hpp"
 #include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
@@ -53,8 +54,8 @@ void fill_field_maps(RunModel& m) {
     for (int t = 1; t <= m.gridG.NT + 1; ++t)
         for (const MapSeries* series : {&b.BRR2DT, &b.BRC2DT, &b.BTC2DT, &b.BNC2DT}) {
             if (!map_has_valid_cell(*series, t)) continue;
-            gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &(*series)(1, 1, t), 0.5f * m.settings.CONRD, 2,
-                         0.0f, 0.0f);
+            m.scratch.smoother.gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &(*series)(1, 1, t),
+                                            0.5f * m.settings.CONRD, sphere_mode::kFillHoles, 0.0f, 0.0f);
         }
 }
 

@@ -3,27 +3,20 @@
 
 #include "reconstruction/map_filling.hpp"
 #include "reconstruction/time_smoothing.hpp"
+#include "science/fill_modes.hpp"
 #include "science/sphere_smooth.hpp"
 #include "support/arrays.hpp"
 #include "support/bad_values.hpp"
 
 namespace {
 
-// The chain's mode numbers of the called routines.
-constexpr int kWholeMeanMode = 2;   // fillmapl: mean with the cells whole rotations away
-constexpr int kHoleMode = 0;        // fillmapl: holes from those cells
-constexpr int kPolarMode = 3;       // fillmapl: polar rows set to their mean
-constexpr int kSmoothFillMode = 3;  // gridsphere2d: smooth every cell, then fill
-constexpr int kAntiEarthMode = 2;   // fillmapols: clamp far from Earth's foot point
-constexpr int kValidOnly = 0;       // timesmooth: store into valid cells only
-
-FillChain chain(const RunModel& m, bool glevel_grid, bool density) {
+FillChain chain(RunModel& m, bool glevel_grid, bool density) {
     const RunSettings& s = m.settings;
     const TimeGrid& g = glevel_grid ? m.gridG : m.gridV;
     const float W = static_cast<float>(g.NT) * (glevel_grid ? s.CONSTG : s.CONSTV);
     const float rrs2 = s.RRS * s.RRS;
     FillChain c{g,
-                density ? 0 : 1,
+                density ? whole_step_fill::kDensity : whole_step_fill::kVelocity,
                 W,
                 glevel_grid ? s.CONRD : s.CONRV,
                 glevel_grid ? s.CONDT / s.ANDAYG : s.CONVT / s.ANDAYV,
@@ -32,16 +25,17 @@ FillChain chain(const RunModel& m, bool glevel_grid, bool density) {
                 glevel_grid ? s.CONSTG : s.CONSTV,
                 density ? s.AEMAXD / rrs2 : s.AEMAXV,
                 density ? s.AEMIND / rrs2 : s.AEMINV,
-                density ? s.AEANGD : s.AEANGV};
+                density ? s.AEANGD : s.AEANGV,
+                m.scratch.smoother};
     return c;
 }
 
 }  // namespace
 
-FillChain dmap_chain(const RunModel& m) { return chain(m, true, true); }
-FillChain vmapd_chain(const RunModel& m) { return chain(m, true, false); }
-FillChain vmap_chain(const RunModel& m) { return chain(m, false, false); }
-FillChain dmapv_chain(const RunModel& m) { return chain(m, false, true); }
+FillChain dmap_chain(RunModel& m) { return chain(m, true, true); }
+FillChain vmapd_chain(RunModel& m) { return chain(m, true, false); }
+FillChain vmap_chain(RunModel& m) { return chain(m, false, false); }
+FillChain dmapv_chain(RunModel& m) { return chain(m, false, true); }
 
 bool map_has_valid_cell(const MapSeries& s, int t) {
     float lo = 0.0f, hi = 0.0f;
@@ -58,21 +52,24 @@ void fill_space_time(const FillChain& c, MapSeries series) {
     const int nLng = static_cast<int>(series.extent(1)), nLat = static_cast<int>(series.extent(2));
     for (int t = 1; t <= g.NT; ++t) {
         const Array2<float> map = map_step(series, t);
-        fillmapl(kWholeMeanMode, g.XCbe(1, t), g.XCbe(2, t), cap::nLngRot, map);
-        fillmapl(kHoleMode, g.XCbe(1, t), g.XCbe(2, t), cap::nLngRot, map);
-        gridsphere2d(cap::XCwidth, nLng, nLat, 1, map.data(), c.CONR, kSmoothFillMode, 0.0f, 0.0f);
+        fillmapl(rotation_fill::kMean, g.XCbe(1, t), g.XCbe(2, t), cap::nLngRot, map);
+        fillmapl(rotation_fill::kHoles, g.XCbe(1, t), g.XCbe(2, t), cap::nLngRot, map);
+        c.smoother.gridsphere2d(cap::XCwidth, nLng, nLat, 1, map.data(), c.CONR, sphere_mode::kEveryCellThenFill, 0.0f,
+                                0.0f);
     }
-    timesmooth(series_steps(series, g.NT), kValidOnly, c.twidth, 0.0f, series_steps(c.scratch, g.NT));
-    for (int t = 1; t <= g.NT; ++t) fillmapl(kPolarMode, g.XCbe(1, t), g.XCbe(2, t), cap::nLngRot, map_step(series, t));
+    timesmooth(series_steps(series, g.NT), time_smooth::kIntoValid, c.twidth, 0.0f, series_steps(c.scratch, g.NT));
+    for (int t = 1; t <= g.NT; ++t)
+        fillmapl(rotation_fill::kPolarRows, g.XCbe(1, t), g.XCbe(2, t), cap::nLngRot, map_step(series, t));
 }
 
 void fill_chain(const FillChain& c, MapSeries series, int pass, int passes, float RRS, float SPEED) {
     const TimeGrid& g = c.grid;
     fillwholet(c.kind, pass, passes, g, c.W, series);
     if (c.in_time) {
-        fillmaptn(0, g, c.CONST, series);
+        fillmaptn(kFillAllSteps, g, c.CONST, series);
         for (int t = 1; t <= g.NT; ++t)
-            fillmapols(kAntiEarthMode, g, t, RRS, SPEED, cap::nLngRot, c.AEmax, c.AEmin, c.AEang, series);
+            fillmapols(foot_point_fill::kAntiEarthLimits, g, t, RRS, SPEED, cap::nLngRot, c.AEmax, c.AEmin, c.AEang,
+                       series);
     }
     fill_space_time(c, series);
 }

@@ -18,7 +18,7 @@
 
 struct FillChain {
     const TimeGrid& grid;
-    int kind;            // 0 a density series, 1 a velocity series (fillwholet's message)
+    int kind;            // whole_step_fill::kDensity or kVelocity (fillwholet's message)
     float W;             // whole-step fill width, in steps
     float CONR;          // spatial width, degrees
     float twidth;        // time smoothing width, in steps
@@ -26,6 +26,7 @@ struct FillChain {
     bool in_time;        // steps 2 and 3 (the maps of the kind's own grid)
     float CONST;         // width of fillmaptn, in steps
     float AEmax, AEmin, AEang;  // limits of fillmapols
+    SphereSmoother& smoother;   // the run's, for step 4
 };
 
 // The chains of the run, by series and grid (the widths from the final step
@@ -36,10 +37,10 @@ struct FillChain {
 //   VMAP   on the velocity grid, velocity, in time (WV, CONRV, CONVT/ANDAYV,
 //          VZTMP, CONSTV, AEMAXV, AEMINV, AEANGV)
 //   DMAPV  on the velocity grid, density          (WV, CONRV, CONVT/ANDAYV, VZTMP)
-FillChain dmap_chain(const RunModel& m);
-FillChain vmapd_chain(const RunModel& m);
-FillChain vmap_chain(const RunModel& m);
-FillChain dmapv_chain(const RunModel& m);
+FillChain dmap_chain(RunModel& m);
+FillChain vmapd_chain(RunModel& m);
+FillChain vmap_chain(RunModel& m);
+FillChain dmapv_chain(RunModel& m);
 
 // fill_chain - the chain on `series`: all six steps for a map filled in time,
 // steps 1 and 4-6 for a map carried from the other grid (pass and passes go

@@ -18,17 +18,13 @@
 
 namespace {
 
-// System numbers of the dialog's choices that decide record layouts.
-constexpr int kVSysEISCAT = 2, kVSysOoty = 3, kVSysNagoya = 4, kVSysGen = 5;
-constexpr int kGSysOoty = 3, kGSysGen = 5;
-
 // Line-of-sight resolution (observer distances) and segments of both kinds.
 constexpr float kLosResolution = 0.05f;
 constexpr std::int32_t kLosSegments = 40;
 
-// Step 2.
+// The good-source files.
 void write_good_sources(const RunModel& m) {
-    const GoodSourceTypes types = goodsource_types(m.run.iVSystem, m.run.iGSystem);
+    const GoodSourceTypes types = goodsource_types(velocity_system(m.run), glevel_system(m.run));
     const SourceLists& L = m.lists;
     const RunVariables& r = m.run;
     writegoodsourcefiles(types.velocity, types.glevel, L.velocity, L.NBSV, r.NLV, r.N_INV, L.gread, L.NBSG, r.NLG,
@@ -81,13 +77,15 @@ bool complete_filling_runs(bool bForecast, bool BWRITE3DO, bool BWRITE3D_HRB) {
     return BWRITE3DO || BWRITE3D_HRB || !bForecast;
 }
 
-GoodSourceTypes goodsource_types(int iVSystem, int iGSystem) {
+GoodSourceTypes goodsource_types(IpsSystem velocity, IpsSystem glevel) {
     GoodSourceTypes t;
-    t.glevel = iGSystem == kGSysOoty ? kOotyRecords : iGSystem == kGSysGen ? kGeneralRecords : kNagoyaRecords;
+    t.glevel = glevel == IpsSystem::Ooty  ? kOotyRecords
+               : glevel == IpsSystem::Gen ? kGeneralRecords
+                                          : kNagoyaRecords;
     t.velocity = t.glevel;
-    if (iVSystem == kVSysEISCAT || iVSystem == kVSysNagoya) t.velocity = kNagoyaRecords;
-    if (iVSystem == kVSysOoty) t.velocity = kOotyRecords;
-    if (iVSystem == kVSysGen) t.velocity = kGeneralRecords;
+    if (velocity == IpsSystem::EISCAT || velocity == IpsSystem::Nagoya) t.velocity = kNagoyaRecords;
+    if (velocity == IpsSystem::Ooty) t.velocity = kOotyRecords;
+    if (velocity == IpsSystem::Gen) t.velocity = kGeneralRecords;
     return t;
 }
 
@@ -115,6 +113,7 @@ void output_sequence(RunModel& m) {
     const FilledSeriesPlan filled = filled_series_plan(r.bForecast, s.BMAGNETIC, s.BMAGEX);
 
     set_run_t3d_words(m);                                                        // 1
+    plan_t3d_files(m);
     if (s.BSOURCE) write_good_sources(m);                                        // 2
     report_removed_sources(m);                                                   // 3
     fill_maps_with_holes(m);                                                     // 4

@@ -3,7 +3,8 @@
 //
 // The order never changes; each product has its condition (a dialog answer
 // or forecast mode):
-//   1  T3D words of the run (line-of-sight counts and resolutions)
+//   1  T3D words of the run (line-of-sight counts and resolutions); the
+//      times of its T3D files planned for the run marker (plan_t3d_files)
 //   2  good-source files                               BSOURCE
 //   3  report of the removed sources
 //   4  final filling of the maps with holes (in time, then per step)
@@ -38,6 +39,7 @@
 
 #include <string_view>
 
+#include "main/ips_systems.hpp"
 #include "main/run_model.hpp"
 #include "output/good_sources.hpp"
 
@@ -73,7 +75,7 @@ bool complete_filling_runs(bool bForecast, bool BWRITE3DO, bool BWRITE3D_HRB);
 struct GoodSourceTypes {
     int velocity = kNagoyaRecords, glevel = kNagoyaRecords;
 };
-GoodSourceTypes goodsource_types(int iVSystem, int iGSystem);
+GoodSourceTypes goodsource_types(IpsSystem velocity, IpsSystem glevel);
 
 // The high-resolution levels of a file: kmax = min(levels asked, nRad),
 // kmin = min(kmin asked, kmax).

@@ -1,6 +1,11 @@
 // output_setup.cpp - the arguments of the writers of the output sequence.
 #include "main/output_setup.hpp"
 
+#include <algorithm>
+#include <vector>
+
+#include "output/t3d_file_name.hpp"
+
 namespace {
 
 // The start of the output period is passed as S = XCstrt - c with the offset
@@ -28,4 +33,16 @@ BodySeriesMaps body_series_maps(const RunModel& m) {
     const RunSettings& s = m.settings;
     return BodySeriesMaps{m.gridG,   s.RRS,      cap::dRR,   cap::nLng, cap::nLat, cap::nRad,
                           m.run.NINTER2, s.FALLOFFD, m.maps.VMAPD, m.maps.DMAP, m.shift};
+}
+
+void plan_t3d_files(RunModel& m) {
+    const Block3D block = output_setup(m).block;
+    std::vector<float> times;
+    for (const int nInter : {m.run.NINTER1, m.run.NINTER2, kSubSteps}) {
+        if (nInter < 0) continue;
+        for_each_output_time(block, nInter, [&](int, int, double, float E) { times.push_back(E); });
+    }
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    t3d_plan_files(block.NCoff, times);
 }

@@ -37,3 +37,11 @@ OutputSetup output_setup(RunModel& m);
 // The maps the time series at bodies read: VMAPD and DMAP on the g-level grid
 // with the shift matrix, NINTER2 sub-steps per step.
 BodySeriesMaps body_series_maps(const RunModel& m);
+
+// plan_t3d_files - the times at which the 3D writers may write files, made
+// known to the T3D file names before the first file is named
+// (t3d_plan_files), so that the run marker leaves every name of the run free:
+// every output time of the g-level grid with each sub-step count the writers
+// are given (NINTER1, NINTER2, kSubSteps). The writers write at some of these
+// times (each in its own window), so the plan holds every file of the run.
+void plan_t3d_files(RunModel& m);

@@ -66,9 +66,9 @@ void refill_between_passes(RunModel& m, int p) {
     if (r.bVcon || s.BGMV2) fill_chain(vmap_chain(m), M.VMAP, p, s.NITERT, s.RRS, s.SPEED);
     // With one shift matrix both kinds share the g-level grid's matrices.
     if (r.bOneShift || !r.bVcon) return;
-    copydtodvn(1, m.gridV, m.gridG, s.CONSTG, M.DMAP, M.DMAPV, S.VTMPT, S.DDT);
+    copydtodvn(grid_copy::kFillHoles, m.gridV, m.gridG, s.CONSTG, M.DMAP, M.DMAPV, S.VTMPT, S.DDT);
     fill_chain(dmapv_chain(m), M.DMAPV, p, s.NITERT, s.RRS, s.SPEED);
-    const ShiftWork work{S.VTMPV, M.DTMP, S.XLTTMP, S.XLTMP, S.XLTMPT, S.DTMPT};
+    const ShiftWork work{S.VTMPV, M.DTMP, S.XLTTMP, S.XLTMP, S.XLTMPT, S.DTMPT, S.smoother};
     mkshiftdn0n(m.gridV, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAP, M.DMAPV, m.shift, cap::dRR,
                 s.CONRV, s.CONRD, s.VLL, s.VUL, work);
 }

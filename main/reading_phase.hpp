@@ -17,13 +17,9 @@
 // A removed source has its use flag (NBSV, NBSG) 0 and its value bad.
 #pragma once
 
+#include "main/ips_systems.hpp"
 #include "main/run_model.hpp"
 #include "reconstruction/time_grid.hpp"
-
-// Choice numbers of the velocity and g-level systems (RunVariables iVSystem,
-// iGSystem).
-enum VelocitySystemChoice { kVSysKelm = 1, kVSysEISCAT = 2, kVSysOoty = 3, kVSysNagoya = 4, kVSysGen = 5 };
-enum GLevelSystemChoice { kGSysKelm = 1, kGSysCambridge = 2, kGSysOoty = 3, kGSysNagoya = 4, kGSysGen = 5 };
 
 // Usable sources per kind: values within the kind's limits, in-situ samples
 // included (velocity: VLIML..VLIMM; g-levels: GLIMM..GLIMP, in-situ densities
@@ -57,8 +53,12 @@ void screen_sources(RunModel& m);
 void make_working_glist(RunModel& m);
 
 // forecast_step_counts - step 7: in forecast mode each step count n becomes
-// NINT(0.5 (3 + n)) + 7; prints the counts.
+// grid_request(n, true); prints the counts.
 void forecast_step_counts(RunModel& m);
+
+// grid_request - the request in days a time grid is built from, for the step
+// count n answered in the dialog: n, or in forecast mode NINT(0.5 (3 + n)) + 7.
+int grid_request(int n, bool forecast);
 
 // usable_sources - step 8: the usable counts; a kind without any is switched
 // off with its message, and the run stops (status 0) when both are.

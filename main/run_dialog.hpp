@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "main/run_model.hpp"
 
@@ -47,6 +48,16 @@ void ask_magnetic(RunModel& m);
 void run_dialog(RunModel& m);
 
 // ---- shared steps of the dialog ----
+
+// The hour offsets asked (local computer time minus UT, step centres from UT
+// midnight) lie within a day either side: a larger one would move the current
+// time or the time grids away from the period asked for.
+constexpr int kMostHourOffset = 24;
+
+// An integer prompt (aski4) asked again, after the warning
+// "%VORN2020-W-Range, <what> must be from <low> to <high>" ("at least <low>"
+// when high is the largest int), while the answer lies outside [low, high].
+void ask_integer_within(std::string_view question, int& value, int low, int high, std::string_view what);
 
 // A distance answer in AU: a negative answer r means -r solar radii; the
 // result is at least one solar radius.

@@ -106,19 +106,19 @@ void read_velocity_ips(RunModel& m) {
     RunSettings& s = m.settings;
     RunVariables& r = m.run;
     const SourceLists& L = m.lists;
-    switch (r.iVSystem) {
-        case kVSysNagoya:
-        case kVSysEISCAT:
+    switch (velocity_system(r)) {
+        case IpsSystem::Nagoya:
+        case IpsSystem::EISCAT:
             ReadVIPSn8(ireadnagoyan8, iprocessnagoyan8, m.texts.CWILDNAGOYA, cap::nCar, m.JDCar.data(), false,
                        r.XCbeg, r.XCend, r.NCoff, r.MJDend, r.RRSV, s.XELOWV, s.XEHIGHV, s.IEORWV, s.XRLIMV, r.NLV,
                        L.velocity, L.vsave);
             break;
-        case kVSysOoty:
+        case IpsSystem::Ooty:
             ReadVIPSn8(ireadootyn8, iprocessootyn8, m.texts.CWILDOOTY, cap::nCar, m.JDCar.data(), false, r.XCbeg,
                        r.XCend, r.NCoff, r.MJDend, r.RRSV, s.XELOWV, s.XEHIGHV, s.IEORWV, s.XRLIMV, r.NLV, L.velocity,
                        L.vsave);
             break;
-        case kVSysGen: read_general(m, true); break;
+        case IpsSystem::Gen: read_general(m, true); break;
         default: break;
     }
 }
@@ -128,23 +128,23 @@ void read_glevel_ips(RunModel& m) {
     RunSettings& s = m.settings;
     RunVariables& r = m.run;
     SourceLists& L = m.lists;
-    switch (r.iGSystem) {
-        case kGSysCambridge:
+    switch (glevel_system(r)) {
+        case IpsSystem::Cambridge:
             readgips8(m.texts.CCAM, cap::nCar, m.JDCar.data(), r.iCamMode, false, r.bForecast, r.XCbeg, r.XCend,
                       r.NCoff, r.MJDend, s.MJDFRST, s.MJDLAST, r.RRSG, s.SPEED, s.GPOWER, s.XELOWG, s.XEHIGHG,
                       s.IEORWG, s.XRLIMG, L.NLmax, r.NLG, L.gread, 1, L.gsave);
             break;
-        case kGSysOoty:
+        case IpsSystem::Ooty:
             ReadVIPSn8(ireadootyn8, iprocessootyn8, m.texts.CWILDOOTY, cap::nCar, m.JDCar.data(), false, r.XCbeg,
                        r.XCend, r.NCoff, r.MJDend, r.RRSG, s.XELOWG, s.XEHIGHG, s.IEORWG, s.XRLIMG, r.NLG, L.gread,
                        L.gsave);
             break;
-        case kGSysNagoya:
+        case IpsSystem::Nagoya:
             ReadVIPSn8(ireadnagoyan8, iprocessnagoyan8, m.texts.CWILDNAGOYA, cap::nCar, m.JDCar.data(), false,
                        r.XCbeg, r.XCend, r.NCoff, r.MJDend, r.RRSG, s.XELOWG, s.XEHIGHG, s.IEORWG, s.XRLIMG, r.NLG,
                        L.gread, L.gsave);
             break;
-        case kGSysGen: read_general(m, false); break;
+        case IpsSystem::Gen: read_general(m, false); break;
         default: break;
     }
 }

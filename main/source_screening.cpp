@@ -154,7 +154,7 @@ void make_working_glist(RunModel& m) {
         W.IYRS(to) = G.IYRS(from);
     };
     const int total = r.NLG + r.N_ING;
-    if (r.iGSystem != kGSysCambridge) {
+    if (glevel_system(r) != IpsSystem::Cambridge) {
         for (int k = 1; k <= total; ++k) copy(k, k);
         return;
     }

@@ -38,11 +38,15 @@ void print_edges(const char* name, const TimeGrid& g, bool days) {
 
 void copy_time_grid(const TimeGrid& from, TimeGrid& to) { to = from; }
 
+int grid_request(int n, bool forecast) {
+    if (!forecast) return n;
+    return nint(0.5f * (cap::XCwidth + static_cast<float>(n))) + kForecastExtraSteps;
+}
+
 void forecast_step_counts(RunModel& m) {
     const RunVariables& r = m.run;
     if (r.bForecast) {
-        for (TimeGrid* g : {&m.gridV, &m.gridG})
-            g->NT = nint(0.5f * (cap::XCwidth + static_cast<float>(g->NT))) + kForecastExtraSteps;
+        for (TimeGrid* g : {&m.gridV, &m.gridG}) g->NT = grid_request(g->NT, true);
     }
     static const RecordFormat counts("(A,2I5)");
     static const RecordFormat lists("(A,I9,A,I9)");

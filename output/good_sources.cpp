@@ -33,6 +33,15 @@ constexpr Mark kNoMark{};
 constexpr Mark kInsituSpeed{50, 5, -1, -999};
 constexpr Mark kInsituDensityZero{59, 8, 5, 0.0};
 constexpr Mark kInsituDensityFlag{59, 8, 5, -0.99999};
+// The g-level mark of an IPS entry in "goodsources.txt": 0.0 with four
+// decimals ending in column 66, so that columns 61-66 read "0.0000". Where the
+// layout's g-level field ends in column 66 (Nagoya records: 59-66, general
+// records: 60-66) the mark is written over the whole field, so that no digit
+// of the rejected value is left in front of it (a rejected 1.15000 would
+// otherwise read back as 10.0000); other layouts keep their own g-level mark.
+constexpr Mark joint_glevel(const Mark& glevel) {
+    return glevel.first + glevel.width - 1 == 66 ? Mark{glevel.first, glevel.width, 4, 0.0} : glevel;
+}
 
 // Record length and the speed and g-level marks of the IPS records of a layout.
 struct Layout {
@@ -44,7 +53,7 @@ struct Layout {
 constexpr Layout kLayouts[] = {
     {115, {26, 9, 1, -999.0}, kNoMark},                // Kelm
     {66, {50, 5, -1, -999}, {59, 8, 5, 0.0}},          // Nagoya, STELab
-    {105, {80, 6, -1, -9999}, {99, 7, 3, -99.999}},    // Ooty
+    {105, {81, 5, -1, -9999}, {99, 7, 3, -99.999}},    // Ooty
     {73, {50, 5, -1, -999}, {60, 7, 4, 0.0}},          // general format
 };
 
@@ -130,15 +139,16 @@ void write_kind(const Layout& layout, bool speed, const Array2<char>& CFILES, co
     for (int i = 1; i <= total; ++i) out.write(texts, i, i <= NL ? ips : insitu, NBS(i) == 0);
 }
 
-// The joint file: see writegoodsources.
-void write_joint(const Layout& layout, const std::string& name, int length, const Array2<char>& SRCVG,
-                 const Array1<std::int32_t>& NBSV, const Array2<char>& SRCGV, const Array1<std::int32_t>& NBSG,
-                 int NIPS, int N_INV, int N_ING) {
+// The joint file: see writegoodsources; `glevel` the g-level mark of its
+// IPS entries.
+void write_joint(const Layout& layout, const Mark& glevel, const std::string& name, int length,
+                 const Array2<char>& SRCVG, const Array1<std::int32_t>& NBSV, const Array2<char>& SRCGV,
+                 const Array1<std::int32_t>& NBSG, int NIPS, int N_INV, int N_ING) {
     if (NIPS + std::max(N_INV, N_ING) <= 0) return;
     check_entries(SRCVG, NBSV, NIPS + N_INV);
     check_entries(SRCGV, NBSG, NIPS + N_ING);
     Listing out(name, length);
-    for (int i = 1; i <= NIPS; ++i) out.write(SRCVG, i, layout.speed, NBSV(i) == 0, layout.glevel, NBSG(i) == 0);
+    for (int i = 1; i <= NIPS; ++i) out.write(SRCVG, i, layout.speed, NBSV(i) == 0, glevel, NBSG(i) == 0);
     if (N_INV == N_ING && same_texts(SRCVG, NIPS + 1, SRCGV, NIPS + 1, N_INV)) {
         for (int i = NIPS + 1; i <= NIPS + N_INV; ++i)
             out.write(SRCVG, i, kInsituSpeed, NBSV(i) == 0, kInsituDensityFlag, NBSG(i) == 0);
@@ -172,8 +182,8 @@ void writegoodsources(int type, const Array2<char>& SRCVG, const Array1<std::int
                       int N_ING) {
     console_line("Into writegoodsources ");
     const Layout& layout = checked_layout(type);
-    write_joint(layout, std::string(kJointName), std::max(layout.length, kJointMinLength), SRCVG, NBSV, SRCGV,
-                NBSG, NLV, N_INV, N_ING);
+    write_joint(layout, joint_glevel(layout.glevel), std::string(kJointName), std::max(layout.length, kJointMinLength), SRCVG,
+                NBSV, SRCGV, NBSG, NLV, N_INV, N_ING);
 }
 
 void writegoodsourcegv(int type, const Array2<char>& CVGFILES, const Array2<char>& SRCVG,
@@ -181,8 +191,8 @@ void writegoodsourcegv(int type, const Array2<char>& CVGFILES, const Array2<char
                        const Array1<std::int32_t>& NBSG, int NIPS, int N_INV, int N_ING) {
     console_line("Into write good sources gv");
     const Layout& layout = checked_layout(type);
-    write_joint(layout, kind_file_name(CVGFILES, NIPS + N_INV, 'e'), layout.length, SRCVG, NBSV, SRCGV, NBSG,
-                NIPS, N_INV, N_ING);
+    write_joint(layout, layout.glevel, kind_file_name(CVGFILES, NIPS + N_INV, 'e'), layout.length, SRCVG, NBSV,
+                SRCGV, NBSG, NIPS, N_INV, N_ING);
 }
 
 bool same_ips_records(const SrcList& a, const SrcList& b, int NL) {

@@ -12,19 +12,16 @@
 //   layout (type)          length  speed rejected           g-level rejected
 //   Kelm (0)                 115   26-34 F9.1  -999.0       (none: no g-level)
 //   Nagoya, STELab (1)        66   50-54 I5    -999         59-66 F8.5  0.0
-//   Ooty (2)                 105   80-85 I6    -9999        99-105 F7.3 -99.999
+//   Ooty (2)                 105   81-85 I5    -9999        99-105 F7.3 -99.999
 //   general format (3)        73   50-54 I5    -999         60-66 F7.4  0.0
 //   in-situ sample (any)      66   50-54 I5    -999         59-66 F8.5  (below)
 //
-// Each mark covers the whole field of the value it replaces, as the reader
-// of the layout reads it, so a marked record never reads back as another
-// number: the Ooty speed field is I6 (the mark shows "-9999" in columns
-// 81-85, column 80 blank), the general-format g-level field F7.3 (the mark
-// shows "0.0000" in columns 61-66, column 60 blank), and the Kelm speed field
-// lies in columns 26-34, after the quality in 23-25. A rejected in-situ
-// density is written as -0.99999 by the joint writers and as 0.0 by
-// writegoodsourceg. In-situ samples are marked in their own record's columns
-// whatever the layout of the IPS records.
+// The Kelm speed field lies in columns 26-34, after the quality in 23-25.
+// In "goodsources.txt" (writegoodsources) the g-level mark of an IPS entry is
+// F6.4 of 0.0 in columns 61-66 whatever the layout; columns 60 and before
+// keep their text. A rejected in-situ density is written as -0.99999 by the
+// joint writers and as 0.0 by writegoodsourceg. In-situ samples are marked
+// in their own record's columns whatever the layout of the IPS records.
 //
 // Files are created new in the working directory (an existing file of the
 // same name ends the run with the error status, see output/new_file.hpp), on
@@ -80,7 +77,8 @@ void writegoodsourcev(int type, const Array2<char>& CVGFILES, const Array2<char>
 //   SRCGV, NBSG   g-level record texts and use flags
 //   NLV           IPS entries (of both lists)
 //   N_INV, N_ING  in-situ samples after them in each list
-// Lines: the IPS entries from the velocity records with both marks; then the
+// Lines: the IPS entries from the velocity records with both marks (the
+// layout's speed mark, the g-level mark F6.4 of 0.0 in columns 61-66); then the
 // in-situ samples. When both lists hold the same in-situ records (same count,
 // same texts), each is written once with both marks; otherwise the velocity
 // samples follow with their speed marks and then the density samples from
@@ -92,7 +90,8 @@ void writegoodsources(int type, const Array2<char>& SRCVG, const Array1<std::int
 
 // writegoodsourcegv - as writegoodsources, named after the velocity list's
 // first data file with "e" as its second character ("goodsources_e.txt"),
-// record length that of the layout. Prints " Into write good sources gv".
+// record length that of the layout, the g-level mark of the IPS entries that
+// of the layout. Prints " Into write good sources gv".
 void writegoodsourcegv(int type, const Array2<char>& CVGFILES, const Array2<char>& SRCVG,
                        const Array1<std::int32_t>& NBSV, const Array2<char>& SRCGV,
                        const Array1<std::int32_t>& NBSG, int NIPS, int N_INV, int N_ING);

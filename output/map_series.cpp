@@ -231,7 +231,7 @@ int MapReadTimes(std::string_view templ, MapListFn list_fn, MapReadFn read_fn, s
     float* at = work.TIMES.data();
     std::copy(times, times + nT, at);
     if (nTS > nT) at[nT] = tmin + 1.0f;
-    SplineY(0, n, list.TFILE.data(), nTS, at, static_cast<int>(nGrid), store, work.TIMEMAPS.data());
+    SplineY(work.spline, 0, n, list.TFILE.data(), nTS, at, static_cast<int>(nGrid), store, work.TIMEMAPS.data());
 
     if (nLng == 0) {
         int k = 0;
@@ -253,9 +253,9 @@ int MapReadTimes(std::string_view templ, MapListFn list_fn, MapReadFn read_fn, s
             arrr4bad(static_cast<int>(nMap), out);
             continue;
         }
-        SplineGridX(3, list.XCFILEEND(1), list.XCFILEBEG(1), wend[0], wbeg[0], nLngF, nLatF,
+        SplineGridX(work.spline, 3, list.XCFILEEND(1), list.XCFILEBEG(1), wend[0], wbeg[0], nLngF, nLatF,
                     work.TIMEMAPS.data() + (i - 1) * nGrid, nLng, work.TEMP.data());
-        SplineGridY(1, -90.0f, 90.0f, -90.0f, 90.0f, nLng, nLatF, work.TEMP.data(), nLat, out);
+        SplineGridY(work.spline, 1, -90.0f, 90.0f, -90.0f, 90.0f, nLng, nLatF, work.TEMP.data(), nLat, out);
         if (iarrr4valuepresent(static_cast<int>(nMap), out, badr4()) == nMap)
             say(F, "W", "Time", cxcvarformat(NCoff, t) + " contains only bad values");
         if (got_first == badr4()) got_first = t;
@@ -333,8 +333,8 @@ int MapReadSingle(std::string_view templ, MapListFn list_fn, MapReadFn read_fn, 
     if (nLat == 0) nLat = nLatF;
     if (static_cast<long long>(nLng) * nLatF > mapcap::nBinTempMax)
         say(F, "E", "nBinTempMax", "parameter too small");
-    SplineGridX(1, xE, xS, wend, wbeg, nBin, nLatF, sum, nLng, work.TEMP.data());
-    SplineGridY(1, -90.0f, 90.0f, -90.0f, 90.0f, nLng, nLatF, work.TEMP.data(), nLat, map);
+    SplineGridX(work.spline, 1, xE, xS, wend, wbeg, nBin, nLatF, sum, nLng, work.TEMP.data());
+    SplineGridY(work.spline, 1, -90.0f, 90.0f, -90.0f, 90.0f, nLng, nLatF, work.TEMP.data(), nLat, map);
     arrr4timesconstant(-(nLng * nLat), map, unit, map);
     return 1;
 }

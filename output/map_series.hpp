@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "output/map_file_grid.hpp"
+#include "science/splines.hpp"
 #include "support/array_view.hpp"
 #include "support/block_storage.hpp"
 
@@ -57,6 +58,7 @@ struct MapSeriesWork {
     Array1<float> TIMES;     // output times (with room for one more)
     Array1<float> TEMP;      // one map regridded in longitude (nBinTempMax)
     Array1<float> SUM, WGT;  // binning of a corotating map (nBinGridMax each)
+    SplineWork spline;       // work of the spline regridding
 
     static MapSeriesWork allocate(BlockStorage& store);
 };

@@ -5,12 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "support/pending_files.hpp"
 #include "support/say.hpp"
 #include "support/units.hpp"
 
 namespace {
 
-// Ends the run: the file could not be created.
+// Ends the run: the file could not be created (or given its name).
 void refuse(std::string_view facility, std::string_view name, int err) {
     const std::string file(name);
     if (err == EEXIST)
@@ -19,39 +20,45 @@ void refuse(std::string_view facility, std::string_view name, int err) {
         say(facility, "E", "Create", file + ": " + std::strerror(err));
 }
 
+// Ends the run: what was written did not all reach the file, which is
+// removed.
 void write_failed(std::string_view facility, std::string_view name) {
+    pending_discard(name);
     say(facility, "E", "Write", std::string(name) + ": write failed");
+}
+
+// The complete file given its name; a failure ends the run.
+void give_name(std::string_view facility, std::string_view name) {
+    const int err = pending_commit(name);
+    if (err != 0) refuse(facility, name, err);
 }
 
 }  // namespace
 
 std::FILE* create_new_file(std::string_view facility, std::string_view name) {
-    const std::string path(name);
-    errno = 0;
-    // "x": the name must not exist (not even as a symbolic link).
-    std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "wx");
-    if (f == nullptr) refuse(facility, name, path.empty() ? ENOENT : (errno != 0 ? errno : EIO));
+    int err = 0;
+    std::FILE* f = pending_create(name, err);
+    if (f == nullptr) refuse(facility, name, err);
     return f;
 }
 
 int create_new_unit_file(std::string_view facility, std::string_view name, std::string_view nounit_text) {
     int unit = 0;
     if (!bGetLun(unit, name)) say(facility, "E", "NOUNIT", nounit_text);
-    const std::string path(name);
-    errno = 0;
-    std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "wx");
+    int err = 0;
+    std::FILE* f = pending_create(name, err);
     if (f == nullptr) {
-        const int err = path.empty() ? ENOENT : (errno != 0 ? errno : EIO);
         unit = ifreelun(unit);
         refuse(facility, name, err);
     }
-    lun_attach(unit, f, path);
+    lun_attach(unit, f, pending_path(name));
     return unit;
 }
 
 void close_new_file(std::string_view facility, std::string_view name, std::FILE* file) {
     const bool failed = std::ferror(file) != 0;
     if (std::fclose(file) != 0 || failed) write_failed(facility, name);
+    give_name(facility, name);
 }
 
 int release_new_unit_file(std::string_view facility, std::string_view name, int unit) {
@@ -59,5 +66,19 @@ int release_new_unit_file(std::string_view facility, std::string_view name, int 
     const bool failed = f != nullptr && (std::fflush(f) != 0 || std::ferror(f) != 0);
     unit = ifreelun(unit);
     if (failed) write_failed(facility, name);
+    give_name(facility, name);
     return unit;
+}
+
+NewNamedFile::NewNamedFile(std::string_view facility, std::string_view name) : facility_(facility), name_(name) {
+    std::fclose(create_new_file(facility_, name_));
+}
+
+NewNamedFile::~NewNamedFile() {
+    if (!committed_) pending_discard(name_);
+}
+
+void NewNamedFile::commit() {
+    committed_ = true;
+    give_name(facility_, name_);
 }

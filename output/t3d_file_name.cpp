@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "output/t3d_record.hpp"
@@ -17,8 +18,15 @@
 
 namespace {
 
-// The run marker: -1 until the first time-dependent file of the run is named.
-int g_icount_prev = -1;
+constexpr std::size_t kTimeRoom = 16;  // room for the time after the prefix
+
+// The run marker: -1 until the first time-dependent file of the run is named;
+// and the stems (prefix and time) of the names the run may write, when known.
+struct RunMarker {
+    int icount_prev = -1;
+    std::set<std::string> planned;
+};
+RunMarker g_marker;
 
 // n zero-filled to `digits` digits (n >= 0).
 std::string zero_filled(int n, int digits) {
@@ -45,12 +53,29 @@ int numbers_of(std::string_view text, float* values, int room) {
     return count < 0 ? room : count;
 }
 
-// The highest marker among existing files whose names begin with stem.
-int highest_marker(const std::string& stem) {
+// The prefix and time of a T3D name: the prefix (trailing blanks dropped)
+// and the Carrington time NCoff + xc with four decimals.
+std::string stem_of(std::string_view prefix, std::int32_t NCoff, float xc) {
+    const std::string_view own = trimmed_text(prefix);
+    std::string name(own.size() + kTimeRoom, ' ');
+    put_padded(name, own);
+    const int n = xcvarformat(NCoff, xc, name);
+    return name.substr(0, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+// The highest marker among existing files whose names begin with stem and,
+// when `planned_only`, whose stem (name part and the first five characters of
+// the type part) is one of the planned stems.
+int highest_marker(const std::string& stem, bool planned_only = false) {
     int m = 0;
     std::string found(1024, ' ');
     for (int r = iSearch(11, stem + "*", found); r == 1; r = iSearch(10, "", found)) {
         const NameParts p = split_name(found);
+        if (planned_only) {
+            const std::size_t slash = p.head.rfind('/');
+            const std::string own = p.head.substr(slash == std::string::npos ? 0 : slash + 1) + p.type.substr(0, 5);
+            if (!g_marker.planned.contains(own)) continue;
+        }
         float v[8];
         if (numbers_of(p.type, v, 8) >= 2) {
             std::int32_t k = 0;
@@ -87,6 +112,9 @@ int find_marker(std::string_view name) {
             if (prefix != own) m = std::max(m, highest_marker(dir + std::string(prefix) + rest));
         if (m > 0) break;
     }
+    // Above every marker under a name the run may write.
+    if (!g_marker.planned.empty())
+        for (const std::string_view prefix : T3D_PREFIXES) m = std::max(m, highest_marker(dir + std::string(prefix), true));
     return m + 1;
 }
 
@@ -116,12 +144,21 @@ void t3d_marker_num(int mode, std::span<char> name, int& code) {
     put_padded(name, head + type);
 }
 
-int T3D_marker(std::span<char> name, int& marker) {
-    if (g_icount_prev == -1) {
-        g_icount_prev = find_marker(std::string_view(name.data(), name.size()));
-        say("T3D_marker", "I", "new", "marker " + std::to_string(g_icount_prev));
+void t3d_plan_files(std::int32_t NCoff, std::span<const float> times) {
+    g_marker.planned.clear();
+    for (const float xc : times) {
+        const float rotation = static_cast<float>(NCoff) + xc;
+        if (!(rotation >= 0.0f && rotation < 10000.0f)) continue;  // never named
+        for (const std::string_view prefix : T3D_PREFIXES) g_marker.planned.insert(stem_of(prefix, NCoff, xc));
     }
-    marker = g_icount_prev;
+}
+
+int T3D_marker(std::span<char> name, int& marker) {
+    if (g_marker.icount_prev == -1) {
+        g_marker.icount_prev = find_marker(std::string_view(name.data(), name.size()));
+        say("T3D_marker", "I", "new", "marker " + std::to_string(g_marker.icount_prev));
+    }
+    marker = g_marker.icount_prev;
     std::string text(trimmed_text(std::string_view(name.data(), name.size())));
     text += "_" + zero_filled(marker, 5);
     put_padded(name, text);
@@ -133,8 +170,7 @@ int t3d_file_name(std::string_view prefix, std::span<char> name) {
     float xc = 0.0f;
     if (!t3d_file_time(NCoff, xc))
         say("T3D_header", "E", "Time", "Carrington time of the file is bad or outside rotations 0-9999");
-    put_padded(name, trimmed_text(prefix));
-    xcvarformat(NCoff, xc, name);
+    put_padded(name, stem_of(prefix, NCoff, xc));
 
     std::int32_t marker = 0;
     if (t3d_get_mode(T3D_BIT_TIMEDEP) == 1) T3D_marker(name, marker);

@@ -13,10 +13,15 @@
 // same for every file of the run. The search looks under every prefix the
 // run writes (T3D_PREFIXES) at the first file's time and up to two
 // ten-thousandths of a rotation either side, so that a run whose first file
-// has another prefix than an earlier run's still takes a marker of its own.
+// has another prefix than an earlier run's still takes a marker of its own;
+// and, when the run has planned its files (t3d_plan_files), under every
+// prefix at every time it may write, so that none of its names exists
+// already (an earlier run that wrote other times keeps its files, and the
+// rerun does not stop half way on one of them).
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -30,6 +35,13 @@ inline constexpr std::array<std::string_view, 12> T3D_PREFIXES = {
 // length. A Carrington time of the file (words 6 and 10) that is bad, or
 // outside rotations 0-9999, ends the run ("T3D_header", E).
 int t3d_file_name(std::string_view prefix, std::span<char> name);
+
+// t3d_plan_files  Records the times at which the run may write T3D files,
+// before its first file is named: NCoff and the times xc as word 6 and word
+// 10 of the T3D record will hold them (times outside rotations 0-9999 are
+// never named and are left out). Every prefix of T3D_PREFIXES counts at every
+// time; a later call replaces the plan.
+void t3d_plan_files(std::int32_t NCoff, std::span<const float> times);
 
 // T3D_marker  Appends "_" and the run marker in five digits, zero-filled, to
 // the name (after its trimmed length); marker receives it. On the first call

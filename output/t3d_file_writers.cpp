@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "output/new_file.hpp"
 #include "output/t3d_header.hpp"
 #include "output/t3d_record.hpp"
 #include "support/arr2d_write.hpp"
@@ -66,14 +67,17 @@ void write_file(const FileKind& kind, std::string_view prefix_in, std::span<floa
 
     const std::string file(trimmed_text(std::string_view(name.data(), name.size())));
     t3d_new_file_check(kind.csay, file);
+    NewNamedFile product(kind.csay, file);
     const int rows = g.nLat * g.nRad;
     Wr2DArr(3, g.nLng, rows, blocks[0], file, kFormat, false, n, lines);
     for (std::size_t b = 1; b < blocks.size(); ++b)
         Wr2DArr(kind.append_mode, g.nLng, rows, blocks[b], file, kFormat, false, 0, lines);
-    if (VM == nullptr) return;
-    lines[0] = std::string(kind.title) + " at source surface";
-    Wr2DArr(2, g.nLng, g.nLat, VM, file, kFormat, false, 1, lines);
-    Wr2DArr(2, g.nLng, g.nLat, DM, file, kFormat, false, 0, lines);
+    if (VM != nullptr) {
+        lines[0] = std::string(kind.title) + " at source surface";
+        Wr2DArr(2, g.nLng, g.nLat, VM, file, kFormat, false, 1, lines);
+        Wr2DArr(2, g.nLng, g.nLat, DM, file, kFormat, false, 0, lines);
+    }
+    product.commit();
 }
 
 void write_bb(std::string_view prefix, std::span<const Array3<float>> fields, std::span<const std::string> user,

@@ -57,3 +57,9 @@ void copyvtovdn(int mode, const TimeGrid& target, const TimeGrid& source, float 
                 Array2<float> fill, Array1<float> steps);
 void copydtodvn(int mode, const TimeGrid& target, const TimeGrid& source, float c, const MapSeries& S, MapSeries T,
                 Array2<float> fill, Array1<float> steps);
+
+// The modes of copyvtovdn and copydtodvn.
+namespace grid_copy {
+inline constexpr int kInterpolateOnly = 0;
+inline constexpr int kFillHoles = 1;  // the cells left bad filled from the other steps
+}  // namespace grid_copy

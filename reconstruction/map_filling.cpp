@@ -197,7 +197,7 @@ void fillmaptn(int n, const TimeGrid& grid, float W, MapSeries series) {
         for (int j = 1; j <= nLat; ++j)
             for (int t = t1; t <= t2; ++t) {
                 if (series(i, j, t) != bad) continue;
-                fillmapl(0, grid.XCbe(1, t), grid.XCbe(2, t), G, step_map(series, t));
+                fillmapl(rotation_fill::kHoles, grid.XCbe(1, t), grid.XCbe(2, t), G, step_map(series, t));
                 float sw = 0.0f, swv = 0.0f;
                 for (int s = 1; s <= nT; ++s) {
                     if (s == t) continue;

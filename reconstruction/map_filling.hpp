@@ -48,6 +48,16 @@
 //      in the middle row nLat/2 + 1 is valid := M.
 void fillmapl(int mode, float XCb, float XCe, float G, Array2<float> map);
 
+// The modes of fillmapl.
+namespace rotation_fill {
+inline constexpr int kHoles = 0;            // bad cells from their counterparts
+inline constexpr int kHolesAndAverage = 1;  // bad cells filled, valid cells averaged with them
+inline constexpr int kMean = 2;             // valid cells: plain mean with their valid counterparts
+inline constexpr int kPolarRows = 3;        // every polar cell := its row's mean
+inline constexpr int kPolarValid = 4;       // every valid polar cell := its row's mean
+inline constexpr int kPolarBelowValid = 5;  // polar cells whose middle-row cell is valid := the mean
+}  // namespace rotation_fill
+
 // fillmapols - fill the band-edge gaps half a rotation either side of Earth's
 // traced foot point, or clamp the cells far from it.
 //
@@ -81,6 +91,12 @@ void fillmapl(int mode, float XCb, float XCe, float G, Array2<float> map);
 void fillmapols(int mode, const TimeGrid& grid, int t, float RRS, float SPEED, float G, float AEmax, float AEmin,
                 float AEang, MapSeries series);
 
+// The modes of fillmapols.
+namespace foot_point_fill {
+inline constexpr int kBandEdges = 1;        // the band-edge gaps filled
+inline constexpr int kAntiEarthLimits = 2;  // the cells far from the foot point clamped
+}  // namespace foot_point_fill
+
 // fillmaptn - fill the bad cells of one step or of all steps from the same cell
 // at the other steps, with Gaussian weights in step distance.
 //
@@ -104,6 +120,9 @@ void fillmapols(int mode, const TimeGrid& grid, int t, float RRS, float SPEED, f
 //         when step a had filled it).
 void fillmaptn(int n, const TimeGrid& grid, float W, MapSeries series);
 
+// The step of fillmaptn that stands for all steps.
+inline constexpr int kFillAllSteps = 0;
+
 // fillwholet - fill the steps whose map is wholly bad, working outward from
 // the middle step.
 //
@@ -124,3 +143,9 @@ void fillmaptn(int n, const TimeGrid& grid, float W, MapSeries series);
 //      line " All bad values in DMAP nT =" (kind 0) or " All bad values in
 //      VMAP nT =" (kind 1) followed by the step (list-directed, I12).
 void fillwholet(int kind, int pass, int passes, const TimeGrid& grid, float W, MapSeries series);
+
+// The kinds of fillwholet (its message).
+namespace whole_step_fill {
+inline constexpr int kDensity = 0;
+inline constexpr int kVelocity = 1;
+}  // namespace whole_step_fill

@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "reconstruction/capacities.hpp"
+#include "science/sphere_smooth.hpp"
 #include "support/array_view.hpp"
 #include "support/block_storage.hpp"
 
@@ -55,12 +56,14 @@ struct MapSet {
 //   XLTTMP    nLng x NTmax x 5
 //   XLTMP, XLTMPT, VTMPT, DTMPT   nLng x NTmax
 //   DDD, VVV, DDT, VVT            NTmax
+//   smoother  the run's sphere smoother (its tables persist between calls)
 struct MapScratch {
     Array1<unsigned char> NSIDE;
     Array4<float> VTMPV, VTMP;
     Array3<float> XLTTMP;
     Array2<float> XLTMP, XLTMPT, VTMPT, DTMPT;
     Array1<float> DDD, VVV, DDT, VVT;
+    SphereSmoother smoother;
 
     static MapScratch allocate(BlockStorage& store);
 };

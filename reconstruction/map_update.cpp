@@ -70,14 +70,14 @@ UpdateSources density_update_sources(const LosPoints& pts, const LosWeights& wts
     return sources_of(pts, wts.GWTIJ, wts.GWTIJ_IN, lists.FIX, lists.GSSIG, lists.NBSG, run.NLG, run.N_ING);
 }
 
-UpdateSeries velocity_update_series(const MapSet& maps, const LosWeights& wts) {
+UpdateSeries velocity_update_series(const MapSet& maps, const LosWeights& wts, SphereSmoother& smoother) {
     return {maps.VMAP, maps.ANMAPV, maps.AWTMAPV, maps.VMAV, maps.FIXMV, maps.WTSMV, maps.VMEANFV, maps.VFIXM2V,
-            maps.VZTMP, wts.WTPV, wts.WTPV_IN};
+            maps.VZTMP, wts.WTPV, wts.WTPV_IN, smoother};
 }
 
-UpdateSeries density_update_series(const MapSet& maps, const LosWeights& wts) {
+UpdateSeries density_update_series(const MapSet& maps, const LosWeights& wts, SphereSmoother& smoother) {
     return {maps.DMAP, maps.ANMAPD, maps.AWTMAPD, maps.DMAD, maps.FIXMD, maps.WTSMD, maps.DMEANFD, maps.DFIXM2D,
-            maps.DTMP, wts.WTPD, wts.WTPD_IN};
+            maps.DTMP, wts.WTPD, wts.WTPD_IN, smoother};
 }
 
 UpdateSettings velocity_update_settings(const RunSettings& set, int remove) {

@@ -22,10 +22,6 @@ namespace {
 // Length of the report text.
 constexpr int kReportLength = 150;
 
-// gridsphere2d mode of the smoothed ratio and weight sums: every cell that
-// holds a value becomes the Gaussian-weighted mean of its neighbours.
-constexpr int kSumSmoothing = 0;
-
 // Weight a cell column must gather over all steps before its weak steps are
 // blanked, and the weight below which a step of it is weak.
 constexpr float kWeakWeight = 1.0f;
@@ -38,13 +34,14 @@ Array2<float> step_of(const MapSeries& s, int t) { return Array2<float>(&s(1, 1,
 
 // Smooths step t of a series on the sphere unless no cell of it holds a
 // value; returns whether it did.
-bool smooth_step_on_sphere(const MapSeries& series, int t, const UpdateSettings& set, int mode) {
+bool smooth_step_on_sphere(SphereSmoother& smoother, const MapSeries& series, int t, const UpdateSettings& set,
+                           int mode) {
     const int nLng = static_cast<int>(series.extent(1)), nLat = static_cast<int>(series.extent(2));
     float* step = &series(1, 1, t);
     float lo = 0.0f, hi = 0.0f;
     arrr4getminmax(nLng * nLat, step, lo, hi);
     if (hi == badr4()) return false;  // no cell of the step holds a value
-    gridsphere2d(set.XCwidth, nLng, nLat, 1, step, set.CONR, mode, 0.0f, 0.0f);
+    smoother.gridsphere2d(set.XCwidth, nLng, nLat, 1, step, set.CONR, mode, 0.0f, 0.0f);
     return true;
 }
 
@@ -137,7 +134,7 @@ void weight_by_latitude(Array2<float> step) {
 }
 
 void smooth_in_time(MapSeries series, const UpdateSeries& maps, int nT, const UpdateSettings& set) {
-    timesmooth(series_steps(series, nT), 0, set.CONT / set.ANDAY, 0.0f, series_steps(maps.ZTMP, nT));
+    timesmooth(series_steps(series, nT), time_smooth::kIntoValid, set.CONT / set.ANDAY, 0.0f, series_steps(maps.ZTMP, nT));
 }
 
 void blank_weak_steps(const UpdateSeries& maps, int nT) {
@@ -162,10 +159,11 @@ void blank_weak_steps(const UpdateSeries& maps, int nT) {
 void smooth_on_sphere(const UpdateSeries& maps, int nT, const UpdateSettings& set, const Form& form) {
     for (int t = 1; t <= nT; ++t) {
         if (form.smoothed_sums) {
-            smooth_step_on_sphere(maps.FIXM, t, set, kSumSmoothing);
-            smooth_step_on_sphere(maps.WTSM, t, set, kSumSmoothing);
+            smooth_step_on_sphere(maps.smoother, maps.FIXM, t, set, sphere_mode::kValidCells);
+            smooth_step_on_sphere(maps.smoother, maps.WTSM, t, set, sphere_mode::kValidCells);
         }
-        if (smooth_step_on_sphere(maps.ANMAP, t, set, form.count_mode)) weight_by_latitude(step_of(maps.ANMAP, t));
+        if (smooth_step_on_sphere(maps.smoother, maps.ANMAP, t, set, form.count_mode))
+            weight_by_latitude(step_of(maps.ANMAP, t));
     }
 }
 

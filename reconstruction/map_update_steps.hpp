@@ -3,11 +3,26 @@
 //
 // Conventions as in map_update_types.hpp; nT is the step count, the map size
 // comes from the extents of the series. BAD is badr4().
+//
+// An update runs these steps in order (update_maps at the end):
+//   1     clear_work         the work arrays cleared
+//   2     source_pass        the contributions of the sources summed
+//   2a    smooth_in_time     ratio and weight sums smoothed in time (smoothed
+//                            sums only)
+//   2b    blank_weak_steps   weak time steps blanked (smoothed sums only)
+//   3     smooth_on_sphere   sums and crossing counts smoothed on the sphere,
+//                            the counts weighted by latitude
+//   4     smooth_in_time     the crossing counts smoothed in time
+//   5     form_cell_ratios   mean ratios and new map values
+//   6     spread_pass        the spreads about the mean ratios
+//   7     final_cell_pass    the crossing-count limit, weight map and map
+//   8, 9  report             the convergence and its report
 #pragma once
 
 #include <string_view>
 
 #include "reconstruction/map_update_types.hpp"
+#include "science/fill_modes.hpp"
 
 namespace map_update {
 
@@ -33,9 +48,12 @@ struct Form {
     bool parallel_start;         // step 1 runs in parallel over longitude
     bool clear_in_situ_shares;   // step 1 clears the N_IN in-situ used shares too
 };
-inline constexpr Form kRunUpdate{false, 3, false, false};    // mk?maptdn0n_in, mk?maptdn0n
-inline constexpr Form kSmoothedSumsV{true, 0, true, true};   // mkvmaptdn0n_inm
-inline constexpr Form kSmoothedSumsD{true, 3, false, false}; // mkdmaptdn0n_inm
+// mk?maptdn0n_in, mk?maptdn0n
+inline constexpr Form kRunUpdate{false, sphere_mode::kEveryCellThenFill, false, false};
+// mkvmaptdn0n_inm
+inline constexpr Form kSmoothedSumsV{true, sphere_mode::kValidCells, true, true};
+// mkdmaptdn0n_inm
+inline constexpr Form kSmoothedSumsD{true, sphere_mode::kEveryCellThenFill, false, false};
 
 // Calls f(k, i, j, t, w) for every contribution of source s, in order: the
 // segments k = 1..nLosSeg of a line of sight (s <= NL), or the one sample

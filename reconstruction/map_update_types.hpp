@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "reconstruction/map_set.hpp"
+#include "science/sphere_smooth.hpp"
 #include "support/array_view.hpp"
 
 // What an update reads of its kind's sources (and the use flags it may clear).
@@ -40,6 +41,7 @@ struct UpdateSeries {
     MapSeries ZTMP;     // scratch of the time smoothing
     Array2<float> WTP;  // (nLosSeg, NL) used shares; first extent that of WTIJ
     Array1<float> WTP_IN;
+    SphereSmoother& smoother;  // smooths the crossing counts (and sums) on the sphere
 };
 
 // The kind's settings of one update.

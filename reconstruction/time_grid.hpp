@@ -4,7 +4,7 @@
 // one kind is reconstructed, with the Carrington window that every map of the
 // series covers. Field names drop the kind's letters (XCbe for XCbeV and
 // XCbeGG, XCint for XCintV and XCintG, ...). Arrays are 1-based through the
-// accessors, so XCbe(2, i) reads as written in the formulas; the raw arrays
+// accessors, so XCbe(2, i) is the upper edge of step i; the raw arrays
 // (first index fastest) are passed on to routines that want pointers.
 //
 //   NT       step count nT

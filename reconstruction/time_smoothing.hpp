@@ -26,3 +26,10 @@
 // result does not depend on the number of threads. Call from the main thread,
 // outside any parallel region. Nothing is allocated.
 void timesmooth(Array3<float> A, int mode, float width, float cut, Array3<float> scratch);
+
+// The modes of timesmooth: the cells that receive the smoothed value.
+namespace time_smooth {
+inline constexpr int kIntoValid = 0;
+inline constexpr int kIntoEvery = 1;
+inline constexpr int kIntoHoles = 2;
+}  // namespace time_smooth

@@ -112,8 +112,8 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
 
     // 3. Holes filled step by step; level 1 carries no shift.
     for (int t = 1; t <= nT; ++t) {
-        gridsphere2d(XCwidth, nLng, nLat, 1, step_of(V1, t), CONRV, 4, 0.0f, 0.0f);
-        gridsphere2d(XCwidth, nLng, nLat, 1, step_of(Dw, t), CONRD, 4, 0.0f, 0.0f);
+        work.smoother.gridsphere2d(XCwidth, nLng, nLat, 1, step_of(V1, t), CONRV, 4, 0.0f, 0.0f);
+        work.smoother.gridsphere2d(XCwidth, nLng, nLat, 1, step_of(Dw, t), CONRD, 4, 0.0f, 0.0f);
         for (int j = 1; j <= nLat; ++j) {
             for (int i = 1; i <= nLng; ++i) {
                 XS(i, j, 1, t, 1) = 0.0f;
@@ -196,7 +196,7 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
 
         // 5. Holes of the next level.
         for (int t = 1; t <= nT; ++t)
-            gridsphere2d(XCwidth, nLng, nLat, 1, step_of(Vn, t), CONRV * 2.0f / 3.0f, 4, 0.0f, 0.0f);
+            work.smoother.gridsphere2d(XCwidth, nLng, nLat, 1, step_of(Vn, t), CONRV * 2.0f / 3.0f, 4, 0.0f, 0.0f);
 
         // 6. Last resort.
         bool left = false;

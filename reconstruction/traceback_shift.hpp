@@ -4,6 +4,7 @@
 #include "reconstruction/map_set.hpp"
 #include "reconstruction/shift_matrix.hpp"
 #include "reconstruction/time_grid.hpp"
+#include "science/sphere_smooth.hpp"
 #include "support/array_view.hpp"
 
 // Work arrays of mkshiftdn0n, supplied by the caller (contents of no use
@@ -15,6 +16,7 @@ struct ShiftWork {
     Array2<float> XLTMP;    // nLng x nT: longitude index reached at the next level
     Array2<float> XLTMPT;   // nLng x nT: time index reached at the next level
     Array2<float> DTMPT;    // nLng x nT: one latitude of the density work series
+    SphereSmoother& smoother;  // fills the holes of the work series on the sphere
 };
 
 // mkshiftdn0n - build the traceback shift matrix of one time grid.
@@ -53,8 +55,7 @@ struct ShiftWork {
 // forward redistribution and the tracing back share the time steps of each
 // latitude among the threads (static schedule; every cell is computed by one
 // thread in the serial order, so the matrix does not depend on the thread
-// count). Not for use inside a parallel region (the sphere filling keeps
-// state).
+// count). The smoother of work is used by one call at a time.
 void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nRad, float SPEED,
                  const MapSeries& V, const MapSeries& D, ShiftMatrix& shift, float dRR, float CONRV, float CONRD,
                  float VLL, float VUL, const ShiftWork& work);

@@ -52,7 +52,7 @@ struct Traced {
     std::int32_t itim, ilat, ilng;
 };
 
-// Steps 5-6: the traced point and its grid indices. A bad shift moves nothing.
+// The traced point and its grid indices. A bad shift moves nothing.
 Traced trace(const GridFrame& f, double t, float x, float lat, float r, const float* dv, float bad,
              int& unshifted) {
     float dx = dv[0], dlat = dv[1], dt = dv[2];

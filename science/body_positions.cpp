@@ -21,7 +21,7 @@ constexpr double kTraceback = 68.2134744988644;
 }  // namespace
 
 void extractpositionn8(std::int32_t iBody, std::int32_t iYr, double Doy8, float POS[3]) {
-    static float velocity[5];  // scratch
+    float velocity[5] = {};  // scratch
     const auto Doy = static_cast<float>(Doy8);
     switch (iBody) {
         case 3: {
@@ -76,7 +76,7 @@ double pseudo_source_elongation(double R, double r, double bs, double XLL) {
 void get_scparams(std::int32_t iBody, std::int32_t I, std::int32_t iYr, double Doy8, float XCE, float RR,
                   float V, float* DIST, float* XLS, float* XLL, float* XDL, float* XCEo, float* XE,
                   float* XC, float* YL, float& RA, float& DEC) {
-    static float pos[3];  // scratch
+    float pos[3] = {};  // scratch
     const std::int32_t k = I - 1;
 
     extractpositionn8(iBody, iYr, Doy8, pos);

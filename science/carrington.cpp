@@ -32,7 +32,7 @@ int append(std::span<char> text, int len, std::string_view s) {
 
 // "Start yr 1985, doy 24.617 (JD 2446090.1)" for one entry of the table.
 void report_entry(std::string_view label, double jd) {
-    static char buf[160];
+    char buf[160];
     std::fill(std::begin(buf), std::end(buf), ' ');
     std::span<char> text(buf, sizeof buf);
     std::int32_t year = 0;
@@ -133,7 +133,7 @@ std::int32_t n_carrington(std::int32_t& iYr, float& Doy) {
     float d = 0.0f;
     julian_date_to_doy(jdg, y, d);
     d -= 1.0f;
-    static double table[3];
+    double table[3] = {};
     map_tzero(earth, y, d, 0.005f, 3, table);
     if (std::abs(table[0] - jdg) > 1.0) stop_here("N_CARRINGTON: something wrong, I guess");
 
@@ -209,7 +209,7 @@ float earth(std::int32_t iYr, float Doy) { return earth8(iYr, Doy); }
 void Time2Carrington(int id, Time2& T, std::int32_t& iCar, double& XCar) {
     constexpr std::int32_t kUnits = 86400000;
     static const Time2 start1750{2445871, 78624000};  // JD 2445871.91 at kUnits per day
-    static Time2 t2, dt;
+    Time2 t2{}, dt{};
     const std::int32_t old_units = time2units();
 
     if (id == 0) {
@@ -258,7 +258,7 @@ void Time2Carrington(int id, Time2& T, std::int32_t& iCar, double& XCar) {
 }
 
 int xcvarformat(std::int32_t NCoff, float XC, std::span<char> text) {
-    static char scratch[9];
+    char scratch[9];
     std::fill(std::begin(scratch), std::end(scratch), ' ');
     std::int32_t k = static_cast<std::int32_t>(std::trunc(XC));
     const int m = flt2str(1.0f + (XC - static_cast<float>(k)), -4, std::span<char>(scratch, 9));

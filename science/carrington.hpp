@@ -1,15 +1,15 @@
 // carrington.hpp - the Carrington clock.
 //
-// JDCar (1-based in the text, JDCar[0] here) holds the Julian dates at which
-// successive Carrington rotations begin: the instants at which Earth's
-// heliographic longitude passes through 360 (= 0) degrees. The Carrington
-// variable XC is relative to this table: XC = k at JDCar(k), and during
-// rotation k it grows from k to k + 1 while the observer's heliographic
-// longitude L falls from 360 to 0 (XC = k + 1 - L/360). NCoff is the
-// Carrington rotation number that XC = 0 stands for, so XC + NCoff is the true
-// rotation number with fraction. nCar, the length of JDCar, travels with it; a
-// negative nCar means |nCar| entries, with the bad value answered (without a
-// stop) for a time outside the table.
+// JDCar (counted from 1 in these comments: JDCar(k) is stored in JDCar[k - 1])
+// holds the Julian dates at which successive Carrington rotations begin: the
+// instants at which Earth's heliographic longitude passes through 360 (= 0)
+// degrees. The Carrington variable XC is relative to this table: XC = k at
+// JDCar(k), and during rotation k it grows from k to k + 1 while the
+// observer's heliographic longitude L falls from 360 to 0 (XC = k + 1 -
+// L/360). NCoff is the Carrington rotation number that XC = 0 stands for, so
+// XC + NCoff is the true rotation number with fraction. nCar, the length of
+// JDCar, travels with it; a negative nCar means |nCar| entries, with the bad
+// value answered (without a stop) for a time outside the table.
 #pragma once
 
 #include <cstdint>

@@ -59,7 +59,7 @@ int igridscan(int nx, int ny, const float* Z, float bad, unsigned char* B) {
 }
 
 void GridFill(int mode, int nx, int ny, float* Z, unsigned char* B, float& zmin, float& zmax) {
-    static char CSTR[81];
+    char CSTR[81];
 
     mode %= 1000;
     const int units = mode % 10;

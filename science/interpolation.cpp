@@ -19,12 +19,6 @@ namespace {
 constexpr int kMaxPolynomial = 100;  // points of nrPolInt
 constexpr int kMaxRational = 20;     // points of nrRatInt
 
-// Work columns of the two recurrences, kept between calls.
-float g_pol_c[kMaxPolynomial];
-float g_pol_d[kMaxPolynomial];
-float g_rat_c[kMaxRational];
-float g_rat_d[kMaxRational];
-
 // After a column of the Neville-type tableau (`remaining` entries left), adds
 // the correction that keeps the path centred on the starting point ns.
 void add_centred_correction(int& ns, int remaining, const float* c, const float* d, float& y,
@@ -139,8 +133,8 @@ void nrhunt(int N, const float* XX, float X, int& JLO) {
 void nrPolInt(int N, const float* XA, const float* YA, float X, float& Y, float& DY) {
     if (N > kMaxPolynomial) say("nrPolInt", "E", "Stop", "maximum dimension XA,YA is NMAX=100");
     if (N < 1) return;
-    float* c = g_pol_c;
-    float* d = g_pol_d;
+    float c[kMaxPolynomial];  // work columns of the recurrence
+    float d[kMaxPolynomial];
     int hit = 0;
     int ns = start_columns(N, XA, YA, X, 0.0f, c, d, hit);
     Y = YA[ns - 1];
@@ -165,8 +159,8 @@ void nrRatInt(int N, const float* XA, const float* YA, float X, float& Y, float&
     constexpr float tiny = 1.0E-25f;
     if (N > kMaxRational) say("nrRatInt", "E", "Stop", "Dimension XA must be less/equal NMAX");
     if (N < 1) return;
-    float* c = g_rat_c;
-    float* d = g_rat_d;
+    float c[kMaxRational];  // work columns of the recurrence
+    float d[kMaxRational];
     int hit = 0;
     int ns = start_columns(N, XA, YA, X, tiny, c, d, hit);
     if (hit != 0) {

@@ -2,9 +2,8 @@
 // the interpolation of a table at many abscissae by a chosen method.
 //
 // Tables are 4-byte reals, counted from 1 in the descriptions below.
-// nrPolInt and nrRatInt keep their two work columns (100 and 20 reals) as
-// persistent fixed-size storage: one call at a time, not from inside parallel
-// loops.
+// nrPolInt and nrRatInt keep their two work columns (100 and 20 reals) on the
+// stack: calls may run at the same time.
 #pragma once
 
 // nrhunt - interval of an ordered table that holds X, hunting from a guess.

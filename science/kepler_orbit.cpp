@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-KeplerEquation kepler;
+// One record per thread, so that orbits may be solved side by side.
+thread_local KeplerEquation kepler;
 
 namespace {
 

@@ -21,7 +21,7 @@ struct KeplerEquation {
     float M = 0.0f;
     float e = 0.0f;
 };
-extern KeplerEquation kepler;
+extern thread_local KeplerEquation kepler;
 
 // keplerorbit - position and velocity on a Kepler orbit.
 //

@@ -42,8 +42,6 @@ constexpr int kRevolutions[9] = {415, 162, 99, 53, 8, 3, 1, 0, 0};
 constexpr float kMassRatio[9] = {6023600.0f, 408525.1f, 328900.555f, 3098710.0f, 1047.3492f,
                                  3497.91f, 22902.94f, 19412.25f, 130000000.0f};
 
-float gElement[6];  // scratch element record
-
 }  // namespace
 
 void planetorbit(int iBody, int iYr, float Doy, float POS[3], float VVECT[5]) {
@@ -52,6 +50,7 @@ void planetorbit(int iBody, int iYr, float Doy, float POS[3], float VVECT[5]) {
 
     const float* el = kElements[k];
     const float* rate = kRates[k];
+    float gElement[6];  // the element record handed to the orbit
     gElement[0] = static_cast<float>(el[0] + rate[0] * T);
     gElement[1] = static_cast<float>(el[1] + rate[1] * T);
     for (int j = 2; j < 6; ++j) gElement[j] = static_cast<float>(el[j] + rate[j] / 3600.0 * T);

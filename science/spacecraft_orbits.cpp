@@ -62,9 +62,6 @@ constexpr std::array<OrbitElementRow, 1> kComet67P{{
     {2448180.5, kNoEnd, 3.463242237, 0.6410532328, 12.77321923, 2457247.531, 50.15180618, 7.040848763},
 }};
 
-// Element record shared by the table routines (scratch).
-float gElement[6];
-
 // Position of a body from its element table at (iYr, Doy). A time outside
 // the rows ends the run: "invalid (1)" before the first row, "invalid (2)" in
 // a gap between rows, after_last after the last row.
@@ -89,6 +86,7 @@ void table_orbit(std::span<const OrbitElementRow> rows, std::string_view facilit
     }
 
     const double peri = row->node + row->omega;
+    float gElement[6];  // the element record handed to the orbit
     gElement[0] = static_cast<float>(row->a);
     gElement[1] = static_cast<float>(row->e);
     gElement[2] = static_cast<float>(row->inc);
@@ -128,8 +126,8 @@ constexpr double kStereoBOrigin = 2454124.0;
 
 // Longitude callback shared by stereoa8 and stereob8.
 float stereo_longitude(void (*orbit)(int, float, float*, float*), int iYr, double Doy8) {
-    static float pos[3];
-    static float vel[5];
+    float pos[3] = {};
+    float vel[5] = {};
     const int year = iYr < 0 ? -iYr : iYr;
     const auto doy = static_cast<float>(Doy8);
     orbit(year, doy, pos, vel);
@@ -183,9 +181,9 @@ int hosorbit_nearest_perihelion(int iH, double d) {
 }
 
 void hosorbit(int iH, int iYr, float Doy, float& r, float& lng, float& vr, float& vt) {
-    static float element[6];
-    static float pos[3];
-    static float vel[5];
+    float element[6] = {};
+    float pos[3] = {};
+    float vel[5] = {};
     const HeliosOrbit& h = helios(iH);
     const double d = julian_date(iYr, Doy) - 2440000.0;
     const int k = hosorbit_nearest_perihelion(iH, d);
@@ -203,7 +201,7 @@ void hosorbit(int iH, int iYr, float Doy, float& r, float& lng, float& vr, float
 }
 
 void stereoorbit(int ID, int iYr, float Doy, float POS[3]) {
-    static float vel[5];
+    float vel[5] = {};
     if (iYr < 2007) {
         std::fputs(" STEREO A or B orbit data not valid\n", stdout);
         return;

@@ -10,10 +10,12 @@
 #include "support/say.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -23,52 +25,12 @@ constexpr int kMaxLng = 1800;
 constexpr int kMaxLat = 900;
 constexpr std::ptrdiff_t kMaxCells = 1620000;
 
-// Trigonometric tables of the last grid, rebuilt when the grid changes.
-double COSLNG[kMaxLng];  // cos(d DLNG), d = 0 ... nLng - 1
-double SINLAT[kMaxLat];  // sine of each row's latitude
-double COSLAT[kMaxLat];  // cosine of each row's latitude, at least 0
-int NLNGOLD = 0, NLATOLD = 0;
-double DLNG = 0.0, DLAT = 0.0;
-float SPANOLD = 0.0f;   // span of the longitude table
-bool CELLLNG = false;   // grid convention of the longitude table
-bool CELLLAT = false;   // grid convention of the latitude tables
-
-// Work area: the smoothed copy (one real per cell), and afterwards the flag
-// buffer of the grid fill (nine bytes per cell of one layer).
-float WORK[9 * kMaxCells / 4];
-
-// Set by gridsphereweight and gridsphererange for the next smoothing.
-float ZWEIGHT[kMaxCells];
-float ZTHRESHOLD = 0.0f;
-bool BWEIGHTSON = false;
-float RANGE_LO = 0.0f, RANGE_HI = 0.0f;
-
 // Table of exp(-(x^2 + y^2)) at x, y = 0, 0.01, ..., 10.
 constexpr int kGauss = 1001;
-float GAUSS[kGauss * kGauss];
 
-void refresh_tables(float span, int nLng, int nLat, bool cell) {
-    if (nLng != NLNGOLD || span != SPANOLD || cell != CELLLNG) {
-        say(CSAY, "I", "Refreshing", "cosLng array");
-        DLNG = span * 2.0 * std::numbers::pi / (cell ? nLng : nLng - 1);
-        COSLNG[0] = 1.0;
-        for (int d = 1; d < nLng; ++d) COSLNG[d] = std::cos(d * DLNG);
-        NLNGOLD = nLng;
-        SPANOLD = span;
-        CELLLNG = cell;
-    }
-    if (nLat != NLATOLD || cell != CELLLAT) {
-        say(CSAY, "I", "Refreshing", "cosLat and sinLat array");
-        DLAT = std::numbers::pi / (cell ? nLat : nLat - 1);
-        for (int i = 1; i <= nLat; ++i) {
-            const double steps = cell ? i - 0.5 : i - 1;
-            const double lat = -std::numbers::pi / 2 + (steps == 0 ? 0.0 : steps * DLAT);
-            SINLAT[i - 1] = std::sin(lat);
-            COSLAT[i - 1] = std::max(0.0, std::cos(lat));
-        }
-        NLATOLD = nLat;
-        CELLLAT = cell;
-    }
+// Makes v hold at least n values; values added are 0, those held are kept.
+void grow(std::vector<float>& v, std::ptrdiff_t n) {
+    if (static_cast<std::ptrdiff_t>(v.size()) < n) v.resize(static_cast<std::size_t>(n), 0.0f);
 }
 
 // Integer part of a non-negative x, limited to cap (x may be huge or NaN).
@@ -77,9 +39,15 @@ int whole(double x, int cap) {
     return x > 0.0 ? static_cast<int>(x) : 0;
 }
 
-bool build_gauss_table() {
-    gausslookup_table(GAUSS);
-    return true;
+// The table of gausslookup. It depends on nothing but constants, so it is
+// built once, on first use, and kept for the whole process.
+const float* gauss_table() {
+    static const std::vector<float> table = [] {
+        std::vector<float> f(std::size_t{kGauss} * kGauss);
+        gausslookup_table(f.data());
+        return f;
+    }();
+    return table.data();
 }
 
 }  // namespace
@@ -93,36 +61,63 @@ void gausslookup_table(float* F) {
 }
 
 float gausslookup(float x, float y) {
-    static const bool BINIT_DONE = build_gauss_table();
-    (void)BINIT_DONE;
+    const float* table = gauss_table();
     const float a = std::fabs(x) / 0.01f;
     const float b = std::fabs(y) / 0.01f;
     if (!(a <= 1000.0f) || !(b <= 1000.0f)) return 0.0f;
     static constexpr int nd[2] = {kGauss, kGauss};
     const float p[2] = {a + 1.0f, b + 1.0f};
-    return flint(2, nd, GAUSS, p, 0.0f);
+    return flint(2, nd, table, p, 0.0f);
 }
 
-void gridsphereweight(int nLng, int nLat, int nLayer, const float* W, float threshold) {
+void SphereSmoother::refresh_tables(float span, int nLng, int nLat, bool cell) {
+    if (nLng != NLNGOLD || span != SPANOLD || cell != CELLLNG) {
+        say(CSAY, "I", "Refreshing", "cosLng array");
+        DLNG = span * 2.0 * std::numbers::pi / (cell ? nLng : nLng - 1);
+        COSLNG.resize(static_cast<std::size_t>(nLng));
+        COSLNG[0] = 1.0;
+        for (int d = 1; d < nLng; ++d) COSLNG[d] = std::cos(d * DLNG);
+        NLNGOLD = nLng;
+        SPANOLD = span;
+        CELLLNG = cell;
+    }
+    if (nLat != NLATOLD || cell != CELLLAT) {
+        say(CSAY, "I", "Refreshing", "cosLat and sinLat array");
+        DLAT = std::numbers::pi / (cell ? nLat : nLat - 1);
+        SINLAT.resize(static_cast<std::size_t>(nLat));
+        COSLAT.resize(static_cast<std::size_t>(nLat));
+        for (int i = 1; i <= nLat; ++i) {
+            const double steps = cell ? i - 0.5 : i - 1;
+            const double lat = -std::numbers::pi / 2 + (steps == 0 ? 0.0 : steps * DLAT);
+            SINLAT[i - 1] = std::sin(lat);
+            COSLAT[i - 1] = std::max(0.0, std::cos(lat));
+        }
+        NLATOLD = nLat;
+        CELLLAT = cell;
+    }
+}
+
+void SphereSmoother::gridsphereweight(int nLng, int nLat, int nLayer, const float* W, float threshold) {
     const std::ptrdiff_t n =
         std::min<std::ptrdiff_t>(kMaxCells, std::max<std::ptrdiff_t>(0, std::ptrdiff_t{nLng} * nLat * nLayer));
-    std::copy(W, W + n, ZWEIGHT);
+    grow(ZWEIGHT, n);
+    std::copy(W, W + n, ZWEIGHT.data());
     ZTHRESHOLD = threshold;
     BWEIGHTSON = true;
 }
 
-void gridsphererange(float lo, float hi) {
+void SphereSmoother::gridsphererange(float lo, float hi) {
     RANGE_LO = lo;
     RANGE_HI = hi;
 }
 
-void gridsphere2d(float span, int nLng, int nLat, int nLayer, float* Z, float width, int mode, float threshold,
-                  float lngwin) {
+void SphereSmoother::gridsphere2d(float span, int nLng, int nLat, int nLayer, float* Z, float width, int mode,
+                                  float threshold, float lngwin) {
     GridSphere3D(span, nLng, nLat, nLayer, Z, width, -1.0f, mode, threshold, lngwin);
 }
 
-void GridSphere3D(float span, int nLng, int nLat, int nLayer, float* Z, float width, float width3, int mode,
-                  float threshold, float lngwin) {
+void SphereSmoother::GridSphere3D(float span, int nLng, int nLat, int nLayer, float* Z, float width, float width3,
+                                  int mode, float threshold, float lngwin) {
     // 1. Mode digits.
     const bool use_table = mode >= 100;
     const bool cell = mode % 100 >= 10;
@@ -162,9 +157,15 @@ void GridSphere3D(float span, int nLng, int nLat, int nLayer, float* Z, float wi
     const float weight_threshold = ZTHRESHOLD;
     if (use_table) gausslookup(0.0f, 0.0f);  // build the table before the parallel loop
 
+    // The work area holds the smoothed stack and then the flag buffer of the
+    // grid fill; the weights cover the stack (cells never set weigh 0).
+    const std::ptrdiff_t layer = std::ptrdiff_t{nLng} * nLat;
+    grow(WORK, std::max(total, fill_after ? (9 * layer + 3) / 4 : 0));
+    if (weights_on) grow(ZWEIGHT, total);
+
     const Array3<const float> z(Z, nLng, nLat, nLayer);
-    const Array3<float> work(WORK, nLng, nLat, nLayer);
-    const Array3<const float> zweight(ZWEIGHT, nLng, nLat, nLayer);
+    const Array3<float> work(WORK.data(), nLng, nLat, nLayer);
+    const Array3<const float> zweight(ZWEIGHT.data(), nLng, nLat, nLayer);
     const int half = nLng / 2;
     const int even = nLng % 2 == 0 ? 1 : 0;
 
@@ -252,13 +253,12 @@ void GridSphere3D(float span, int nLng, int nLat, int nLayer, float* Z, float wi
     }
 
     // 7. Results into Z.
-    std::copy(WORK, WORK + total, Z);
+    std::copy(WORK.data(), WORK.data() + total, Z);
 
     // 8. Fill what is left of each layer; a layer without any valid cell has
     // nothing to fill from and is left as it is.
     if (fill_after) {
-        const std::ptrdiff_t layer = std::ptrdiff_t{nLng} * nLat;
-        auto* flags = reinterpret_cast<unsigned char*>(WORK);
+        auto* flags = reinterpret_cast<unsigned char*>(WORK.data());
         for (int L = 1; L <= nLayer; ++L) {
             float* zl = Z + (L - 1) * layer;
             if (std::none_of(zl, zl + layer, [bad](float v) { return v != bad; })) continue;
@@ -274,8 +274,9 @@ void GridSphere3D(float span, int nLng, int nLat, int nLayer, float* Z, float wi
 }
 
 float SphereWeight(float dlng, float lat1, float lat2, float width, int type, float cutoff, float& edge) {
-    static bool LTYPE = true;
-    if (LTYPE) {
+    // Only the first call of the process reports the profile.
+    static std::atomic<bool> LTYPE{true};
+    if (LTYPE.exchange(false)) {
         switch (type) {
             case 1: say("SphereWeight", "I", "Fnc", "Block function"); break;
             case 2: say("SphereWeight", "I", "Fnc", "exp(-angle**2)/angle"); break;
@@ -283,7 +284,6 @@ float SphereWeight(float dlng, float lat1, float lat2, float width, int type, fl
             default: say("SphereWeight", "E", "Fnc", "No weighting function available"); break;
         }
     }
-    LTYPE = false;
 
     // Coincident points may round the cosine just above 1: clamp it.
     const float cosang = std::clamp(sind(lat1) * sind(lat2) + cosd(lat1) * cosd(lat2) * cosd(dlng), -1.0f, 1.0f);

@@ -13,51 +13,81 @@
 //              -pi/2 + (i - 0.5) DLAT.
 // span is the number of full turns the longitude axis covers.
 //
-// The smoother keeps persistent, fixed-size work storage (trigonometric tables,
-// a work area of 1,620,000 cells, a weight array): one call at a time, never
-// from inside a parallel region. Capacities: nLng <= 1800, nLat <= 900,
-// nLng nLat nLayer <= 1,620,000.
+// A SphereSmoother holds the trigonometric tables of the grid it was last used
+// on and its work area; it rebuilds the tables only when the grid changes and
+// grows the work area only when a grid needs more, so repeated calls on one
+// grid allocate nothing. An object serves one call at a time: threads that
+// smooth side by side each use their own (a copy keeps the tables already
+// built). Capacities: nLng <= 1800, nLat <= 900, nLng nLat nLayer <= 1,620,000.
 #pragma once
 
-// GridSphere3D - smooth or fill the stack Z in place.
-//
-//   span       turns covered by the longitude axis
-//   Z          the stack (in/out)
-//   width      sigma in degrees; > 0 limits the search to 3 sigma (rows,
-//              columns, layers), <= 0 searches everything with the same weight
-//   width3     |width3| is the radius of layer 1 in layer steps (not 0);
-//              < 0 smooths each layer from itself alone
-//   mode       hundreds digit: weights from gausslookup instead of exp;
-//              tens digit: cell grid instead of node grid; units digit:
-//              0 smooth the valid cells, bad cells stay bad;
-//              1 smooth every cell;
-//              2 fill only: bad cells get the weighted mean, valid cells stay
-//                (unless the weight set by gridsphereweight marks them);
-//              3 as 1, then GridFill mode 0 on each layer;
-//              4 as 2, then GridFill mode 0;
-//              5-9 as 3
-//   threshold  a cell gets a value only when its weight sum exceeds this
-//   lngwin     largest longitude distance taken into account, degrees
-//              (0 or less: no limit)
-// Every cell bad: warning "Invalid", Z unchanged. A grid beyond the capacities
-// ends the run with the error "Parameter". The periodic range and the weight
-// array of the setters act on the next call that smooths and are then cleared.
-void GridSphere3D(float span, int nLng, int nLat, int nLayer, float* Z, float width, float width3, int mode,
-                  float threshold, float lngwin);
+#include <vector>
 
-// gridsphere2d - GridSphere3D for independent maps (no weighting across layers).
-void gridsphere2d(float span, int nLng, int nLat, int nLayer, float* Z, float width, int mode, float threshold,
-                  float lngwin);
+class SphereSmoother {
+public:
+    // GridSphere3D - smooth or fill the stack Z in place.
+    //
+    //   span       turns covered by the longitude axis
+    //   Z          the stack (in/out)
+    //   width      sigma in degrees; > 0 limits the search to 3 sigma (rows,
+    //              columns, layers), <= 0 searches everything with the same weight
+    //   width3     |width3| is the radius of layer 1 in layer steps (not 0);
+    //              < 0 smooths each layer from itself alone
+    //   mode       hundreds digit: weights from gausslookup instead of exp;
+    //              tens digit: cell grid instead of node grid; units digit:
+    //              0 smooth the valid cells, bad cells stay bad;
+    //              1 smooth every cell;
+    //              2 fill only: bad cells get the weighted mean, valid cells stay
+    //                (unless the weight set by gridsphereweight marks them);
+    //              3 as 1, then GridFill mode 0 on each layer;
+    //              4 as 2, then GridFill mode 0;
+    //              5-9 as 3
+    //   threshold  a cell gets a value only when its weight sum exceeds this
+    //   lngwin     largest longitude distance taken into account, degrees
+    //              (0 or less: no limit)
+    // Every cell bad: warning "Invalid", Z unchanged. A grid beyond the capacities
+    // ends the run with the error "Parameter". The periodic range and the weight
+    // array of the setters act on the next call that smooths and are then cleared.
+    void GridSphere3D(float span, int nLng, int nLat, int nLayer, float* Z, float width, float width3, int mode,
+                      float threshold, float lngwin);
 
-// gridsphereweight - for the next smoothing: in fill mode, a valid cell whose
-// weight W is below threshold is smoothed too instead of kept. W has the layout
-// of Z; at most 1,620,000 values are kept.
-void gridsphereweight(int nLng, int nLat, int nLayer, const float* W, float threshold);
+    // gridsphere2d - GridSphere3D for independent maps (no weighting across layers).
+    void gridsphere2d(float span, int nLng, int nLat, int nLayer, float* Z, float width, int mode, float threshold,
+                      float lngwin);
 
-// gridsphererange - for the next smoothing: the data are periodic over lo ... hi
-// (e.g. 0 ... 360); means are formed across the wrap and results folded into
-// (lo, hi]. lo = hi means not periodic.
-void gridsphererange(float lo, float hi);
+    // gridsphereweight - for the next smoothing: in fill mode, a valid cell whose
+    // weight W is below threshold is smoothed too instead of kept. W has the layout
+    // of Z; at most 1,620,000 values are kept.
+    void gridsphereweight(int nLng, int nLat, int nLayer, const float* W, float threshold);
+
+    // gridsphererange - for the next smoothing: the data are periodic over lo ... hi
+    // (e.g. 0 ... 360); means are formed across the wrap and results folded into
+    // (lo, hi]. lo = hi means not periodic.
+    void gridsphererange(float lo, float hi);
+
+private:
+    void refresh_tables(float span, int nLng, int nLat, bool cell);
+
+    // Trigonometric tables of the last grid, rebuilt when the grid changes.
+    std::vector<double> COSLNG;  // cos(d DLNG), d = 0 ... nLng - 1
+    std::vector<double> SINLAT;  // sine of each row's latitude
+    std::vector<double> COSLAT;  // cosine of each row's latitude, at least 0
+    int NLNGOLD = 0, NLATOLD = 0;
+    double DLNG = 0.0, DLAT = 0.0;
+    float SPANOLD = 0.0f;  // span of the longitude table
+    bool CELLLNG = false;  // grid convention of the longitude table
+    bool CELLLAT = false;  // grid convention of the latitude tables
+
+    // Work area: the smoothed copy (one real per cell), and afterwards the
+    // flag buffer of the grid fill (nine bytes per cell of one layer).
+    std::vector<float> WORK;
+
+    // Set by gridsphereweight and gridsphererange for the next smoothing.
+    std::vector<float> ZWEIGHT;
+    float ZTHRESHOLD = 0.0f;
+    bool BWEIGHTSON = false;
+    float RANGE_LO = 0.0f, RANGE_HI = 0.0f;
+};
 
 // gausslookup - exp(-(x^2 + y^2)) by bilinear interpolation in a table with
 // nodes 0.01 apart, built on the first call; 0 beyond |x| or |y| = 10.

@@ -15,35 +15,8 @@
 
 namespace {
 
-constexpr int kMaxPoints = 1000;   // capacity of every work array below
+constexpr int kMaxPoints = SplineWork::kMaxPoints;
 constexpr float kNatural = 9.9E29f;  // end slopes above this select a natural end
-
-// Work column of the tridiagonal elimination (nrSpline and nrspline_old).
-float g_spline_work[kMaxPoints];
-
-// Work storage of one resampling routine: the ascending order of the input
-// abscissae, the output abscissae after folding with the input point nearest to
-// each (the same for every line), the valid points of the current line with
-// their second derivatives, and one output line.
-struct ResampleWork {
-    int order[kMaxPoints];
-    float at[kMaxPoints];
-    int nearest[kMaxPoints];
-    float x[kMaxPoints];
-    float y[kMaxPoints];
-    float y2[kMaxPoints];
-    float line[kMaxPoints];
-};
-ResampleWork g_work_x;  // SplineX
-ResampleWork g_work_y;  // SplineY
-
-// The two regular grids of each grid routine.
-struct GridWork {
-    float in[kMaxPoints];
-    float out[kMaxPoints];
-};
-GridWork g_grid_x;  // SplineGridX
-GridWork g_grid_y;  // SplineGridY
 
 // A divisor of the older spline set-up, kept at least 1.0E-30 away from zero.
 float guarded(float d) {
@@ -62,7 +35,7 @@ void spline_setup(int n, const float* x, const float* y, float yp1, float ypn, f
         y2[0] = 0.0f;
         return;
     }
-    float* u = g_spline_work;
+    float u[kMaxPoints];  // work column of the tridiagonal elimination
     if (yp1 > kNatural) {
         y2[0] = 0.0f;
         u[0] = 0.0f;
@@ -127,7 +100,7 @@ float spline_value(const float* x, const float* y, const float* y2, int lo, floa
 // The resampling shared by SplineX and SplineY. Element i (1-based) of line l
 // of the input lies at z[(i - 1) * in_step + (l - 1) * in_line], element k of
 // line l of the output at zm[(k - 1) * out_step + (l - 1) * out_line].
-void resample(std::string_view facility, ResampleWork& w, int mode, int n, const float* x, int m,
+void resample(std::string_view facility, SplineWork& w, int mode, int n, const float* x, int m,
               const float* xm, int lines, const float* z, float* zm, std::ptrdiff_t in_step,
               std::ptrdiff_t in_line, std::ptrdiff_t out_step, std::ptrdiff_t out_line) {
     if (std::max(n, m) > kMaxPoints)
@@ -209,12 +182,12 @@ void even_grid(float first, float last, int n, float* a) {
 }
 
 // The capacity check and the two regular grids of a grid routine.
-void fill_grids(std::string_view facility, GridWork& w, float beg, float end, float mbeg, float mend,
+void fill_grids(std::string_view facility, SplineWork& w, float beg, float end, float mbeg, float mend,
                 int n, int m) {
     if (std::max(n, m) > kMaxPoints)
         say(facility, "E", "Not enough", "scratch space. Increase parameter NMAX");
-    even_grid(beg, end, n, w.in);
-    even_grid(mbeg, mend, m, w.out);
+    even_grid(beg, end, n, w.grid_in);
+    even_grid(mbeg, mend, m, w.grid_out);
 }
 
 }  // namespace
@@ -246,24 +219,46 @@ void nrsplint_old(int N, const float* X, const float* Y, const float* Y2, float 
     YV = spline_value(X, Y, Y2, lo, h, XV);
 }
 
-void SplineX(int mode, int N, const float* X, int M, const float* XM, int NY, const float* Z,
+void SplineX(SplineWork& work, int mode, int N, const float* X, int M, const float* XM, int NY, const float* Z,
              float* ZM) {
-    resample("SplineX", g_work_x, mode, N, X, M, XM, NY, Z, ZM, 1, N, 1, M);
+    resample("SplineX", work, mode, N, X, M, XM, NY, Z, ZM, 1, N, 1, M);
 }
 
-void SplineY(int mode, int N, const float* Y, int M, const float* YM, int NX, const float* Z,
+void SplineY(SplineWork& work, int mode, int N, const float* Y, int M, const float* YM, int NX, const float* Z,
              float* ZM) {
-    resample("SplineY", g_work_y, mode, N, Y, M, YM, NX, Z, ZM, NX, 1, NX, 1);
+    resample("SplineY", work, mode, N, Y, M, YM, NX, Z, ZM, NX, 1, NX, 1);
 }
 
-void SplineGridX(int mode, float XBEG, float XEND, float XMBEG, float XMEND, int N, int NY,
+void SplineGridX(SplineWork& work, int mode, float XBEG, float XEND, float XMBEG, float XMEND, int N, int NY,
                  const float* Z, int M, float* ZM) {
-    fill_grids("SplineGridX", g_grid_x, XBEG, XEND, XMBEG, XMEND, N, M);
-    SplineX(mode, std::max(N, 1), g_grid_x.in, std::max(M, 1), g_grid_x.out, NY, Z, ZM);
+    fill_grids("SplineGridX", work, XBEG, XEND, XMBEG, XMEND, N, M);
+    SplineX(work, mode, std::max(N, 1), work.grid_in, std::max(M, 1), work.grid_out, NY, Z, ZM);
 }
 
-void SplineGridY(int mode, float YBEG, float YEND, float YMBEG, float YMEND, int NX, int N,
+void SplineGridY(SplineWork& work, int mode, float YBEG, float YEND, float YMBEG, float YMEND, int NX, int N,
                  const float* Z, int M, float* ZM) {
-    fill_grids("SplineGridY", g_grid_y, YBEG, YEND, YMBEG, YMEND, N, M);
-    SplineY(mode, std::max(N, 1), g_grid_y.in, std::max(M, 1), g_grid_y.out, NX, Z, ZM);
+    fill_grids("SplineGridY", work, YBEG, YEND, YMBEG, YMEND, N, M);
+    SplineY(work, mode, std::max(N, 1), work.grid_in, std::max(M, 1), work.grid_out, NX, Z, ZM);
+}
+
+void SplineX(int mode, int N, const float* X, int M, const float* XM, int NY, const float* Z, float* ZM) {
+    SplineWork work;
+    SplineX(work, mode, N, X, M, XM, NY, Z, ZM);
+}
+
+void SplineY(int mode, int N, const float* Y, int M, const float* YM, int NX, const float* Z, float* ZM) {
+    SplineWork work;
+    SplineY(work, mode, N, Y, M, YM, NX, Z, ZM);
+}
+
+void SplineGridX(int mode, float XBEG, float XEND, float XMBEG, float XMEND, int N, int NY, const float* Z, int M,
+                 float* ZM) {
+    SplineWork work;
+    SplineGridX(work, mode, XBEG, XEND, XMBEG, XMEND, N, NY, Z, M, ZM);
+}
+
+void SplineGridY(int mode, float YBEG, float YEND, float YMBEG, float YMEND, int NX, int N, const float* Z, int M,
+                 float* ZM) {
+    SplineWork work;
+    SplineGridY(work, mode, YBEG, YEND, YMBEG, YMEND, NX, N, Z, M, ZM);
 }

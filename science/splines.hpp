@@ -1,10 +1,31 @@
 // splines.hpp - cubic splines in one dimension and the resampling of 2D arrays.
 //
 // Tables are 4-byte reals, counted from 1 in the descriptions below. Every
-// table (input or output) holds at most 1000 points: the work storage of these
-// routines is persistent and of that fixed size, so they serve one call at a
-// time and are not called from inside parallel loops.
+// table (input or output) holds at most 1000 points, the size of the work
+// storage. The one-dimensional routines keep their work on the stack; the
+// resampling routines work in a SplineWork that the caller owns (their forms
+// without one make their own for the call). Calls with different work areas
+// may run at the same time.
 #pragma once
+
+// Work storage of the resampling routines (SplineX, SplineY, SplineGridX,
+// SplineGridY): the ascending order of the input abscissae, the output
+// abscissae after folding with the input point nearest to each (the same for
+// every line), the valid points of the current line with their second
+// derivatives, one output line, and the two regular grids of the grid forms.
+// Its contents are of no use between calls.
+struct SplineWork {
+    static constexpr int kMaxPoints = 1000;
+    int order[kMaxPoints];
+    float at[kMaxPoints];
+    int nearest[kMaxPoints];
+    float x[kMaxPoints];
+    float y[kMaxPoints];
+    float y2[kMaxPoints];
+    float line[kMaxPoints];
+    float grid_in[kMaxPoints];
+    float grid_out[kMaxPoints];
+};
 
 // nrSpline - second derivatives of the cubic spline through (X(i), Y(i)).
 //
@@ -60,15 +81,17 @@ void nrsplint_old(int N, const float* X, const float* Y, const float* Y2, float 
 //      Both end the run.
 //   3. ZM may be the same array as Z when M <= N (a row is written only after
 //      it has been read, and never reaches a row not yet read).
-void SplineX(int mode, int N, const float* X, int M, const float* XM, int NY, const float* Z,
+void SplineX(SplineWork& work, int mode, int N, const float* X, int M, const float* XM, int NY, const float* Z,
              float* ZM);
+void SplineX(int mode, int N, const float* X, int M, const float* XM, int NY, const float* Z, float* ZM);
 
 // SplineY - as SplineX along the second index: every column Z(i, 1 ... N),
 // given at Y(1 ... N), becomes ZM(i, 1 ... M) at YM(1 ... M); Z is Z(NX, N),
 // ZM is ZM(NX, M). Messages carry the facility "SplineY". ZM may be the same
 // array as Z (a column is written only after it has been read).
-void SplineY(int mode, int N, const float* Y, int M, const float* YM, int NX, const float* Z,
+void SplineY(SplineWork& work, int mode, int N, const float* Y, int M, const float* YM, int NX, const float* Z,
              float* ZM);
+void SplineY(int mode, int N, const float* Y, int M, const float* YM, int NX, const float* Z, float* ZM);
 
 // SplineGridX - SplineX between regular grids: the N input abscissae run evenly
 // from XBEG to XEND, the M output abscissae from XMBEG to XMEND.
@@ -78,10 +101,14 @@ void SplineY(int mode, int N, const float* Y, int M, const float* YM, int NX, co
 //      Increase parameter NMAX", which ends the run.
 //   2. A grid of fewer than two points has zero range: SplineX ends the run
 //      with its "zero range" message, as it does for XBEG = XEND.
-void SplineGridX(int mode, float XBEG, float XEND, float XMBEG, float XMEND, int N, int NY,
+void SplineGridX(SplineWork& work, int mode, float XBEG, float XEND, float XMBEG, float XMEND, int N, int NY,
                  const float* Z, int M, float* ZM);
+void SplineGridX(int mode, float XBEG, float XEND, float XMBEG, float XMEND, int N, int NY, const float* Z, int M,
+                 float* ZM);
 
 // SplineGridY - SplineY between regular grids; Z is Z(NX, N), ZM is ZM(NX, M).
 // Messages as SplineGridX with the facility "SplineGridY".
-void SplineGridY(int mode, float YBEG, float YEND, float YMBEG, float YMEND, int NX, int N,
+void SplineGridY(SplineWork& work, int mode, float YBEG, float YEND, float YMBEG, float YMEND, int NX, int N,
                  const float* Z, int M, float* ZM);
+void SplineGridY(int mode, float YBEG, float YEND, float YMBEG, float YMEND, int NX, int N, const float* Z, int M,
+                 float* ZM);

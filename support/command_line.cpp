@@ -63,10 +63,10 @@ std::string expand_brackets(std::string name) {
     return name;
 }
 
-}  // namespace
-
-void foreign_split(std::string_view line, std::string_view separator, int& n,
-                   std::span<std::string> words, std::span<char> switches) {
+// The splitting of foreign_split; switch_words receives each switch word
+// (without its "-").
+void split_line(std::string_view line, std::string_view separator, int& n, std::span<std::string> words,
+                std::span<char> switches, std::vector<std::string>& switch_words) {
     const std::size_t capacity = static_cast<std::size_t>(std::clamp<int>(n, 0, static_cast<int>(words.size())));
     for (auto& w : words) put_padded(w, "");
     put_padded(switches, "");
@@ -84,6 +84,7 @@ void foreign_split(std::string_view line, std::string_view separator, int& n,
         if (!word.empty()) {
             if (next_is_switch) {
                 sw += "-" + word;
+                switch_words.push_back(word);
                 next_is_switch = false;
             } else if (static_cast<std::size_t>(n) < capacity) {
                 put_padded(words[static_cast<std::size_t>(n)], word);
@@ -111,19 +112,39 @@ void foreign_split(std::string_view line, std::string_view separator, int& n,
     put_padded(switches, sw);
 }
 
+// A warning for every switch word that holds a "/": almost surely the rest of
+// a path that a "-" split off its word.
+void warn_split_paths(const std::vector<std::string>& switch_words) {
+    for (const std::string& w : switch_words) {
+        if (w.find('/') == std::string::npos) continue;
+        say("ForeignArg", "W", "key",
+            "switch -" + w + " holds a \"/\": a path split at \"-\"?#write \"--\" for a \"-\" that is part of a word");
+    }
+}
+
+}  // namespace
+
+void foreign_split(std::string_view line, std::string_view separator, int& n,
+                   std::span<std::string> words, std::span<char> switches) {
+    std::vector<std::string> switch_words;
+    split_line(line, separator, n, words, switches, switch_words);
+}
+
 void ForeignArg(std::string_view separator, int& n, std::span<std::string> words,
                 std::span<char> switches) {
     const bool quiet = !words.empty() && trimmed_text(words[0]) == "quiet";
     std::string line(kLineLen, ' ');
     int length = 0;
     iosgetforeign(length, line);
-    foreign_split(line, separator, n, words, switches);
+    std::vector<std::string> switch_words;
+    split_line(line, separator, n, words, switches, switch_words);
     const std::string_view sw = trimmed_text(std::string_view(switches.data(), switches.size()));
     if (quiet || (n == 0 && sw.empty())) return;
     say("ForeignArg", "I", "=", "========");
     for (int i = 0; i < n; ++i)
         say("ForeignArg", "I", "Arg " + std::to_string(i + 1), trimmed_text(words[static_cast<std::size_t>(i)]));
     if (!sw.empty()) say("ForeignArg", "I", "key", sw);
+    warn_split_paths(switch_words);
     say("ForeignArg", "I", "=", "========");
 }
 

@@ -24,6 +24,11 @@
 //              suppresses the listing of the words through say
 //   switches   receives the switch words ("-" and what follows), one after
 //              the other without separator
+// The listing of the words (one say line per word, then "key" and the
+// switches) is followed by a warning for every switch word that holds a "/":
+// almost surely the rest of a path that a "-" split off its word
+// (wso_rr=/data/ips-maps/* gives the word "wso_rr=/data/ips" and the switch
+// "-maps/*"; wso_rr=/data/ips--maps/* keeps the path whole).
 void ForeignArg(std::string_view separator, int& n, std::span<std::string> words,
                 std::span<char> switches);
 

@@ -9,6 +9,7 @@
 #include "support/os_services.hpp"
 #include "support/prompts.hpp"
 #include "support/padded_text.hpp"
+#include "support/pending_files.hpp"
 #include "support/say.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -62,6 +63,9 @@ int reported_length(std::FILE* f, bool direct, bool formatted, int rl) {
 }
 
 std::FILE* open_stream(const std::string& path, int status, int& err) {
+    // A new file still being written is reached at its temporary file (the
+    // status NEW of its first block empties it; later blocks append).
+    if (!pending_path(path).empty()) return pending_reopen(path, status != 0, err);
     std::FILE* f = nullptr;
     errno = 0;
     if (status == OPEN_NEW) {

@@ -1,7 +1,7 @@
 // nearest_int.hpp - rounding of reals to integers without undefined results.
 //
-// nint rounds to the nearest integer with halves away from zero (the NINT of
-// the formulas). A value beyond the range of int saturates at INT_MIN or
+// nint rounds to the nearest integer with halves away from zero (as Fortran's
+// NINT does). A value beyond the range of int saturates at INT_MIN or
 // INT_MAX, and NaN gives 0, so that a huge or bad value never reaches a plain
 // float-to-int conversion. nint_clamped rounds the same way and keeps the result
 // within [lo, hi] (NaN gives lo): the form of every computed grid index.

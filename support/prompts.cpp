@@ -3,6 +3,7 @@
 #include "support/prompts.hpp"
 
 #include "support/file_spec.hpp"
+#include "support/int_conversion.hpp"
 #include "support/number_format.hpp"
 #include "support/number_parse.hpp"
 #include "support/padded_text.hpp"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace {
@@ -106,7 +108,10 @@ void ask_number(std::string_view question, Real& value, std::string_view facilit
         const std::string answer = read_answer(kNumberLen, facility);
         if (itrim(answer) == 0) return;
         Real v{};
-        if (!read_one(answer, v)) continue;
+        if (!read_one(answer, v)) {
+            say(facility, "W", "Number", "the answer is not a number");
+            continue;
+        }
         if (range && (v < lo || v > hi) && v != ex) {
             value = std::max(lo, std::min(hi, v));
             continue;
@@ -256,9 +261,15 @@ void askr4(std::string_view question, float& value) { ask_number(question, value
 void askr8(std::string_view question, double& value) { ask_number(question, value, "askr8"); }
 
 void aski4(std::string_view question, int& value) {
-    float v = static_cast<float>(value);
-    askr4(question, v);
-    value = static_cast<int>(v);  // truncation toward zero
+    for (;;) {
+        float v = static_cast<float>(value);
+        askr4(question, v);
+        if (v == static_cast<float>(value)) return;  // the default kept
+        if (trunc_to_int(v, value)) return;          // truncation toward zero
+        say("aski4", "W", "Range",
+            number_text(v) + " is not an integer from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
+                std::to_string(std::numeric_limits<int>::max()));
+    }
 }
 
 void askyn(std::string_view question, bool& flag) {

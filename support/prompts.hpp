@@ -27,10 +27,15 @@ constexpr double RSTOPDEF = -999.0;
 
 // Text prompt; answer holds the default on entry and the answer on return.
 void askchar(std::string_view question, std::span<char> answer);
-// Number prompts; value holds the default on entry.
+// Number prompts; value holds the default on entry. An answer that is not one
+// number is asked again after the warning "%askr4-W-Number, the answer is not
+// a number" (askr8 likewise).
 void askr4(std::string_view question, float& value);
 void askr8(std::string_view question, double& value);
-// Integer prompt through askr4; the answer is truncated toward zero.
+// Integer prompt through askr4; the answer is truncated toward zero. An answer
+// whose integer part lies outside int is asked again (with the same default)
+// after the warning "%aski4-W-Range, <answer> is not an integer from
+// -2147483648 to 2147483647".
 void aski4(std::string_view question, int& value);
 // Yes/no prompt; flag holds the default (unless the question gives one).
 void askyn(std::string_view question, bool& flag);

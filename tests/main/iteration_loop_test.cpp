@@ -198,8 +198,8 @@ TEST(Passes, UniformWindReconstructsUniformMaps) {
     RunSettings& s = m.settings;
     RunVariables& r = m.run;
     set_rotation(m, 2100.0f);
-    r.iVSystem = kVSysNagoya;
-    r.iGSystem = kGSysNagoya;
+    r.iVSystem = system_number(IpsSystem::Nagoya);
+    r.iGSystem = system_number(IpsSystem::Nagoya);
     r.bVcon = r.bGcon = true;
     m.texts.CWILDNAGOYA = fixture_path("dat/nagoya/nagoya.????");
     s.NITERT = 5;
@@ -217,7 +217,7 @@ TEST(Passes, UniformWindReconstructsUniformMaps) {
     for (MapSeries* series : {&M.VMAP, &M.VMAPD}) arrr4constant(static_cast<int>(series->size()), V0, series->data());
     for (MapSeries* series : {&M.DMAP, &M.DMAPV}) arrr4constant(static_cast<int>(series->size()), N0, series->data());
     const ShiftWork work{m.scratch.VTMPV, M.DTMP, m.scratch.XLTTMP, m.scratch.XLTMP, m.scratch.XLTMPT,
-                         m.scratch.DTMPT};
+                         m.scratch.DTMPT, m.scratch.smoother};
     auto factors = [&](const TimeGrid& g, int NL, bool speeds) {
         LosPoints& P = m.points;
         LosFactors& F = m.factors;

@@ -105,24 +105,25 @@ TEST(OutputSequence, CompleteFillingAndLevels) {
     }
 }
 
-// The record layouts of the good-source files by system (velocity 2 EISCAT,
-// 3 Ooty, 4 Nagoya, 5 general format, 0 none; g-level 2 Cambridge, 3 Ooty,
-// 4 Nagoya, 5 general format).
+// The record layouts of the good-source files by velocity and g-level system
+// (None: the kind is off).
 TEST(OutputSequence, GoodSourceLayouts) {
+    using S = IpsSystem;
     struct Case {
-        int v, g, want_v, want_g;
+        S v, g;
+        int want_v, want_g;
     };
     const Case cases[] = {
-        {4, 4, kNagoyaRecords, kNagoyaRecords},   {3, 3, kOotyRecords, kOotyRecords},
-        {2, 3, kNagoyaRecords, kOotyRecords},     {3, 4, kOotyRecords, kNagoyaRecords},
-        {5, 5, kGeneralRecords, kGeneralRecords}, {0, 2, kNagoyaRecords, kNagoyaRecords},
-        {0, 3, kOotyRecords, kOotyRecords},       {4, 0, kNagoyaRecords, kNagoyaRecords},
-        {5, 4, kGeneralRecords, kNagoyaRecords},
+        {S::Nagoya, S::Nagoya, kNagoyaRecords, kNagoyaRecords}, {S::Ooty, S::Ooty, kOotyRecords, kOotyRecords},
+        {S::EISCAT, S::Ooty, kNagoyaRecords, kOotyRecords},     {S::Ooty, S::Nagoya, kOotyRecords, kNagoyaRecords},
+        {S::Gen, S::Gen, kGeneralRecords, kGeneralRecords},     {S::None, S::Cambridge, kNagoyaRecords, kNagoyaRecords},
+        {S::None, S::Ooty, kOotyRecords, kOotyRecords},         {S::Nagoya, S::None, kNagoyaRecords, kNagoyaRecords},
+        {S::Gen, S::Nagoya, kGeneralRecords, kNagoyaRecords},
     };
     for (const Case& c : cases) {
         const GoodSourceTypes t = goodsource_types(c.v, c.g);
-        EXPECT_EQ(t.velocity, c.want_v) << c.v << " " << c.g;
-        EXPECT_EQ(t.glevel, c.want_g) << c.v << " " << c.g;
+        EXPECT_EQ(t.velocity, c.want_v) << system_number(c.v) << " " << system_number(c.g);
+        EXPECT_EQ(t.glevel, c.want_g) << system_number(c.v) << " " << system_number(c.g);
     }
 }
 

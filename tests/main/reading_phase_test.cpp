@@ -42,8 +42,8 @@ TEST(ReadSources, GeneralFormatSystemsWithTemplates) {
     auto mp = started_model();
     RunModel& m = *mp;
     set_rotation(m, 2100.0f);
-    m.run.iVSystem = kVSysGen;
-    m.run.iGSystem = kGSysGen;
+    m.run.iVSystem = system_number(IpsSystem::Gen);
+    m.run.iGSystem = system_number(IpsSystem::Gen);
     m.settings.ISYS(4) = 4;
     m.settings.ISYS(5) = 5;
     m.settings.ISYS(6) = 6;
@@ -102,8 +102,8 @@ TEST(ReadSources, NagoyaBothKindsWithInsitu) {
     auto mp = started_model();
     RunModel& m = *mp;
     set_rotation(m, 2100.0f);
-    m.run.iVSystem = kVSysNagoya;
-    m.run.iGSystem = kGSysNagoya;
+    m.run.iVSystem = system_number(IpsSystem::Nagoya);
+    m.run.iGSystem = system_number(IpsSystem::Nagoya);
     m.texts.CWILDNAGOYA = fixture_path("dat/nagoya/nagoya.????");
     m.texts.CWILDWIND = fixture_path("insitu/wind_????.dat");
     m.run.bVWind = true;
@@ -233,7 +233,7 @@ TEST(WorkingGList, CambridgeReversedInsituKeptInOrder) {
         RunModel& m = *mp;
         const SrcList& G = m.lists.gread;
         const SrcList& W = m.lists.gwork;
-        m.run.iGSystem = cambridge ? kGSysCambridge : kGSysNagoya;
+        m.run.iGSystem = system_number(cambridge ? IpsSystem::Cambridge : IpsSystem::Nagoya);
         const float xll[] = {12.4f, -2.5f, 7.4f, 0.0f, 0.0f};
         const float xdl[] = {-7.5f, 2.6f, 12.5f, 0.0f, 0.0f};
         for (int k = 1; k <= 5; ++k) {

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -470,4 +472,194 @@ TEST(RunDialog, Stops) {
         EXPECT_EQ(match_golden(ScratchDir::read_file(kReference + name + ".golden"), after_start_up(r.out)), "");
         EXPECT_TRUE(std::filesystem::is_empty(w.d.file("work")));
     }
+}
+
+namespace {
+
+// An answer file edited: the answers at some 1-based positions of a reference
+// file replaced by one or more answers each.
+struct AnswerEdit {
+    int position;
+    std::vector<std::string> answers;
+};
+
+std::string edited_answers(const std::string& reference, const std::vector<AnswerEdit>& edits) {
+    std::vector<std::string> lines;
+    std::istringstream in(ScratchDir::read_file(kReference + reference));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto edit = std::find_if(edits.begin(), edits.end(),
+                                       [&](const AnswerEdit& e) { return e.position == static_cast<int>(i) + 1; });
+        for (const std::string& a : edit == edits.end() ? std::vector<std::string>{lines[i]} : edit->answers)
+            text += a + "\n";
+    }
+    return text;
+}
+
+// A refused answer as the process shows it: the warning line, then the same
+// question asked again (after its range line, if it has a range).
+struct Refusal {
+    std::string warning;   // the whole line, without its line end
+    std::string question;  // the text of the question asked again
+};
+
+// Every refusal in order in out, each warning followed by its question.
+void expect_refusals(const std::string& out, const std::vector<Refusal>& refusals) {
+    std::size_t from = 0;
+    for (const Refusal& r : refusals) {
+        const std::size_t p = out.find(r.warning + "\n", from);
+        ASSERT_NE(p, std::string::npos) << r.warning;
+        from = p + r.warning.size() + 1;
+        std::size_t q = out.find_first_not_of(' ', from);
+        if (out.compare(q, 25, "Please, select from range") == 0)  // a range question's range line
+            q = out.find_first_not_of(' ', out.find('\n', q) + 1);
+        EXPECT_EQ(out.compare(q, r.question.size(), r.question), 0) << r.warning << "\n" << out.substr(q, 80);
+    }
+}
+
+struct RefusedAnswers {
+    std::string name;
+    std::string reference;  // the answer file edited
+    std::vector<AnswerEdit> edits;
+    std::vector<Refusal> refusals;
+    std::function<void(const RunModel&)> check;  // the settings left (null: the input ends too early to check)
+};
+
+// Runs every case as a process (all at once) and, where it has a check, in
+// this process: the dialog goes on after each refusal, and the run ends
+// where the reading finds no data files (status 2), never on a signal or
+// an undefined operation.
+void run_refusals(const std::vector<RefusedAnswers>& cases) {
+    std::vector<std::unique_ptr<World>> worlds;
+    std::vector<ProgramProcess> runs;
+    for (const RefusedAnswers& c : cases) {
+        worlds.push_back(std::make_unique<World>());
+        const World& w = *worlds.back();
+        runs.emplace_back(std::vector<std::string>{"nagoya=nagoya"},
+                          w.answers(edited_answers(c.reference, c.edits)), w.env(), w.d.file("out.txt"),
+                          w.d.file("work"));
+    }
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const ProgramRun r = runs[k].finish();
+        EXPECT_EQ(r.status, 2);
+        expect_refusals(r.out, cases[k].refusals);
+        if (cases[k].check) {
+            const World& w = *worlds[k];
+            cases[k].check(*dialog_in_process(w, {"nagoya=nagoya"}, w.answers(edited_answers(cases[k].reference,
+                                                                                                  cases[k].edits))));
+        }
+    }
+}
+
+// Positions in run_nagoya_both.answers.
+constexpr int kMinVelocitySources = 6, kMinDensitySources = 9, kVelocityDays = 12, kVelocityHours = 13,
+              kGLevelDays = 16, kGLevelHours = 17, kGLevelSteps = 18, kVelocityLimitPass = 20,
+              kGLevelLimitPass = 35, kInterpolated = 62, kAveraged = 63, kHoleSubsteps = 70;
+constexpr int kForecastOffset = 2;  // in forecast.answers
+
+}  // namespace
+
+// Days per step that would leave a time grid fewer than 2 steps (the
+// request of 44 days holds one step only up to 88 days per step) are refused
+// at their question, and so is a step count too small for the days per step
+// already given. The answer file of 100 days per step for the g-levels with
+// 3D files with holes asked for used to end on a division by zero.
+TEST(RunDialog, DaysPerStepLeaveTwoSteps) {
+    const Refusal g_days{"%VORN2020-W-Range, days per step must be at most 88 (2 time steps in 44 days)",
+                         "Number of days to combine for g-level?"};
+    const Refusal v_days{"%VORN2020-W-Range, days per step must be at most 88 (2 time steps in 44 days)",
+                         "Number of days to combine for velocity?"};
+    const std::string base = "run_nagoya_both.answers";
+    run_refusals({
+        {"100 days, then nothing more (each later question takes the answer meant for the one before)",
+         base, {{kGLevelDays, {"100"}}}, {g_days}, nullptr},
+        {"100 days, then 88", base, {{kGLevelDays, {"100", "88"}}}, {g_days},
+         [](const RunModel& m) {
+             EXPECT_FLOAT_EQ(m.settings.ANDAYG, 88.0f);
+             EXPECT_EQ(m.gridG.NT, 44);
+             EXPECT_TRUE(m.settings.BWRITE3D1);
+             EXPECT_EQ(m.run.NINTER1, 4);  // 2 steps x 5 slots
+         }},
+        {"88 days, then 2 time values", base, {{kGLevelDays, {"88"}}, {kGLevelSteps, {"2", ""}}},
+         {{"%VORN2020-W-Range, time values must be at least 44 for 2 time steps",
+           "Number of g-level time values?"}},
+         [](const RunModel& m) {
+             EXPECT_FLOAT_EQ(m.settings.ANDAYG, 88.0f);
+             EXPECT_EQ(m.gridG.NT, 44);
+         }},
+        {"days beyond any grid, and none", base,
+         {{kVelocityDays, {"1e30", "-1", "88.5", "2.5"}}, {kGLevelDays, {"1e38", "0", ""}}},
+         {v_days, {"%VORN2020-W-Range, days per step must be above 0", "Number of days to combine for velocity?"},
+          v_days, g_days,
+          {"%VORN2020-W-Range, days per step must be above 0", "Number of days to combine for g-level?"}},
+         [](const RunModel& m) {
+             EXPECT_FLOAT_EQ(m.settings.ANDAYV, 2.5f);
+             EXPECT_FLOAT_EQ(m.settings.ANDAYG, 1.0f);
+         }},
+    });
+}
+
+// An integer answer beyond int ("1e30", a real answer truncated to an
+// integer) is refused with a warning and the question asked again with its
+// default, at every integer question; so is an answer that is no number.
+// Hour offsets outside a day either side and a negative count of rotations
+// averaged are refused as well.
+TEST(RunDialog, IntegerAnswersRefused) {
+    const std::string big = "%aski4-W-Range, 1E30 is not an integer from -2147483648 to 2147483647";
+    const std::string base = "run_nagoya_both.answers";
+    std::vector<AnswerEdit> edits;
+    std::vector<Refusal> refusals;
+    for (const auto& [position, question] : std::vector<std::pair<int, std::string>>{
+             {kMinVelocitySources, "Minimum # of velocity lines of sight"},
+             {kMinDensitySources, "Minimum # of density lines of sight"},
+             {kVelocityHours, "Number of hours from V UT midnight?"},
+             {kGLevelHours, "Number of hours from g UT midnight?"},
+             {kVelocityLimitPass, "Iteration at which to limit V-source deviations"},
+             {kGLevelLimitPass, "Iteration at which to limit G-source deviations"},
+             {kInterpolated, "# Intermediate rotations interpolated"},
+             {kAveraged, "# Rotations averaged"},
+             {kHoleSubsteps, "Number of intermediate rotation densities with holes?"}}) {
+        edits.push_back({position, {"1e30", ""}});
+        refusals.push_back({big, question});
+    }
+    run_refusals({
+        {"1e30 at every integer question", base, edits, refusals,
+         [](const RunModel& m) {
+             EXPECT_EQ(m.settings.NLVMIN, 50);
+             EXPECT_EQ(m.settings.NLGMIN, 50);
+             EXPECT_EQ(m.settings.NMIDHRV, -9);
+             EXPECT_EQ(m.settings.NMIDHRG, -9);
+             EXPECT_EQ(m.settings.LIMITOV, -1);  // one iteration
+             EXPECT_EQ(m.settings.LIMITOG, -1);
+             EXPECT_EQ(m.run.NROTINT, 1);
+             EXPECT_EQ(m.settings.NC, 1);
+             EXPECT_EQ(m.run.NINTER1, 3);
+         }},
+        {"beyond int either way, no number, then a count", base,
+         {{kMinVelocitySources, {"-1e30", "2147483648", "nan", "inf", "7.9"}}},
+         {{"%aski4-W-Range, -1E30 is not an integer from -2147483648 to 2147483647",
+           "Minimum # of velocity lines of sight"},
+          {"%aski4-W-Range, 2.14748E9 is not an integer from -2147483648 to 2147483647",
+           "Minimum # of velocity lines of sight"},
+          {"%askr4-W-Number, the answer is not a number", "Minimum # of velocity lines of sight"},
+          {"%askr4-W-Number, the answer is not a number", "Minimum # of velocity lines of sight"}},
+         [](const RunModel& m) { EXPECT_EQ(m.settings.NLVMIN, 7); }},
+        {"hours and rotations outside their ranges", base,
+         {{kVelocityHours, {"25", "-24"}}, {kGLevelHours, {"-25", "24"}}, {kAveraged, {"-1", "0"}}},
+         {{"%VORN2020-W-Range, hours from V UT midnight must be from -24 to 24", "Number of hours from V UT midnight?"},
+          {"%VORN2020-W-Range, hours from g UT midnight must be from -24 to 24", "Number of hours from g UT midnight?"},
+          {"%VORN2020-W-Range, rotations averaged must be at least 0", "# Rotations averaged"}},
+         [](const RunModel& m) {
+             EXPECT_EQ(m.settings.NMIDHRV, -24);
+             EXPECT_EQ(m.settings.NMIDHRG, 24);
+             EXPECT_EQ(m.settings.NC, 0);
+         }},
+        {"the forecast offset", "forecast.answers", {{kForecastOffset, {"1e30", "-25", "-5"}}},
+         {{big, "Offset between local computer time and UT (hours)?"},
+          {"%VORN2020-W-Range, hours of local time from UT must be from -24 to 24",
+           "Offset between local computer time and UT (hours)?"}},
+         [](const RunModel& m) { EXPECT_EQ(m.settings.IOFFUT, -5); }},
+    });
 }

@@ -187,6 +187,59 @@ TEST(GoodSourceListings, JointFileMarksBothKindsInTheGeneralLayout) {
     EXPECT_EQ(file_lines("goodsources.txt"), expected);
 }
 
+// The marks replace exactly their columns: records of digits show which
+// columns a mark took and that its neighbours keep their text.
+TEST(GoodSourceListings, MarksTakeExactlyTheirColumns) {
+    std::string digits;
+    while (digits.size() < 115) digits += "0123456789";
+    // The record with `text` written from column `first` on (1-based).
+    auto marked = [&](std::size_t length, std::vector<std::pair<std::size_t, std::string>> marks) {
+        std::string r = digits.substr(0, length);
+        for (const auto& [first, text] : marks) r.replace(first - 1, text.size(), text);
+        return r;
+    };
+    const std::string ooty = digits.substr(0, 105), joint = digits.substr(0, 73);
+    struct Case {
+        const char* title;
+        void (*write)(const List&);
+        std::vector<std::string> records;
+        const char* file;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"Ooty speed: I5 of -9999 in 81-85",
+         [](const List& l) { writegoodsourcev(kOotyRecords, l.l().CFILES, l.l().CSRCVG, l.flags.view, 1, 0); },
+         {ooty},
+         "ovty.2004",
+         {marked(105, {{81, "-9999"}})}},
+        {"goodsources.txt, Nagoya records: speed I5 in 50-54, g-level 0.0000 in 61-66, 59-60 blank",
+         [](const List& l) {
+             writegoodsources(kNagoyaRecords, l.l().CSRCVG, l.flags.view, l.l().CSRCVG, l.flags.view, 1, 1, 1);
+         },
+         {joint, joint},
+         "goodsources.txt",
+         {marked(73, {{50, " -999"}, {59, "  0.0000"}}), marked(73, {{50, " -999"}, {59, "-0.99999"}})}},
+        {"goodsources.txt, general records: g-level 0.0000 in 61-66, 60 blank",
+         [](const List& l) {
+             writegoodsources(kGeneralRecords, l.l().CSRCVG, l.flags.view, l.l().CSRCVG, l.flags.view, 1, 0, 0);
+         },
+         {joint},
+         "goodsources.txt",
+         {marked(73, {{50, " -999"}, {60, " 0.0000"}})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ScratchDir d;
+        InDirectory here(d.path());
+        List list(c.records, "ooty.2004");
+        for (int i = 1; i <= list.NL; ++i) list.flags(i) = 0;
+        testing::internal::CaptureStdout();
+        c.write(list);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(file_lines(c.file), c.expected);
+    }
+}
+
 TEST(GoodSourceListings, JointFileListsInSituDensitiesFromTheGlevelList) {
     ScratchDir d;
     InDirectory here(d.path());

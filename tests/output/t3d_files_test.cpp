@@ -141,6 +141,34 @@ TEST(T3DMarker, HighestMarkerNearTheFirstStemUnderEveryPrefix) {
     }
 }
 
+// With the run's times planned, the marker also lies above every marker
+// under a name the run will write, however far from its first file's time,
+// and under every prefix: a rerun that writes more times than the run before
+// it never meets one of that run's names. Files at other times do not count.
+TEST(T3DMarker, PlannedTimesKeepEveryNameOfTheRunFree) {
+    struct Case {
+        const char* env;
+        std::vector<std::string> existing;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"HT_T3D_PLAN_A", {"nv3d2056.5000_00001"}, "[nv3d2056.3456_00002]"},
+        {"HT_T3D_PLAN_B", {"nv3d2056.3456_00002", "wsoo2056.7500_00006_03"}, "[nv3d2056.3456_00007]"},
+        {"HT_T3D_PLAN_C", {"nv3d2056.6000_00004", "nv3d2057.5000_00005"}, "[nv3d2056.3456_00001]"},
+    };
+    for (const Case& c : cases) {
+        SharedScratchDir dir(c.env);
+        for (const std::string& f : c.existing) std::ofstream(dir.path() + "/" + f) << "x\n";
+        const std::string out = run_in(dir.path(), [] {
+            const float times[] = {299.34562f, 299.5f, 299.75f};
+            t3d_plan_files(1757, times);
+            set_file_words(299.34562f, 0, 18, true);
+            std::printf("[%s]\n", file_name("nv3d").c_str());
+        });
+        EXPECT_NE(out.find(c.expected), std::string::npos) << c.env << "\n" << out;
+    }
+}
+
 // The small grid of the writer tests: 5 longitudes, 4 latitudes, 3 levels.
 constexpr int L = 5, B = 4, R = 3;
 

@@ -1,4 +1,4 @@
-// Tests of mkshiftdnma and mkshiftdnma_pre: where the Parts make them agree
+// Tests of mkshiftdnma and mkshiftdnma_pre: where their inputs make them agree
 // with mkshiftdn0n (a uniform wind without the second speed) they give its
 // matrix; where they differ (the longitude term of the second speed, a
 // reference level inside the grid, the normalised ratios) the values worked
@@ -80,7 +80,7 @@ constexpr double kXC = 68.22133, kT = 1731.4573;  // rotations and days per AU a
 
 }  // namespace
 
-// The cases where the Parts make mkshiftdnma trace like mkshiftdn0n: a
+// The cases where mkshiftdnma traces like mkshiftdn0n: a
 // uniform wind, no second speed, the reference level at level 1. Level L of
 // both at RRS + (L - 1) 0.1 AU, slots 1..nT against steps 1..nT: the same
 // shifts (component 2 zero) and the speed ratio against DVFACT.

@@ -17,6 +17,7 @@ struct ShiftRun {
     std::vector<float> v, d, vwork, dwork, xlttmp, xltmp, xltmpt, dtmpt;
     BlockStorage store;
     ShiftMatrix shift;
+    SphereSmoother smoother;
 
     ShiftRun(int lng, int lat, int rad, int t, double span, float speed, float density)
         : nLng(lng), nLat(lat), nRad(rad), nT(t), v(lng * lat * t, speed), d(lng * lat * t, density),
@@ -36,7 +37,8 @@ struct ShiftRun {
     void build(float SPEED = 400.0f) {
         const ShiftWork work{Array4<float>(vwork.data(), nLng, nLat, nT, 3), MapSeries(dwork.data(), nLng, nLat, nT),
                              Array3<float>(xlttmp.data(), nLng, nT, 5), Array2<float>(xltmp.data(), nLng, nT),
-                             Array2<float>(xltmpt.data(), nLng, nT), Array2<float>(dtmpt.data(), nLng, nT)};
+                             Array2<float>(xltmpt.data(), nLng, nT), Array2<float>(dtmpt.data(), nLng, nT),
+                             smoother};
         mkshiftdn0n(grid, 3.0f, nLng, nLat, nRad, SPEED, V(), D(), shift, 0.1f, 14.0f, 14.0f, 100.0f, 1500.0f, work);
     }
     float xs(int i, int j, int L, int t, int c) const { return shift.XCSHIFT(nLng, nLat, nRad, nT)(i, j, L, t, c); }

@@ -109,6 +109,41 @@ TEST(CommandLine, ListingOfTheProcessArguments) {
     EXPECT_EQ(n, 0);
 }
 
+// A switch word with a "/" is almost surely a path cut at its "-": the
+// listing warns about it right after the "key" line; "--" keeps the path.
+TEST(CommandLine, SwitchWithASlashIsWarnedAfterTheKeyLine) {
+    const std::string hint = "-ForeignArg-W-key, write \"--\" for a \"-\" that is part of a word\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string listing;
+    };
+    const std::vector<Case> cases = {
+        {{"wso_rr=/data/ips-maps/*", "-abc"},
+         "%ForeignArg-I-=, ========\n%ForeignArg-I-Arg 1, wso_rr=/data/ips\n%ForeignArg-I-key, -maps/*-abc\n"
+         "%ForeignArg-W-key, switch -maps/* holds a \"/\": a path split at \"-\"?\n" +
+             hint + "%ForeignArg-I-=, ========\n"},
+        {{"wso_rr=/data/ips--maps/*", "-abc"},
+         "%ForeignArg-I-=, ========\n%ForeignArg-I-Arg 1, wso_rr=/data/ips-maps/*\n%ForeignArg-I-key, -abc\n"
+         "%ForeignArg-I-=, ========\n"},
+        {{"a=/x-1/y", "b=c-d/e"},
+         "%ForeignArg-I-=, ========\n%ForeignArg-I-Arg 1, a=/x-1/y\n%ForeignArg-I-Arg 2, b=c\n"
+         "%ForeignArg-I-key, -d/e\n%ForeignArg-W-key, switch -d/e holds a \"/\": a path split at \"-\"?\n" +
+             hint + "%ForeignArg-I-=, ========\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"prog"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        os_set_arguments(static_cast<int>(argv.size()), argv.data());
+        std::vector<std::string> words(27, std::string(256, ' '));
+        std::string sw(100, ' ');
+        int n = 27;
+        EXPECT_EQ(with_input("", [&] { ForeignArg(" ", n, words, sw); }), c.listing) << c.args[0];
+    }
+    os_set_arguments(0, nullptr);
+}
+
 TEST(CommandLine, FileSelectionUnderDat) {
     ScratchDir d;
     for (const char* s : {"nagoya/daily", "ace/daily", "ooty", "a/b/c/d/e/f/g/h", "x/y"})

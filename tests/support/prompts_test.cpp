@@ -131,6 +131,39 @@ TEST(Prompts, NumberRanges) {
     EXPECT_EQ(iv, -7);
 }
 
+// An answer that is no number is asked again after a warning; so is an
+// integer answer whose integer part lies outside int (the float answer
+// 2147483648 is 2^31, one beyond; -2^31 is the smallest int), keeping the
+// default.
+TEST(Prompts, IntegerAnswersWithinInt) {
+    const std::string beyond = " is not an integer from -2147483648 to 2147483647\n";
+    const std::string not_number = "%askr4-W-Number, the answer is not a number\n";
+    const std::string prompt = " " + sp(26) + "Count" + sp(27) + "< 4 >";
+    struct Case {
+        const char* input;
+        int result;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"1e30\n\n", 4, prompt + "%aski4-W-Range, 1E30" + beyond + prompt},
+        {"-1e30\n9\n", 9, prompt + "%aski4-W-Range, -1E30" + beyond + prompt},
+        {"2147483648\n\n", 4, prompt + "%aski4-W-Range, 2.14748E9" + beyond + prompt},
+        {"nan\ninf\n-3\n", -3, prompt + not_number + prompt + not_number + prompt},
+        {"-2147483648\n", -2147483647 - 1, prompt},
+        {"2147483520.9\n", 2147483520, prompt},  // the largest float below 2^31
+        {"4\n", 4, prompt},
+    };
+    for (const auto& c : cases) {
+        int v = 4;
+        EXPECT_EQ(with_input(c.input, [&] { aski4("Count", v); }), c.out) << c.input;
+        EXPECT_EQ(v, c.result) << c.input;
+    }
+    // A range still clamps first: 1e30 becomes the high end, asked again.
+    int v = 4;
+    with_input("1e30\n\n", [&] { aski4("Count$0$9", v); });
+    EXPECT_EQ(v, 9);
+}
+
 TEST(Prompts, YesNo) {
     struct Case {
         const char* question;
