@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "input/radec_records.hpp"
+#include "input/ooty_source.hpp"
 #include "support/fixed_format.hpp"
 #include "support/units.hpp"
 
@@ -17,16 +17,9 @@ const RecordFormat& ooty_format() {
 constexpr float kNoError = -999.0f;
 
 // The record shared by a reader and its processor.
-struct Ooty111Record {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-    float UT = 0;
+struct Ooty111Record : OotyFields {  // year - 1900
+    int hour = 0, minute = 0;
     char name[9] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};  // the 8 read and a blank
-    int b1950[6] = {};
-    int of_date[6] = {};
-    float elongation = 0, size = 0;
-    int speed = 0;
-    float snr = 0, scint = 0, glevel = 0;
-    int line = 0;
     char text[111];
 };
 Ooty111Record g_ins;  // the pseudo-source driver's pair
@@ -49,21 +42,14 @@ int read_111(Ooty111Record& r, int iU, int first) {
     return 0;
 }
 
-// The source fields of the record (the Ooty processor's steps); the source
-// name is the record's first name_length characters.
+// The source fields of the record; the source name is the record's first
+// name_length characters.
 int process_111(const Ooty111Record& r, std::size_t name_length, int& iRec, int nCar, const double* JDCar,
                 float XCend, float RRS, std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS,
                 double& DoyS, float& XCE, float& XC, float& YL, float& V, float& G, float& dRA, float& XLS,
                 float& Dist, float& XLL, float& XDL, float& XE) {
-    if (r.speed <= 0) return 0;
-    const RadecRecord rec{{r.text, sizeof r.text}, {r.name, name_length}, r.year + 1900, r.month, r.day, r.UT,
-                          r.line, r.of_date, r.of_date + 3, static_cast<float>(r.speed)};
-    const int answer = radec_record_source(rec, nCar, JDCar, XCend, RRS, iRec, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL,
-                                           dRA, XLS, Dist, XLL, XDL, XE);
-    if (answer != 1) return answer;
-    V = static_cast<float>(r.speed);
-    G = r.glevel;
-    return 1;
+    return ooty_source(r, {r.text, sizeof r.text}, {r.name, name_length}, 1900, iRec, nCar, JDCar, XCend, RRS, cSrcVG,
+                       cSrc, iYrS, DoyS, XCE, XC, YL, V, G, dRA, XLS, Dist, XLL, XDL, XE);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "input/radec_records.hpp"
+#include "input/ooty_source.hpp"
 #include "support/fixed_format.hpp"
 #include "support/units.hpp"
 
@@ -15,17 +15,9 @@ const RecordFormat& ooty_format() {
 }
 
 // The record shared by the reader and the processor.
-struct OotyRecord {
-    int year = 0, month = 0, day = 0;
-    float UT = 0;
+struct OotyRecord : OotyFields {  // year - 2000
     char name[8];
-    int b1950[6] = {};   // right ascension and declination B1950
-    int of_date[6] = {}; // right ascension and declination of date
-    float elongation = 0, size = 0;
-    int speed = 0;
-    float snr = 0, scint = 0, glevel = 0;
     char text[105];
-    int line = 0;
 };
 OotyRecord g_rec;
 
@@ -50,15 +42,6 @@ int iprocessootyn8(int& iRec, int nCar, const double* JDCar, int NCoff, float XC
                    std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
                    float& XC, float& YL, float& V, float& G, float& dRA, float& XLS, float& Dist, float& XLL,
                    float& XDL, float& XE) {
-    const OotyRecord& r = g_rec;
-    if (r.speed <= 0) return 0;
-
-    const RadecRecord rec{{r.text, sizeof r.text}, {r.name, sizeof r.name}, r.year + 2000, r.month, r.day, r.UT,
-                          r.line, r.of_date, r.of_date + 3, static_cast<float>(r.speed)};
-    const int answer = radec_record_source(rec, nCar, JDCar, XCend, RRS, iRec, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL,
-                                           dRA, XLS, Dist, XLL, XDL, XE);
-    if (answer != 1) return answer;
-    V = static_cast<float>(r.speed);
-    G = r.glevel;
-    return 1;
+    return ooty_source(g_rec, {g_rec.text, sizeof g_rec.text}, {g_rec.name, sizeof g_rec.name}, 2000, iRec, nCar,
+                       JDCar, XCend, RRS, cSrcVG, cSrc, iYrS, DoyS, XCE, XC, YL, V, G, dRA, XLS, Dist, XLL, XDL, XE);
 }

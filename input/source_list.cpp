@@ -2,6 +2,7 @@
 #include "input/source_list.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "support/padded_text.hpp"
 
@@ -20,78 +21,50 @@ void copy_text(const Array2<char>& src, int from, const Array2<char>& dst, int t
 }  // namespace
 
 void srclist_copy_entry(const SrcList& src, int from, const SrcList& dst, int to) {
-    copy_text(src.CFILES, from, dst.CFILES, to);
-    copy_text(src.CSRCVG, from, dst.CSRCVG, to);
-    copy_text(src.CSRC, from, dst.CSRC, to);
-    copy_value(src.IYRF, from, dst.IYRF, to);
-    copy_value(src.IREC, from, dst.IREC, to);
-    copy_value(src.IYRS, from, dst.IYRS, to);
-    copy_value(src.DOYS, from, dst.DOYS, to);
-    copy_value(src.DIST, from, dst.DIST, to);
-    copy_value(src.XLS, from, dst.XLS, to);
-    copy_value(src.XLL, from, dst.XLL, to);
-    copy_value(src.XDL, from, dst.XDL, to);
-    copy_value(src.XCE, from, dst.XCE, to);
-    copy_value(src.XE, from, dst.XE, to);
-    copy_value(src.XC, from, dst.XC, to);
-    copy_value(src.YL, from, dst.YL, to);
-    copy_value(src.VOBS, from, dst.VOBS, to);
-    copy_value(src.DVOBS, from, dst.DVOBS, to);
-    copy_value(src.GOBS, from, dst.GOBS, to);
-    copy_value(src.DGOBS, from, dst.DGOBS, to);
-    copy_value(src.FREQ, from, dst.FREQ, to);
-    copy_value(src.SIZE, from, dst.SIZE, to);
-    copy_value(src.IXPG, from, dst.IXPG, to);
-    copy_value(src.IYPG, from, dst.IYPG, to);
-    copy_value(src.IMJDG, from, dst.IMJDG, to);
-    copy_value(src.IBODYS, from, dst.IBODYS, to);
+    for (const SrcListTextField& t : kSrcListTexts) copy_text(src.*t.field, from, dst.*t.field, to);
+    for (auto field : kSrcListInts) copy_value(src.*field, from, dst.*field, to);
+    for (auto field : kSrcListDays) copy_value(src.*field, from, dst.*field, to);
+    for (auto field : kSrcListReals) copy_value(src.*field, from, dst.*field, to);
+    for (auto field : kSrcListCambridge) copy_value(src.*field, from, dst.*field, to);
+    for (auto field : kSrcListBodies) copy_value(src.*field, from, dst.*field, to);
 }
 
 SrcListStorage::SrcListStorage(int NLmax, bool with_cambridge, bool with_bodies) {
     const std::size_t n = static_cast<std::size_t>(std::max(NLmax, 0));
-    cfiles_.assign(n * kCFILESLength, ' ');
-    csrcvg_.assign(n * kCSRCVGLength, ' ');
-    csrc_.assign(n * kCSRCLength, ' ');
-    const int n_ints = 3 + (with_cambridge ? 3 : 0) + (with_bodies ? 1 : 0);
-    ints_.assign(n * static_cast<std::size_t>(n_ints), 0);
-    doys_.assign(n, 0.0);
-    constexpr int n_reals = 14;
-    reals_.assign(n * n_reals, 0.0f);
+    std::size_t text_length = 0;
+    for (const SrcListTextField& t : kSrcListTexts) text_length += static_cast<std::size_t>(t.length);
+    texts_.assign(n * text_length, ' ');
+    const std::size_t n_ints = std::size(kSrcListInts) + (with_cambridge ? std::size(kSrcListCambridge) : 0) +
+                               (with_bodies ? std::size(kSrcListBodies) : 0);
+    ints_.assign(n * n_ints, 0);
+    doys_.assign(n * std::size(kSrcListDays), 0.0);
+    reals_.assign(n * std::size(kSrcListReals), 0.0f);
 
     SrcList& l = list_;
     l.NLmax = NLmax;
-    l.CFILES = Array2<char>(cfiles_.data(), kCFILESLength, n);
-    l.CSRCVG = Array2<char>(csrcvg_.data(), kCSRCVGLength, n);
-    l.CSRC = Array2<char>(csrc_.data(), kCSRCLength, n);
-
-    int k = 0;
-    auto next_int = [&]() { return Array1<std::int32_t>(ints_.data() + n * static_cast<std::size_t>(k++), n); };
-    l.IYRF = next_int();
-    l.IREC = next_int();
-    l.IYRS = next_int();
-    if (with_cambridge) {
-        l.IXPG = next_int();
-        l.IYPG = next_int();
-        l.IMJDG = next_int();
+    char* text = texts_.data();
+    for (const SrcListTextField& t : kSrcListTexts) {
+        l.*t.field = Array2<char>(text, t.length, n);
+        text += n * static_cast<std::size_t>(t.length);
     }
-    if (with_bodies) l.IBODYS = next_int();
-
-    l.DOYS = Array1<double>(doys_.data(), n);
-
-    int r = 0;
-    auto next_real = [&]() { return Array1<float>(reals_.data() + n * static_cast<std::size_t>(r++), n); };
-    l.DIST = next_real();
-    l.XLS = next_real();
-    l.XLL = next_real();
-    l.XDL = next_real();
-    l.XCE = next_real();
-    l.XE = next_real();
-    l.XC = next_real();
-    l.YL = next_real();
-    l.VOBS = next_real();
-    l.DVOBS = next_real();
-    l.GOBS = next_real();
-    l.DGOBS = next_real();
-    l.FREQ = next_real();
-    l.SIZE = next_real();
+    std::int32_t* ints = ints_.data();
+    const auto take_ints = [&](std::span<Array1<std::int32_t> SrcList::* const> fields) {
+        for (auto field : fields) {
+            l.*field = Array1<std::int32_t>(ints, n);
+            ints += n;
+        }
+    };
+    take_ints(kSrcListInts);
+    if (with_cambridge) take_ints(kSrcListCambridge);
+    if (with_bodies) take_ints(kSrcListBodies);
+    double* days = doys_.data();
+    for (auto field : kSrcListDays) {
+        l.*field = Array1<double>(days, n);
+        days += n;
+    }
+    float* reals = reals_.data();
+    for (auto field : kSrcListReals) {
+        l.*field = Array1<float>(reals, n);
+        reals += n;
+    }
 }

@@ -82,6 +82,25 @@ struct SrcList {
     Array1<std::int32_t> IBODYS;
 };
 
+// The fields of a list by type, in one table, so that whatever lays out,
+// allocates or copies a list covers the same fields in the same order: the
+// texts with their lengths, the integers, the day of year, the reals, then the
+// optional Cambridge and body fields.
+struct SrcListTextField {
+    Array2<char> SrcList::*field;
+    int length;
+};
+inline constexpr SrcListTextField kSrcListTexts[] = {
+    {&SrcList::CFILES, kCFILESLength}, {&SrcList::CSRCVG, kCSRCVGLength}, {&SrcList::CSRC, kCSRCLength}};
+inline constexpr Array1<std::int32_t> SrcList::*kSrcListInts[] = {&SrcList::IYRF, &SrcList::IREC, &SrcList::IYRS};
+inline constexpr Array1<double> SrcList::*kSrcListDays[] = {&SrcList::DOYS};
+inline constexpr Array1<float> SrcList::*kSrcListReals[] = {
+    &SrcList::DIST, &SrcList::XLS,  &SrcList::XLL,   &SrcList::XDL,  &SrcList::XCE,   &SrcList::XE,   &SrcList::XC,
+    &SrcList::YL,   &SrcList::VOBS, &SrcList::DVOBS, &SrcList::GOBS, &SrcList::DGOBS, &SrcList::FREQ, &SrcList::SIZE};
+inline constexpr Array1<std::int32_t> SrcList::*kSrcListCambridge[] = {&SrcList::IXPG, &SrcList::IYPG,
+                                                                      &SrcList::IMJDG};
+inline constexpr Array1<std::int32_t> SrcList::*kSrcListBodies[] = {&SrcList::IBODYS};
+
 // The text of entry i of a text array (the array's declared length).
 inline std::span<char> srclist_text(const Array2<char>& texts, int i) {
     return {&texts(1, i), static_cast<std::size_t>(texts.extent(1))};
@@ -107,7 +126,7 @@ public:
     const SrcList& list() const { return list_; }
 
 private:
-    std::vector<char> cfiles_, csrcvg_, csrc_;
+    std::vector<char> texts_;
     std::vector<std::int32_t> ints_;
     std::vector<double> doys_;
     std::vector<float> reals_;

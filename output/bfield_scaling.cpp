@@ -104,7 +104,7 @@ void Get_bbtm_3(Array2<const float> XCbeGG, int nLng, int nLat, int NTG, float R
                     // A source asked for on the command line but without
                     // its radial maps: none of its maps is used; say so.
                     bool asked = false;
-                    for (int k = 1; k <= kComponents; ++k) asked = asked || bf.BWILDMAG(4 * (s - 1) + k);
+                    for (int other = 1; other <= kComponents; ++other) asked = asked || bf.BWILDMAG(4 * (s - 1) + other);
                     if (asked)
                         say("Get_bbtm_3", "W", "NoRadial",
                             "map source " + std::to_string(s) + " without radial maps: its maps are not used");

@@ -139,6 +139,20 @@ PointPlace point_place(double row_day, const BodyPosition& pos, const TracePoint
     return w;
 }
 
+// The rows of a body's series around its own time t0: the times t0 + j dt,
+// j = -rows..rows, each handed to row(t, year, doy) with its calendar year and
+// day of year.
+template <class F>
+void for_each_row_time(double t0, double dt, int rows, F&& row) {
+    for (int j = -rows; j <= rows; ++j) {
+        const double t = t0 + j * dt;
+        std::int32_t year = 0;
+        double doy = 0.0;
+        calendar_of(t, year, doy);
+        row(t, year, doy);
+    }
+}
+
 // ---- The older writers around a body's own time ----------------------------
 
 enum class BodyWriter { Dn, DnIntel, Dnnm };
@@ -167,13 +181,9 @@ void body_rows_series(BodyWriter w, int k, std::string_view code, bool bForecast
     static const RecordFormat main_row("(I5,I4,3F7.3,6F9.3,I4,4F9.3)");
     static const RecordFormat trace_row("(I5,I4,3F7.3,F9.3,2I4,4F9.3)");
     Unwrap unwrap;
-    for (int j = -rows; j <= rows; ++j) {
-        const double t = t0 + j * dt;
-        std::int32_t year = 0;
-        double doy = 0.0;
-        calendar_of(t, year, doy);
+    for_each_row_time(t0, dt, rows, [&](double t, std::int32_t year, double doy) {
         const double gd = grid_day(t, g.IYRB);
-        if (!(g.XCtbeg <= gd && gd <= g.XCtend + extra)) continue;
+        if (!(g.XCtbeg <= gd && gd <= g.XCtend + extra)) return;
         const BodyPosition pos = body_position(k, year, doy);
         const float X = unwrap(xmap_obs_pos(p.XCstrt, pos.l));
         const BodyTrace tr = trace_body(m, X, pos.b, pos.r, gd);
@@ -195,7 +205,7 @@ void body_rows_series(BodyWriter w, int k, std::string_view code, bool bForecast
         }
         if (w != BodyWriter::Dnnm) {
             write_row(unit, year, doy, pos, std::span<const float>(out, 2));
-            continue;
+            return;
         }
         if (tr.valid) radial_map_field(m, in.radial->data(), tr.Xs, tr, out[1], out[2], out[3]);
         out[4] = 0.0f;
@@ -213,7 +223,7 @@ void body_rows_series(BodyWriter w, int k, std::string_view code, bool bForecast
                           {year, static_cast<int>(whole), (doy - whole) * 24.0, pos.r, pos.b, pos.l, i + 1, q.day,
                            q.hour, points[i].d, q.lat, q.lng});
         }
-    }
+    });
     unit = release_new_unit_file(kFacility, name, unit);
     if (tracing) trace_unit = release_new_unit_file(kFacility, trace_name, trace_unit);
 }
@@ -263,11 +273,7 @@ void Extractd3D(std::span<const bool> flags, float RRS, float dRR, const Array2<
         int unit = open_series(name);
         write_records(lun_file(unit), line2, {";Year DOY   Hour Height    Lat     Long   Density  Velocity"});
         Unwrap unwrap;
-        for (int j = -kRows3D; j <= kRows3D; ++j) {
-            const double t = t0 + kQuarterDay * j;
-            std::int32_t year = 0;
-            double doy = 0.0;
-            calendar_of(t, year, doy);
+        for_each_row_time(t0, kQuarterDay, kRows3D, [&](double t, std::int32_t year, double doy) {
             BodyPosition pos = body_position(k, year, doy);
             float Xc = std::min(XChigh, std::max(XClow, unwrap(xmap_obs_pos(p.XCstrt, pos.l))));
             // The time on the grid's Doy scale, kept within the slots.
@@ -281,7 +287,7 @@ void Extractd3D(std::span<const bool> flags, float RRS, float dRR, const Array2<
             if (dc_single == previous_dc) values[0] = values[1] = badr4();
             previous_dc = dc_single;
             write_row(unit, year, doy, pos, values);
-        }
+        });
         unit = release_new_unit_file(kFacility, name, unit);
     }
 }

@@ -68,17 +68,10 @@ float obstime_xc(std::string_view text, std::int32_t NCoff) {
 // OBSTIME and RSS of a FITS map; true with a time. Missing keys are not errors.
 bool fits_keys(std::string_view facility, const std::string& file, std::int32_t NCoff, float& tnom,
                float& radius) {
-    std::string path = file;
-    bool copy = false;
-    if (file.ends_with(".gz")) {
-        char c[kPathLength];
-        if (iosgunzip(file, c) != 1) say(facility, "E", "#" + file, "read error");
-        path = trimmed_text(std::string_view(c, kPathLength));
-        copy = true;
-    }
+    const GzReadCopy readable(facility, file);
     fitsfile* f = nullptr;
     int status = 0;
-    if (fits_open_diskfile(&f, path.c_str(), READONLY, &status) != 0) say_fts(facility, "E", status);
+    if (fits_open_diskfile(&f, readable.path().c_str(), READONLY, &status) != 0) say_fts(facility, "E", status);
     char obstime[FLEN_VALUE] = {};
     const bool have = fits_read_key(f, TSTRING, "OBSTIME", obstime, nullptr, &status) == 0;
     if (!have) {
@@ -91,7 +84,6 @@ bool fits_keys(std::string_view facility, const std::string& file, std::int32_t 
     status = 0;
     fits_clear_errmsg();
     if (fits_close_file(f, &status) != 0) say_fts(facility, "E", status);
-    if (copy) iosdeletefile(path);
     if (have) tnom = obstime_xc(obstime, NCoff);
     return have;
 }

@@ -255,23 +255,13 @@ int BRead_WSO(std::string_view file_in, int capacity, float* map, int& nLng, int
     nLng = kMapFileLng;
     nLat = kMapFileLat;
 
-    // A ".gz" file is read through its decompressed copy, which goes when the
-    // read is done.
-    std::string path = file;
-    bool copy = false;
-    if (file.ends_with(".gz")) {
-        char c[kPathLength];
-        if (iosgunzip(file, c) != 1) say(kFacility, "E", "#" + file, "read error");
-        path = trimmed_text(std::string_view(c, kPathLength));
-        copy = true;
-    }
-    isetfilespec(path);
+    const GzReadCopy readable(kFacility, file);
+    isetfilespec(readable.path());
     const std::string type = filespec_text(5, 5);
     if (is_fits_type(type))
-        read_fits_map(file, path, map);
+        read_fits_map(file, readable.path(), map);
     else
-        read_text_map(file, path, map);
-    if (copy) iosdeletefile(path);
+        read_text_map(file, readable.path(), map);
     return 1;
 }
 

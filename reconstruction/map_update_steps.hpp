@@ -1,8 +1,8 @@
 // map_update_steps.hpp - the steps of the map updates, one routine each, so
 // that every form of the update is composed of the same pieces.
 //
-// Conventions as in map_update.hpp; nT is the step count, the map size comes
-// from the extents of the series. BAD is badr4().
+// Conventions as in map_update_types.hpp; nT is the step count, the map size
+// comes from the extents of the series. BAD is badr4().
 //
 // An update runs these steps in order (update_maps at the end):
 //   1     clear_work         the work arrays cleared
@@ -21,7 +21,7 @@
 
 #include <string_view>
 
-#include "reconstruction/map_update.hpp"
+#include "reconstruction/map_update_types.hpp"
 #include "science/fill_modes.hpp"
 
 namespace map_update {

@@ -7,7 +7,7 @@
 // the same texts and facility as the run's update of the same kind.
 #pragma once
 
-#include "reconstruction/map_update.hpp"
+#include "reconstruction/map_update_types.hpp"
 
 // mkvmaptdn0n - update the speed maps from the NL lines of sight alone.
 // mkdmaptdn0n - update the density maps from the NL lines of sight alone.

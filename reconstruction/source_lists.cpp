@@ -1,6 +1,14 @@
 #include "reconstruction/source_lists.hpp"
 
+#include <span>
+
 namespace {
+
+// Every field of `fields` a block of n entries of `store`.
+template <class T>
+void take_fields(BlockStorage& store, SrcList& l, int n, std::span<Array1<T> SrcList::* const> fields) {
+    for (auto field : fields) l.*field = Array1<T>(store.take<T>(static_cast<std::size_t>(n)), n);
+}
 
 // A SrcList whose every field is a block of `store` (texts blank-filled);
 // Cambridge fields only when asked; the body field never.
@@ -8,62 +16,29 @@ SrcList full_list(BlockStorage& store, int n, bool cambridge) {
     const auto N = static_cast<std::size_t>(n);
     SrcList l;
     l.NLmax = n;
-    auto text = [&](int len) {
-        char* p = store.take<char>(N * static_cast<std::size_t>(len));
-        for (std::size_t k = 0; k < N * static_cast<std::size_t>(len); ++k) p[k] = ' ';
-        return Array2<char>(p, len, n);
-    };
-    auto i4 = [&]() { return Array1<std::int32_t>(store.take<std::int32_t>(N), n); };
-    auto r4 = [&]() { return Array1<float>(store.take<float>(N), n); };
-    l.CFILES = text(kCFILESLength);
-    l.CSRCVG = text(kCSRCVGLength);
-    l.CSRC = text(kCSRCLength);
-    l.IYRF = i4();
-    l.IREC = i4();
-    l.IYRS = i4();
-    l.DOYS = Array1<double>(store.take<double>(N), n);
-    l.DIST = r4();
-    l.XLS = r4();
-    l.XLL = r4();
-    l.XDL = r4();
-    l.XCE = r4();
-    l.XE = r4();
-    l.XC = r4();
-    l.YL = r4();
-    l.VOBS = r4();
-    l.DVOBS = r4();
-    l.GOBS = r4();
-    l.DGOBS = r4();
-    l.FREQ = r4();
-    l.SIZE = r4();
-    if (cambridge) {
-        l.IXPG = i4();
-        l.IYPG = i4();
-        l.IMJDG = i4();
+    for (const SrcListTextField& t : kSrcListTexts) {
+        const std::size_t size = N * static_cast<std::size_t>(t.length);
+        char* p = store.take<char>(size);
+        for (std::size_t k = 0; k < size; ++k) p[k] = ' ';
+        l.*t.field = Array2<char>(p, t.length, n);
     }
+    take_fields<std::int32_t>(store, l, n, kSrcListInts);
+    take_fields<double>(store, l, n, kSrcListDays);
+    take_fields<float>(store, l, n, kSrcListReals);
+    if (cambridge) take_fields<std::int32_t>(store, l, n, kSrcListCambridge);
     return l;
 }
 
-// The working g-level list: the numeric fields the reconstruction uses.
+// The working g-level list: the numeric fields the reconstruction uses, which
+// are the year and day of the observation and every real but the speeds.
 SrcList work_list(BlockStorage& store, int n) {
-    const auto N = static_cast<std::size_t>(n);
     SrcList l;
     l.NLmax = n;
-    auto r4 = [&]() { return Array1<float>(store.take<float>(N), n); };
-    l.IYRS = Array1<std::int32_t>(store.take<std::int32_t>(N), n);
-    l.DOYS = Array1<double>(store.take<double>(N), n);
-    l.DIST = r4();
-    l.XLS = r4();
-    l.XLL = r4();
-    l.XDL = r4();
-    l.XCE = r4();
-    l.XE = r4();
-    l.XC = r4();
-    l.YL = r4();
-    l.GOBS = r4();
-    l.DGOBS = r4();
-    l.FREQ = r4();
-    l.SIZE = r4();
+    l.IYRS = Array1<std::int32_t>(store.take<std::int32_t>(static_cast<std::size_t>(n)), n);
+    take_fields<double>(store, l, n, kSrcListDays);
+    for (auto field : kSrcListReals)
+        if (field != &SrcList::VOBS && field != &SrcList::DVOBS)
+            l.*field = Array1<float>(store.take<float>(static_cast<std::size_t>(n)), n);
     return l;
 }
 

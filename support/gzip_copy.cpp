@@ -3,6 +3,7 @@
 
 #include "support/environment.hpp"
 #include "support/file_spec.hpp"
+#include "support/os_services.hpp"
 #include "support/say.hpp"
 #include "support/padded_text.hpp"
 
@@ -21,6 +22,8 @@
 #include <zlib.h>
 
 namespace {
+
+constexpr std::size_t kCopyNameLength = 256;  // room for the name of a copy
 
 // The private directories made by this process, removed when it ends.
 struct PrivateDirectory {
@@ -145,4 +148,16 @@ int iosgunzip(std::string_view name, std::span<char> copy) {
     }
     put_padded(copy, path);
     return 1;
+}
+
+GzReadCopy::GzReadCopy(std::string_view facility, const std::string& file) : path_(file) {
+    if (!file.ends_with(".gz")) return;
+    char c[kCopyNameLength];
+    if (iosgunzip(file, c) != 1) say(facility, "E", "#" + file, "read error");
+    path_ = trimmed_text(std::string_view(c, sizeof c));
+    copy_ = true;
+}
+
+GzReadCopy::~GzReadCopy() {
+    if (copy_) iosdeletefile(path_);
 }

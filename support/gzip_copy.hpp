@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 // ---------------------------------------------------------------------------
@@ -27,3 +28,23 @@
 // open as failed rather than read compressed bytes as text.
 // As a side effect the current file spec is set to name.
 int iosgunzip(std::string_view name, std::span<char> copy);
+
+// ---------------------------------------------------------------------------
+// GzReadCopy  A data file as a reader opens it: a ".gz" file through its
+// decompressed copy (iosgunzip), which is deleted when the object goes; any
+// other file as it is. A copy that cannot be made ends the run with the
+// message facility "E" "#" file ", read error".
+class GzReadCopy {
+public:
+    GzReadCopy(std::string_view facility, const std::string& file);
+    ~GzReadCopy();
+    GzReadCopy(const GzReadCopy&) = delete;
+    GzReadCopy& operator=(const GzReadCopy&) = delete;
+
+    // The file to open: the copy, or the file itself.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool copy_ = false;
+};

@@ -162,8 +162,8 @@ TEST_P(CambridgeDay, TracebackAndPowerUseTheDistanceOfP) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UneditedAndEdited, CambridgeDay, testing::Values(0, 1),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(info.param ? "Edited" : "Unedited");
+                         [](const testing::TestParamInfo<int>& p) {
+                             return std::string(p.param ? "Edited" : "Unedited");
                          });
 
 // ---- header variants, through ReadGHD on a unit ----

@@ -257,7 +257,7 @@ TEST_P(InsituReaders, WindowAcrossTheYearBoundary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMembers, InsituReaders, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 // ---- the yearly file walk, on Wind files written for each test ----
 

@@ -118,9 +118,9 @@ TEST(ExternalRead, SeriesOfTwoFilesWithFillValues) {
                 for (int i = 1; i <= 3; ++i) {
                     const float v = fixture_value(0, k, L, row, i);
                     if (v >= 999.98f || v == -999.9f || v == -99.99f) continue;
-                    const float r = L == 2 ? 0.5f : 1.0f;
+                    const float radius = L == 2 ? 0.5f : 1.0f;
                     const bool divided = k <= 2 || k >= 6;
-                    EXPECT_FLOAT_EQ(clean.at(k, i, row, L, 1), divided ? v / std::pow(r, power_of(k)) : v);
+                    EXPECT_FLOAT_EQ(clean.at(k, i, row, L, 1), divided ? v / std::pow(radius, power_of(k)) : v);
                 }
     expect_fixture_slot(clean, 1, 2);
     // Level 1 is not stored in the files: it keeps what it held.

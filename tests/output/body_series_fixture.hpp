@@ -58,7 +58,7 @@ inline std::vector<Row> rows_of(const std::string& name, int header) {
 // matrix is the one of radial outflow at V0 (written out below), with flow
 // factors 1.
 struct UniformWind {
-    explicit UniformWind(int NT = 41, int nRad = kRad) : nRad(nRad) {
+    explicit UniformWind(int NT = 41, int radial_steps = kRad) : nRad(radial_steps) {
         const CarringtonTable& t = carrington();
         period = BodySeriesPeriod{t.NCoff, static_cast<float>(kCentreRotation - 0.5 - t.NCoff), t.nCar(),
                                   t.JDCar.data()};

@@ -175,8 +175,8 @@ TEST(OlderBodySeries, FlowLineTraceFromAStartingDistanceOutToTheBody) {
             EXPECT_NEAR(dist, r, 0.0011);
             // The body's own time.
             const double row = std::stoi(line.substr(5, 4)) + std::stod(line.substr(9, 7)) / 24.0;
-            const double here = std::stoi(line.substr(43, 4)) + std::stod(line.substr(47, 9)) / 24.0;
-            EXPECT_NEAR(here, row, 0.001);
+            const double own_time = std::stoi(line.substr(43, 4)) + std::stod(line.substr(47, 9)) / 24.0;
+            EXPECT_NEAR(own_time, row, 0.001);
         }
         ++points;
     }

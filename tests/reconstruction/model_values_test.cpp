@@ -338,7 +338,7 @@ TEST(ModelVariants, BadMapValuesStopTheLinesOnlyRoutines) {
         {false, false, " STOP: Bad density in MkGModeltdn\n"},
     };
     for (const Case& c : cases) {
-        const std::string out = stdout_of_exit(
+        const std::string printed = stdout_of_exit(
             [&] {
                 Model m;
                 m.w.WTSV(1, 1) = m.w.WTSG(1, 1) = 1.0f;
@@ -352,7 +352,7 @@ TEST(ModelVariants, BadMapValuesStopTheLinesOnlyRoutines) {
                     MkGmodeltdn(m.grid, m.pts, m.fac, m.w, 0.35f, 5.0f, 1, m.DMAP, 0.5f, out, gmwti);
             },
             0);
-        EXPECT_EQ(out, c.text);
+        EXPECT_EQ(printed, c.text);
     }
 }
 

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NrSplineReference,
                                            SplineCase{"clamped", true, false},
                                            SplineCase{"natural_old", false, true},
                                            SplineCase{"clamped_old", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(NrSplineOld, CoincidentAbscissaeGiveFiniteDerivatives) {
     const float x[] = {0, 1, 1, 2};

@@ -4,6 +4,7 @@
 #include "support/file_spec.hpp"
 #include "support/units.hpp"
 
+#include "exit_capture.hpp"
 #include "scratch_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -163,4 +164,35 @@ TEST_F(GzipCopy, TwoProcessesDoNotShareCopies) {
     EXPECT_FALSE(fs::exists(theirs));  // the other process cleaned up when it ended
     EXPECT_EQ(ScratchDir::read_file(mine), kContent);  // and left this one alone
     fs::remove(mine);
+}
+
+TEST_F(GzipCopy, ReadCopyHoldsTheDataWhileItLives) {
+    std::string path;
+    {
+        const GzReadCopy readable("Reader", kFixture);
+        path = readable.path();
+        EXPECT_EQ(fs::path(path).filename(), "_tmp_x.dat");
+        EXPECT_EQ(ScratchDir::read_file(path), kContent);
+    }
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(files_below_temp(), 0);
+}
+
+TEST_F(GzipCopy, ReadCopyOfAnotherNameIsTheFileItself) {
+    const std::string plain = work_ + "/x.dat";
+    std::ofstream(plain) << kContent;
+    {
+        const GzReadCopy readable("Reader", plain);
+        EXPECT_EQ(readable.path(), plain);
+        EXPECT_EQ(files_below_temp(), 0);
+    }
+    EXPECT_EQ(ScratchDir::read_file(plain), kContent);  // left as it was
+}
+
+TEST_F(GzipCopy, ReadCopyThatCannotBeMadeEndsTheRun) {
+    const std::string source = work_ + "/plain.txt.gz";
+    std::ofstream(source, std::ios::binary) << "just text, not compressed\n";
+    const std::string shown = trim_text(chidelogical(source));
+    EXPECT_EQ(stdout_of_exit([&] { GzReadCopy readable("Reader", source); }, 2),
+              "%iosgunzip-W-" + shown + ", cannot be decompressed\n%Reader-E-" + shown + ", read error\n");
 }
