@@ -19,8 +19,8 @@ struct ShiftRun {
     ShiftMatrix shift;
     SphereSmoother smoother;
 
-    ShiftRun(int lng, int lat, int rad, int t, double span, float speed, float density)
-        : nLng(lng), nLat(lat), nRad(rad), nT(t), v(lng * lat * t, speed), d(lng * lat * t, density),
+    ShiftRun(int lng, int lat, int rad, int t, double span, float speed, float rho)
+        : nLng(lng), nLat(lat), nRad(rad), nT(t), v(lng * lat * t, speed), d(lng * lat * t, rho),
           vwork(3 * lng * lat * t), dwork(lng * lat * t), tables(5 * lng * lat * t),
           density(lng * lat * t) {
         grid.NT = t;
