@@ -38,7 +38,7 @@ int ireadootyn8(int iU, int first) {
     return 0;
 }
 
-int iprocessootyn8(int& iRec, int nCar, const double* JDCar, int NCoff, float XCend, float RRS,
+int iprocessootyn8(int& iRec, int nCar, const double* JDCar, [[maybe_unused]] int NCoff, float XCend, float RRS,
                    std::span<char> cSrcVG, std::span<char> cSrc, std::int32_t& iYrS, double& DoyS, float& XCE,
                    float& XC, float& YL, float& V, float& G, float& dRA, float& XLS, float& Dist, float& XLL,
                    float& XDL, float& XE) {

@@ -34,7 +34,7 @@ CellField cell_field(const Block3D& b, const FieldMaps& maps, Array3<float> VMAP
 }
 
 // The refined field at time t.
-void fill_field(const Refinement& f, const Block3D& b, int kmin, int kmax, const FieldMaps& maps,
+void fill_field(const Refinement& f, const Block3D& b, int kmin, const FieldMaps& maps,
                 Array3<float> VMAPD, const Traceback& tr, double t, const HRGrid& hr, const FieldMatrices& out) {
     const TimeGrid& g = b.grid;
     const float XCb = g.XCbe(1, 1), XCe = g.XCbe(2, 2);
@@ -148,7 +148,7 @@ void write3d_bbtm_HR_3(std::int32_t iteration, std::int32_t count, const Refinem
         t3d_set(T3D_START, 1, &X);
         const std::size_t cells = static_cast<std::size_t>(hr.nLng) * hr.nLat * hr.nRad;
         for (float* a : {out.BR3DHR, out.BT3DHR, out.BN3DHR}) std::fill(a, a + cells, badr4());
-        fill_field(f, b, kmin, kmax, maps, VMAPD, tr, t, hr, out);
+        fill_field(f, b, kmin, maps, VMAPD, tr, t, hr, out);
         t3d_fill_time(n, X, g.XCbe(1, 1), g.XCbe(2, 2), X - 0.5f, X + 0.5f);
         std::string name(kNameLength, ' ');
         t3d_write_bb_3(prefix, BR, BT, BN, std::span<const std::string>(), name);

@@ -252,7 +252,7 @@ void cvswap(int size, int group, int ngroups, void* buffer) {
 
 // ---- Loop direction for overlapping arrays ----------------------------------
 
-void arrayloc2(const void* source, const void* destination, int n, int elsize, int& start,
+void arrayloc2(const void* source, const void* destination, int n, [[maybe_unused]] int elsize, int& start,
                int& end, int& step) {
     if (address(source) < address(destination)) {
         start = n;
