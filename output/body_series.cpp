@@ -8,7 +8,7 @@
 #include <string>
 
 #include "output/body_series_rows.hpp"
-#include "output/body_series_variants.hpp"
+#include "output/body_series_map_writers.hpp"
 #include "output/new_file.hpp"
 #include "output/write3d_common.hpp"
 #include "science/carrington.hpp"
@@ -52,18 +52,6 @@ void four_map_field(const BodySeriesMaps& m, const BodySeriesField& field, const
     }
     Bn = bad_product(M, bn_from_rrs ? std::pow(fall, field.FALLOFFBN - 1.0f) : std::pow(1.0f / r, field.FALLOFFBN));
 }
-
-// The writers on the row grid of the maps.
-enum class MapWriter { Dvd, Dvdm3, Dvdm, Dvdmp, Dvdmhd3 };
-
-// What a writer reads besides the maps: the four field maps (Dvdm3,
-// Dvdmhd3) or one radial field map (Dvdm, Dvdmp); the uneven radial grid of
-// the shifts (Dvdmhd3).
-struct FieldInput {
-    const BodySeriesField* four = nullptr;
-    const MapSeries* radial = nullptr;
-    const UnevenRadii* radii = nullptr;
-};
 
 // The series of one body on the row grid of the maps.
 void map_series(MapWriter w, int k, std::string_view code, bool bForecast, const BodySeriesMaps& m,
@@ -136,9 +124,10 @@ void map_series(MapWriter w, int k, std::string_view code, bool bForecast, const
     unit = release_new_unit_file(kFacility, name, unit);
 }
 
-// The row grid of the map writers and the series of every flagged body.
-void map_writers(MapWriter w, bool bForecast, std::span<const bool> flags, std::string_view codes, int nBodies,
-                 const BodySeriesMaps& m, const FieldInput& field, const BodySeriesPeriod& p) {
+}  // namespace
+
+void body_rows::map_writers(MapWriter w, bool bForecast, std::span<const bool> flags, std::string_view codes,
+                            int nBodies, const BodySeriesMaps& m, const FieldInput& field, const BodySeriesPeriod& p) {
     static constexpr std::string_view kEntry[] = {
         " Into extractdvd.f nT, XCstrt, XCtbeg, XCtend =",
         " Into extractdvdm_3, nT, XCstrt, XCtbeg, XCtend, VT =",
@@ -166,8 +155,6 @@ void map_writers(MapWriter w, bool bForecast, std::span<const bool> flags, std::
                        tb, ts);
 }
 
-}  // namespace
-
 void Extractdvd(bool bForecast, std::span<const bool> flags, std::string_view codes, int nBodies,
                 const BodySeriesMaps& maps, const BodySeriesPeriod& period) {
     map_writers(MapWriter::Dvd, bForecast, flags, codes, nBodies, maps, FieldInput{}, period);
@@ -176,22 +163,4 @@ void Extractdvd(bool bForecast, std::span<const bool> flags, std::string_view co
 void Extractdvdm_3(bool bForecast, std::span<const bool> flags, std::string_view codes, int nBodies,
                    const BodySeriesMaps& maps, const BodySeriesField& field, const BodySeriesPeriod& period) {
     map_writers(MapWriter::Dvdm3, bForecast, flags, codes, nBodies, maps, FieldInput{&field, nullptr}, period);
-}
-
-void extractdvdm(bool bForecast, std::span<const bool> flags, std::string_view codes, int nBodies,
-                 const BodySeriesMaps& maps, const MapSeries& radial, const BodySeriesPeriod& period) {
-    map_writers(MapWriter::Dvdm, bForecast, flags, codes, nBodies, maps, FieldInput{nullptr, &radial}, period);
-}
-
-void extractdvdmp(bool bForecast, std::span<const bool> flags, std::string_view codes, int nBodies,
-                  const BodySeriesMaps& maps, const MapSeries& radial, const BodySeriesPeriod& period) {
-    map_writers(MapWriter::Dvdmp, bForecast, flags, codes, nBodies, maps, FieldInput{nullptr, &radial}, period);
-}
-
-void extractdvdmhd_3(bool bForecast, std::span<const bool> flags, std::string_view codes, int nBodies,
-                     const BodySeriesMaps& maps, const BodySeriesField& field, const BodySeriesPeriod& period,
-                     UnevenRadii& radii) {
-    radii.dRR = maps.dRR;
-    map_writers(MapWriter::Dvdmhd3, bForecast, flags, codes, nBodies, maps, FieldInput{&field, nullptr, &radii},
-                period);
 }

@@ -31,6 +31,20 @@ double row_step(const BodySeriesMaps& m);
 // The calendar year and day of year of a Julian date.
 void calendar_of(double jd, std::int32_t& year, double& doy);
 
+// The rows of a body's series around its own time t0: the times t0 + j dt,
+// j = -rows..rows, each handed to row(t, year, doy) with its calendar year and
+// day of year.
+template <class F>
+void for_each_row_time(double t0, double dt, int rows, F&& row) {
+    for (int j = -rows; j <= rows; ++j) {
+        const double t = t0 + j * dt;
+        std::int32_t year = 0;
+        double doy = 0.0;
+        calendar_of(t, year, doy);
+        row(t, year, doy);
+    }
+}
+
 // A Julian date on the Doy scale of year IYRB (1.0 = January 1 0h of IYRB;
 // the days run on past the year's end and below 1 before it).
 double grid_day(double jd, std::int32_t IYRB);

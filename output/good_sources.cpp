@@ -8,26 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include "output/good_sources_joint.hpp"
 #include "output/new_file.hpp"
 #include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
 #include "support/padded_text.hpp"
 #include "support/say.hpp"
 
+using namespace good_src;
+
 namespace {
 
 constexpr std::string_view kFacility = "writegoodsource";
 constexpr std::string_view kJointName = "goodsources.txt";
 constexpr int kJointMinLength = 73;  // the joint file's records are at least this long
-
-// A no-data value written over columns first..first+width-1 of a record:
-// Iw when decimals < 0, else Fw.decimals.
-struct Mark {
-    int first = 0;  // first column (1-based); 0: no mark
-    int width = 0;
-    int decimals = -1;
-    double value = 0.0;
-};
 
 constexpr Mark kNoMark{};
 constexpr Mark kInsituSpeed{50, 5, -1, -999};
@@ -43,13 +37,6 @@ constexpr Mark joint_glevel(const Mark& glevel) {
     return glevel.first + glevel.width - 1 == 66 ? Mark{glevel.first, glevel.width, 4, 0.0} : glevel;
 }
 
-// Record length and the speed and g-level marks of the IPS records of a layout.
-struct Layout {
-    int length;
-    Mark speed;
-    Mark glevel;
-};
-
 constexpr Layout kLayouts[] = {
     {115, {26, 9, 1, -999.0}, kNoMark},                // Kelm
     {66, {50, 5, -1, -999}, {59, 8, 5, 0.0}},          // Nagoya, STELab
@@ -61,11 +48,15 @@ const Layout* layout_of(int type) {
     return type >= 0 && type < static_cast<int>(std::size(kLayouts)) ? &kLayouts[type] : nullptr;
 }
 
-const Layout& checked_layout(int type) {
+}  // namespace
+
+const Layout& good_src::checked_layout(int type) {
     const Layout* l = layout_of(type);
     if (l == nullptr) say(kFacility, "E", "Type", "unknown record type " + std::to_string(type));
     return *l;
 }
+
+namespace {
 
 void apply(const Mark& m, std::string& record) {
     if (m.first == 0 || m.first + m.width - 1 > static_cast<int>(record.size())) return;
@@ -101,9 +92,9 @@ private:
     std::string record_;
 };
 
-// The per-kind file name: the first data-file name of the list with its
-// second character replaced by letter, or the fallback name.
-std::string kind_file_name(const Array2<char>& CFILES, int total, char letter) {
+}  // namespace
+
+std::string good_src::kind_file_name(const Array2<char>& CFILES, int total, char letter) {
     for (int i = 1; i <= total; ++i) {
         std::string name(trimmed_text(srclist_view(CFILES, i)));
         if (stripped_text(name).empty()) continue;
@@ -113,6 +104,8 @@ std::string kind_file_name(const Array2<char>& CFILES, int total, char letter) {
     }
     return std::string("goodsources_") + letter + ".txt";
 }
+
+namespace {
 
 // True when entries from_a.. of a and from_b.. of b (n of them) have the same texts.
 bool same_texts(const Array2<char>& a, int from_a, const Array2<char>& b, int from_b, int n) {
@@ -139,11 +132,11 @@ void write_kind(const Layout& layout, bool speed, const Array2<char>& CFILES, co
     for (int i = 1; i <= total; ++i) out.write(texts, i, i <= NL ? ips : insitu, NBS(i) == 0);
 }
 
-// The joint file: see writegoodsources; `glevel` the g-level mark of its
-// IPS entries.
-void write_joint(const Layout& layout, const Mark& glevel, const std::string& name, int length,
-                 const Array2<char>& SRCVG, const Array1<std::int32_t>& NBSV, const Array2<char>& SRCGV,
-                 const Array1<std::int32_t>& NBSG, int NIPS, int N_INV, int N_ING) {
+}  // namespace
+
+void good_src::write_joint(const Layout& layout, const Mark& glevel, const std::string& name, int length,
+                           const Array2<char>& SRCVG, const Array1<std::int32_t>& NBSV, const Array2<char>& SRCGV,
+                           const Array1<std::int32_t>& NBSG, int NIPS, int N_INV, int N_ING) {
     if (NIPS + std::max(N_INV, N_ING) <= 0) return;
     check_entries(SRCVG, NBSV, NIPS + N_INV);
     check_entries(SRCGV, NBSG, NIPS + N_ING);
@@ -157,8 +150,6 @@ void write_joint(const Layout& layout, const Mark& glevel, const std::string& na
     for (int i = NIPS + 1; i <= NIPS + N_INV; ++i) out.write(SRCVG, i, kInsituSpeed, NBSV(i) == 0);
     for (int i = NIPS + 1; i <= NIPS + N_ING; ++i) out.write(SRCGV, i, kInsituDensityFlag, NBSG(i) == 0);
 }
-
-}  // namespace
 
 int goodsource_record_length(int type) {
     const Layout* l = layout_of(type);
@@ -184,15 +175,6 @@ void writegoodsources(int type, const Array2<char>& SRCVG, const Array1<std::int
     const Layout& layout = checked_layout(type);
     write_joint(layout, joint_glevel(layout.glevel), std::string(kJointName), std::max(layout.length, kJointMinLength), SRCVG,
                 NBSV, SRCGV, NBSG, NLV, N_INV, N_ING);
-}
-
-void writegoodsourcegv(int type, const Array2<char>& CVGFILES, const Array2<char>& SRCVG,
-                       const Array1<std::int32_t>& NBSV, const Array2<char>& SRCGV,
-                       const Array1<std::int32_t>& NBSG, int NIPS, int N_INV, int N_ING) {
-    console_line("Into write good sources gv");
-    const Layout& layout = checked_layout(type);
-    write_joint(layout, layout.glevel, kind_file_name(CVGFILES, NIPS + N_INV, 'e'), layout.length, SRCVG, NBSV,
-                SRCGV, NBSG, NIPS, N_INV, N_ING);
 }
 
 bool same_ips_records(const SrcList& a, const SrcList& b, int NL) {

@@ -88,14 +88,6 @@ void writegoodsources(int type, const Array2<char>& SRCVG, const Array1<std::int
                       const Array2<char>& SRCGV, const Array1<std::int32_t>& NBSG, int NLV, int N_INV,
                       int N_ING);
 
-// writegoodsourcegv - as writegoodsources, named after the velocity list's
-// first data file with "e" as its second character ("goodsources_e.txt"),
-// record length that of the layout, the g-level mark of the IPS entries that
-// of the layout. Prints " Into write good sources gv".
-void writegoodsourcegv(int type, const Array2<char>& CVGFILES, const Array2<char>& SRCVG,
-                       const Array1<std::int32_t>& NBSV, const Array2<char>& SRCGV,
-                       const Array1<std::int32_t>& NBSG, int NIPS, int N_INV, int N_ING);
-
 // same_ips_records - whether the first NL entries of two lists are the same
 // records: the same data-file name and the same record text, entry by entry.
 bool same_ips_records(const SrcList& a, const SrcList& b, int NL);

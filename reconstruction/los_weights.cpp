@@ -1,12 +1,14 @@
 // los_weights.cpp - segment weights of the lines of sight: the scintillation
-// integral (ipsfuncq, aips_wtfmm, aips_wtf, aips_wtfm), the Thomson weight
-// (thom_wtf) and the tables of a run (mklosweightsx, mklosweightsm).
+// integral (ipsfuncq, aips_wtfmm, aips_wtf), the Thomson weight (thom_wtf)
+// and the table of a run (mklosweightsx); the variants only tests call are in
+// los_weights_variants.cpp.
 #include "reconstruction/los_weights.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "reconstruction/los_weights_rule.hpp"
 #include "science/integration.hpp"
 #include "support/degree_trig.hpp"
 #include "support/say.hpp"
@@ -144,18 +146,9 @@ float level_sum(const FqIps& fq, bool zero_tail, float h, int panels) {
     return sum;
 }
 
-// How one weighting routine treats its kinds: kinds 1..last_ips are
-// scintillation kinds, the next kThomsonRows kinds Thomson rows 1-3; with
-// own_size a source of non-zero SIZE is weighted by its own FREQ and SIZE,
-// otherwise (and for SIZE 0) by the station row of its kind.
-struct WeightRule {
-    const char* facility;
-    int last_ips;
-    bool own_size;
-};
+using losw::WeightRule;
 
 constexpr WeightRule kOwnSizes{"mklosweightsx", losw::kLastIpsKind, true};
-constexpr WeightRule kStationsOnly{"mklosweightsm", losw::kLastIpsKindM, false};
 
 // The weight kind's table row and the sources' fields are checked before any
 // weight is computed; a refusal ends the run through say.
@@ -197,9 +190,11 @@ void check_request(const WeightRule& rule, int NLOSW, int nLosSeg, const SrcList
     }
 }
 
+}  // namespace
+
 // The weights of sources first..first+N-1 under `rule` (see mklosweightsx).
-void weigh_sources(const WeightRule& rule, int NLOSW, float dLos, int nLosSeg, const SrcList& src, int first,
-                   int N, Array2<float> WTS, float PWR) {
+void losw::weigh_sources(const WeightRule& rule, int NLOSW, float dLos, int nLosSeg, const SrcList& src,
+                         int first, int N, Array2<float> WTS, float PWR) {
     if (N <= 0) return;
     check_request(rule, NLOSW, nLosSeg, src, first, N, WTS);
 
@@ -234,8 +229,6 @@ void weigh_sources(const WeightRule& rule, int NLOSW, float dLos, int nLosSeg, c
     }
 }
 
-}  // namespace
-
 float ipsfuncq(const FqIps& fq, float q) {
     const float aq = fq.a * q;
     return integrand(q, fq.lz * q * q / kFourPi, aq * aq / 2.0f);
@@ -258,32 +251,6 @@ float aips_wtfmm(float freq, float size, float s) {
 
 float aips_wtf(int kind, float s) { return aips_wtfmm(losw::FREQS[kind - 1], losw::THETAS[kind - 1], s); }
 
-AipsWtfmStations::AipsWtfmStations() {
-    for (int row = 0; row < losw::kStations; ++row) {
-        FREQ[row] = losw::FREQS[row];
-        SIZE[row] = losw::THETAS[row];
-    }
-    for (int row = losw::kStations; row < losw::kWideStations; ++row) {
-        FREQ[row] = losw::FREQS45[row - losw::kStations];
-        SIZE[row] = losw::THETAS45[row - losw::kStations];
-    }
-}
-
-float aips_wtfm(AipsWtfmStations& stations, int kind, float size, float s) {
-    char text[120];
-    if (kind < 1 || kind > losw::kWideStations) {
-        std::snprintf(text, sizeof text, "station row %d does not exist; rows 1 to %d only", kind,
-                      losw::kWideStations);
-        say("aips_wtfm", "E", "Invalid", text);
-    }
-    if (!(size >= 0.0f) || !std::isfinite(size)) {
-        std::snprintf(text, sizeof text, "no weight for source size %g", static_cast<double>(size));
-        say("aips_wtfm", "E", "Invalid", text);
-    }
-    if (size != 0.0f) stations.SIZE[kind - 1] = size;
-    return aips_wtfmm(stations.FREQ[kind - 1], stations.SIZE[kind - 1], s);
-}
-
 float thom_wtf(float D, float s, float eps, int row) {
     const float u = losw::U[row - 1];
     const float r = std::sqrt(D * D + s * (s - 2.0f * D * cosd(eps)));
@@ -303,10 +270,5 @@ float thom_wtf(float D, float s, float eps, int row) {
 
 void mklosweightsx(int NLOSW, float dLos, int nLosSeg, const SrcList& src, int first, int N, Array2<float> WTS,
                    float PWR) {
-    weigh_sources(kOwnSizes, NLOSW, dLos, nLosSeg, src, first, N, WTS, PWR);
-}
-
-void mklosweightsm(int NLOSW, float dLos, int nLosSeg, const SrcList& src, int first, int N, Array2<float> WTS,
-                   float PWR) {
-    weigh_sources(kStationsOnly, NLOSW, dLos, nLosSeg, src, first, N, WTS, PWR);
+    losw::weigh_sources(kOwnSizes, NLOSW, dLos, nLosSeg, src, first, N, WTS, PWR);
 }

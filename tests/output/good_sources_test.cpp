@@ -1,4 +1,5 @@
 #include "output/good_sources.hpp"
+#include "output/good_sources_variants.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // scintillation weighting function and the van de Hulst formulas
 // (reference/make_weights_reference.py), and of the table's edge cases.
 #include "reconstruction/los_weights.hpp"
+#include "reconstruction/los_weights_variants.hpp"
 #include "science/integration.hpp"
 
 #include "../science/reference_lines.hpp"
