@@ -12,7 +12,7 @@
 //     1-8 name, 10-15 year (two digits), month, day, 16-21 UT (hours),
 //     22-26 distance of P, 27-30 P latitude, 31-35 P longitude, 36-39
 //     heliographic latitude, 40-44 Carrington longitude, 45-49 rotation (the
-//     P and Carrington fields are carried into the text only), 50-54 speed,
+//     P and Carrington fields are carried into the record text only), 50-54 speed,
 //     55-58 speed error, 59-66 g-level, 70-78 right ascension B1950 (h, m,
 //     s), 80-88 declination B1950 (d, m, s).
 // Other system numbers take no fields from a line: their lines give no

@@ -14,7 +14,7 @@
 //   40-44  P's Carrington longitude
 //   45-49  P's Carrington rotation
 //   50-54  speed (km/s; 0: no speed)
-//   55-58  speed error (kept in the text only)
+//   55-58  speed error (kept in the source's record text only)
 //   59-66  g-level
 #pragma once
 

@@ -6,7 +6,7 @@
 // Record, layout (2X,3I2,2X,2I2,F8.3,2X,A8,1X,2(1X,6I3),F7.2,F7.3,I6,F6.1,2F7.3):
 //   3-8      year (two digits: 00-49 are 2000-2049, 50-99 1950-1999),
 //            month, day
-//   11-14    hour, minute (carried into the text only)
+//   11-14    hour, minute (carried into the record text only)
 //   15-22    UT (hours)                 25-32  source name
 //   35-52    right ascension and declination B1950 (not used)
 //   54-71    right ascension (h, m, s) and declination (d, m, s) of date; the

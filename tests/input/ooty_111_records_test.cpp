@@ -33,7 +33,7 @@ TEST(Ooty111, SourceOfThePseudoSourceDriversPair) {
     EXPECT_EQ(r.name_string(), "0318+164 ");
     // The text is the line rebuilt with its layout (the same here), padded.
     EXPECT_EQ(r.text_string(), first_line(kFile) + std::string(4, ' '));
-    EXPECT_EQ(r.text_string().substr(10, 4), " 615");  // hour and minute carried into the text
+    EXPECT_EQ(r.text_string().substr(10, 4), " 615");  // hour and minute carried into the record text
 
     ASSERT_EQ(ireadootyn8_ins(f.unit(), 0), 0);
     EXPECT_EQ(process_step(iprocessootyn8_ins).answer, 0);  // speed 0
