@@ -23,14 +23,14 @@ struct Ooty111Record : OotyFields {  // year - 1900
     int hour = 0, minute = 0;
     char name[9] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};  // the 8 read and a blank
     char text[111];
+    std::string input;  // the line as read; its buffer serves every record, so reading allocates nothing
 };
 Ooty111Record g_ins;  // the pseudo-source driver's pair
 Ooty111Record g_err;  // the pair with errors
 
 int read_111(Ooty111Record& r, int iU, int first) {
-    static std::string line;
-    if (!lun_read_line(iU, line)) return -1;
-    if (!read_record(ooty_format(), line,
+    if (!lun_read_line(iU, r.input)) return -1;
+    if (!read_record(ooty_format(), r.input,
                      {r.year, r.month, r.day, r.hour, r.minute, r.UT, std::span<char>(r.name, 8),
                       std::span<int>(r.b1950), std::span<int>(r.of_date), r.elongation, r.size, r.speed, r.snr,
                       r.scint, r.glevel}))
