@@ -11,6 +11,7 @@
 
 #include "input/radec_records.hpp"
 #include "input/record_fields.hpp"
+#include "science/angles.hpp"
 #include "science/frames.hpp"
 #include "support/fixed_format.hpp"
 #include "support/units.hpp"
@@ -49,14 +50,7 @@ void signed_dms(double degrees, int dms[3]) {
     dms[0] = static_cast<int>(s / 3600);
     dms[1] = static_cast<int>(s / 60 % 60);
     dms[2] = static_cast<int>(s % 60);
-    if (degrees < 0.0) {
-        if (dms[0] != 0)
-            dms[0] = -dms[0];
-        else if (dms[1] != 0)
-            dms[1] = -dms[1];
-        else
-            dms[2] = -dms[2];
-    }
+    if (degrees < 0.0) sign_on_first_nonzero(dms);
 }
 
 }  // namespace
