@@ -21,6 +21,7 @@
 #include "support/bad_values.hpp"
 #include "support/console_line.hpp"
 #include "support/degree_trig.hpp"
+#include "support/file_spec.hpp"
 #include "support/fixed_format.hpp"
 #include "support/say.hpp"
 
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int kMaxTimes = 600;               // map times of one block (nMaxT)
 constexpr float kCornerTolerance = 2.0e-5f;  // of the map interpolation (EPS)
-constexpr int kNameLength = 256;             // file-name buffer
 constexpr int kMaxComponents = 4;
 
 using MapValues = std::array<float, kMaxComponents>;
@@ -293,7 +293,7 @@ void write_slot_fields(const SlotCall& k, const std::array<float, 3>& pwrr, Scal
             if (daily(j)) ++D;
             fill_slot(k, g, j, n, T, times, daily(j) ? D : 0);
             if ((k.flags & 1) == 0) continue;
-            std::string name(kNameLength, ' ');
+            std::string name(kPathLength, ' ');
             const Array3<float> BN(k.out.BN3DHR, g.nLng, g.nLat, g.nRad);
             k.w.write(k.w.prefixes[static_cast<std::size_t>(s - 1)], Array3<float>(k.out.BR3DHR, g.nLng, g.nLat, g.nRad),
                       Array3<float>(k.out.BT3DHR, g.nLng, g.nLat, g.nRad), BN, name);
