@@ -5,6 +5,7 @@
 #include <iterator>
 #include <span>
 
+#include "support/bad_values.hpp"
 #include "support/padded_text.hpp"
 
 namespace {
@@ -66,4 +67,11 @@ SrcListStorage::SrcListStorage(int NLmax, bool with_cambridge, bool with_bodies)
     place_fields<double>(l, kSrcListDays, days, n);
     float* reals = reals_.data();
     place_fields<float>(l, kSrcListReals, reals, n);
+}
+
+void srclist_scale_glevels(const SrcList& l, int first, int last, float F) {
+    for (int i = first; i <= last; ++i) {
+        if (l.GOBS(i) != badr4()) l.GOBS(i) = 1.0f + F * (l.GOBS(i) - 1.0f);
+        if (l.DGOBS(i) > 0.0f) l.DGOBS(i) = F * l.DGOBS(i);
+    }
 }
