@@ -1,7 +1,7 @@
 // Coupling files of outside 3D MHD models: the reader on two hand-made files
 // (fixtures/outside_model/, written by make_fixtures.py), and the writer's
 // series read back by the reader.
-#include "input/outside_model.hpp"
+#include "input/outside_model_variants.hpp"
 
 #include <gtest/gtest.h>
 

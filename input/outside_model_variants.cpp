@@ -1,6 +1,7 @@
-// outside_model.cpp - reading and writing the coupling files of outside 3D MHD
-// models (layout in outside_model.hpp).
-#include "input/outside_model.hpp"
+// outside_model_variants.cpp - reading and writing the coupling files of
+// outside 3D MHD models (layout in outside_model_variants.hpp).
+// The program's run does not call them; only tests do.
+#include "input/outside_model_variants.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
-// outside_model.hpp - coupling files shared with outside 3D MHD models
-// (kind 1 ENLIL, 2 MSFLUKSS, 3 HAF3DMHD).
+// outside_model_variants.hpp - coupling files shared with outside 3D MHD
+// models (kind 1 ENLIL, 2 MSFLUKSS, 3 HAF3DMHD).
+// The program's run does not call them; only tests do.
 //
 // One text file per time step, numbered through a template whose first "????"
 // takes the file number as four digits with leading zeros (a number outside
