@@ -2,6 +2,7 @@
 // (MkGModeltd_in) of the lines of sight and in-situ samples.
 #include "reconstruction/model_values.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -48,14 +49,25 @@ int mkvmodeltd_in(const TimeGrid& grid, const Array1<float>& XE, const LosPoints
                   Array1<float> VMOD) {
     const float bad = badr4();
     const float power = 2.0f * PWV;
-    Segments v;
 
-    // Density weights of every segment.
-    int negative = 0;
+    // Each line of sight on its own, side by side (static schedule): the
+    // density weights of its segments, then its model speed and shares. A bad
+    // map value stops the run; the first one is kept and the run stopped
+    // after the loop, with the message the serial order gives (every density
+    // is weighted before any speed is modelled).
+    int negative = 0, without = 0;
+    int bad_density = NL + 1, bad_speed = NL + 1;  // first source with a bad map value
+#pragma omp parallel for schedule(static) reduction(+ : negative, without) reduction(min : bad_density, bad_speed)
     for (int i = 1; i <= NL; ++i) {
+        Segments v, u;
         sample_segments(DMAPV, grid, pts, i, v);
+        bool usable = true;
         for (int k = 1; k <= kSeg; ++k) {
-            if (v[k - 1] == bad) stop_here(" Bad density in MAKE_VMODEL");
+            if (v[k - 1] == bad) {
+                bad_density = std::min(bad_density, i);
+                usable = false;
+                break;
+            }
             const float q = RRS / pts.RPX(k, i);
             float n = v[k - 1] * q * q * fac.DFAC(k, i);
             if (n < 0.0f) {
@@ -64,24 +76,23 @@ int mkvmodeltd_in(const TimeGrid& grid, const Array1<float>& XE, const LosPoints
             }
             w.VWTIJ(k, i) = std::pow(n, power) * w.WTSV(k, i);
         }
-    }
-    for (int j = 1; j <= N_IN; ++j) w.VWTIJ_IN(j) = w.WTSV_IN(j);
-    below_zero_line(negative, "MkVmodeltd");
+        if (!usable) continue;
 
-    // Model speeds and shares.
-    int without = 0;
-    Segments u;
-    for (int i = 1; i <= NL; ++i) {
         const float f = sind(std::fabs(XE(i)));
         sample_segments(VMAP, grid, pts, i, v);
         float sum_w = 0.0f, sum_u = 0.0f;
         for (int k = 1; k <= kSeg; ++k) {
-            if (v[k - 1] == bad) stop_here("Bad velocity in MAKE_VMODEL");
+            if (v[k - 1] == bad) {
+                bad_speed = std::min(bad_speed, i);
+                usable = false;
+                break;
+            }
             const float wk = w.VWTIJ(k, i);
             u[k - 1] = (f / pts.RPX(k, i)) * wk * (v[k - 1] * fac.VFAC(k, i));
             sum_w += wk;
             sum_u += u[k - 1];
         }
+        if (!usable) continue;
         if (!divides(sum_w) || !divides(sum_u)) {
             VMOD(i) = bad;
             for (int k = 1; k <= kSeg; ++k) w.VWTIJ(k, i) = 0.0f;
@@ -91,6 +102,10 @@ int mkvmodeltd_in(const TimeGrid& grid, const Array1<float>& XE, const LosPoints
         VMOD(i) = sum_u / sum_w;
         for (int k = 1; k <= kSeg; ++k) w.VWTIJ(k, i) = u[k - 1] / sum_u;
     }
+    if (bad_density <= NL) stop_here(" Bad density in MAKE_VMODEL");
+    for (int j = 1; j <= N_IN; ++j) w.VWTIJ_IN(j) = w.WTSV_IN(j);
+    below_zero_line(negative, "MkVmodeltd");
+    if (bad_speed <= NL) stop_here("Bad velocity in MAKE_VMODEL");
 
     // In-situ samples: the map speed at the traced origin (sampled into VMOD).
     if (N_IN > 0) sample(VMAP, grid, N_IN, &pts.XLON_IN(1), &pts.XLPROJ_IN(1), &pts.XCTPR_IN(1), &VMOD(NL + 1));
@@ -117,15 +132,27 @@ int glevel_model(const GLevelForm& form, const TimeGrid& grid, const LosPoints& 
     const float bad = badr4();
     const float power = 2.0f * PWG;
     int floored = 0;
-    Segments n;
 
-    // Line-of-sight shares and standard-wind weights.
+    // Line-of-sight shares and standard-wind weights, each line of sight on
+    // its own: side by side (static schedule) unless a source is told on the
+    // console, which keeps the serial order. A bad map density stops the run:
+    // at once in the serial order, else after the loop.
+    const bool side_by_side = !form.tell_zero_standard;
+    int bad_line = NL + 1;  // first source with a bad map density
+#pragma omp parallel for schedule(static) reduction(+ : floored) reduction(min : bad_line) if (side_by_side)
     for (int i = 1; i <= NL; ++i) {
+        Segments n;
         sample_segments(DMAP, grid, pts, i, n);
         float standard = 0.0f;
         float density = 0.0f;  // standard-wind density of the latest segment
+        bool usable = true;
         for (int k = 1; k <= kSeg; ++k) {
-            if (n[k - 1] == bad) stop_here(form.bad_density);
+            if (n[k - 1] == bad) {
+                if (!side_by_side) stop_here(form.bad_density);
+                bad_line = std::min(bad_line, i);
+                usable = false;
+                break;
+            }
             const float r = pts.RPX(k, i);
             const float q = RRS / r;
             float nk = n[k - 1] * q * q * fac.DFAC(k, i);
@@ -140,10 +167,12 @@ int glevel_model(const GLevelForm& form, const TimeGrid& grid, const LosPoints& 
             w.WTPD(k, i) = s;
             standard += s;
         }
+        if (!usable) continue;
         GMWTI(i) = standard;
         if (form.tell_zero_standard && standard == 0.0f)
             console_line(i, density, PWG, w.WTSG(1, i), w.WTSG(kSeg, i));
     }
+    if (bad_line <= NL) stop_here(form.bad_density);
 
     // In-situ samples: the density at the traced origin (sampled into GMOD2).
     if (N_IN > 0) sample(DMAP, grid, N_IN, &pts.XLON_IN(1), &pts.XLPROJ_IN(1), &pts.XCTPR_IN(1), &GMOD2(NL + 1));
@@ -207,6 +236,6 @@ int glevel_model(const GLevelForm& form, const TimeGrid& grid, const LosPoints& 
 int MkGModeltd_in(const TimeGrid& grid, const LosPoints& pts, const LosFactors& fac, LosWeights& w, float PWG,
                   float DEN1AU, int NL, int N_IN, const MapSeries& DMAP, float RRS, Array1<float> GMOD2,
                   Array1<float> GMWTI) {
-    constexpr gmodel::GLevelForm kWithSamples{"Bad density in MkGModeltd_in", false, false};
+    constexpr gmodel::GLevelForm kWithSamples{"Bad density in MkGModeltd_in", false, true};
     return gmodel::glevel_model(kWithSamples, grid, pts, fac, w, PWG, DEN1AU, NL, N_IN, DMAP, RRS, GMOD2, GMWTI);
 }

@@ -68,6 +68,9 @@
 //      velocity in MAKE_VMODEL") times VFAC_IN; VMOD = v, VWTIJ_IN = 1.
 //   4. No model (above) when sum(w) or sum(u) is 0 or not finite (for a
 //      sample: its weight or v times its weight).
+//   5. The IPS sources are modelled side by side (a parallel loop, static
+//      schedule; each source on its own, so the results do not depend on the
+//      thread count); a stop names the first bad value in the order above.
 int mkvmodeltd_in(const TimeGrid& grid, const Array1<float>& XE, const LosPoints& pts, const LosFactors& fac,
                   LosWeights& w, float PWV, int NL, int N_IN, const MapSeries& VMAP, const MapSeries& DMAPV, float RRS,
                   Array1<float> VMOD);
@@ -105,6 +108,9 @@ int mkvmodeltd_in(const TimeGrid& grid, const Array1<float>& XE, const LosPoints
 //      sum (DEN1AU / r^2)^(2 PWG) WTSG, and (n r^2 / DEN1AU)^(2 PWG) for a
 //      sample.
 //   5. No model (above) when GMWTI or GMOD2 is 0 or not finite.
+//   6. The IPS sources are weighted and normalised side by side (parallel
+//      loops, static schedule; each source on its own, so the results do not
+//      depend on the thread count).
 int MkGModeltd_in(const TimeGrid& grid, const LosPoints& pts, const LosFactors& fac, LosWeights& w, float PWG,
                   float DEN1AU, int NL, int N_IN, const MapSeries& DMAP, float RRS, Array1<float> GMOD2,
                   Array1<float> GMWTI);

@@ -328,9 +328,10 @@ SmoothStatus SphereSmoother::smooth_quietly(float span, int nLng, int nLat, int 
 }
 
 float SphereWeight(float dlng, float lat1, float lat2, float width, int type, float cutoff, float& edge) {
-    // Only the first call of the process reports the profile.
+    // Only the first call of the process reports the profile. The plain load
+    // first keeps the calls after it from writing the shared flag.
     static std::atomic<bool> LTYPE{true};
-    if (LTYPE.exchange(false)) {
+    if (LTYPE.load(std::memory_order_relaxed) && LTYPE.exchange(false)) {
         switch (type) {
             case 1: say("SphereWeight", "I", "Fnc", "Block function"); break;
             case 2: say("SphereWeight", "I", "Fnc", "exp(-angle**2)/angle"); break;

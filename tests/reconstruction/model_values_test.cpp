@@ -200,6 +200,9 @@ TEST(ModelValues, FlooredDensitiesOnGLevelLines) {
 }
 
 TEST(ModelValues, BadMapValuesStopTheRun) {
+    // The routines run parallel loops: the child starts afresh, not forked
+    // from a process whose threads are running.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         bool velocity_kind;
         int what;  // 0: density on a line, 1: speed on a line, 2: speed at a sample
@@ -234,6 +237,40 @@ TEST(ModelValues, BadMapValuesStopTheRun) {
             0);
         EXPECT_EQ(out, c.text);
     }
+}
+
+// Sources are modelled side by side, yet the stop is the one of the serial
+// order: every density is weighted (and its floored values told) before any
+// speed is modelled, whichever source comes first.
+TEST(ModelValues, StopsFollowTheSerialOrderAtAnyThreadCount) {
+    // The routines run parallel loops: the child starts afresh, not forked
+    // from a process whose threads are running.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        float density;  // map density where source 2 reaches; source 1 reaches a bad speed
+        const char* text;
+    };
+    const Case cases[] = {
+        {BAD, " STOP:  Bad density in MAKE_VMODEL\n"},
+        {-5.0f, " 1  L.O.S. density values in MkVmodeltd are below zero\n STOP: Bad velocity in MAKE_VMODEL\n"},
+    };
+    for (const Case& c : cases)
+        for (const int threads : {1, 4}) {
+            const std::string out = stdout_of_exit(
+                [&] {
+                    with_threads(threads, [&] {
+                        Model m;
+                        for (int i = 1; i <= 2; ++i) m.w.WTSV(7, i) = 1.0f;
+                        m.vcells[0] = BAD;                     // cell (1, 1, 1): XC 103, latitude -90, day 10
+                        m.dcells[kLng * kLat * kSteps - 1] = c.density;  // cell (5, 4, 3): XC 100, latitude 90, day 12
+                        m.place(1, 7, 103.0f, -90.0f, 10.0);
+                        m.place(2, 7, 100.0f, 90.0f, 12.0);
+                        m.velocity(2, 0);
+                    });
+                },
+                0);
+            EXPECT_EQ(out, c.text) << threads << " threads";
+        }
 }
 
 }  // namespace
@@ -328,6 +365,9 @@ TEST(ModelVariants, GLevelLinesOnlyAsTheLiveRoutineForAnyThreadCount) {
 }
 
 TEST(ModelVariants, BadMapValuesStopTheLinesOnlyRoutines) {
+    // The routines run parallel loops: the child starts afresh, not forked
+    // from a process whose threads are running.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         bool velocity_kind;
         bool speed;  // the bad value in the speed map, else in the density map
