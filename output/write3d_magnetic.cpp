@@ -142,6 +142,8 @@ void write3d_bbtm_HR_3(std::int32_t iteration, std::int32_t count, const Refinem
     const Array3<float> BR(out.BR3DHR, hr.nLng, hr.nLat, hr.nRad), BT(out.BT3DHR, hr.nLng, hr.nLat, hr.nRad),
         BN(out.BN3DHR, hr.nLng, hr.nLat, hr.nRad);
     static const RecordFormat line("(A,I3,A,F8.3,A,F11.5)");
+    // Each file is written while the field of the next one is computed.
+    T3DBBSeriesWriter files;
     for_each_output_time(b, nInter, [&](int i, int, double t, float X) {
         if (!(window.lower <= X && X <= window.upper)) return;
         write_records(stdout, line, {"Calculating 3D Mag file", i, " at XCtim =", t, " or TT =", b.NCoff + X});
@@ -151,6 +153,7 @@ void write3d_bbtm_HR_3(std::int32_t iteration, std::int32_t count, const Refinem
         fill_field(f, b, kmin, maps, VMAPD, tr, t, hr, out);
         t3d_fill_time(n, X, g.XCbe(1, 1), g.XCbe(2, 2), X - 0.5f, X + 0.5f);
         std::string name(kNameLength, ' ');
-        t3d_write_bb_3(prefix, BR, BT, BN, std::span<const std::string>(), name);
+        files.write(prefix, BR, BT, BN, std::span<const std::string>(), name);
     });
+    files.finish();
 }

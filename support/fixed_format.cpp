@@ -744,6 +744,87 @@ bool write_records(std::FILE* stream, const RecordFormat& format, std::span<cons
     return std::fwrite(buffer.data(), 1, buffer.size(), stream) == buffer.size() && ok;
 }
 
+namespace {
+
+// The w and d of a layout that is one Fw.d descriptor repeated: every item the
+// same F descriptor, the layout starting again from its beginning.
+bool single_fixed_descriptor(const RecordFormat& format, int& w, int& d) {
+    const auto items = format.items();
+    if (!format.valid() || items.empty() || format.reversion() != 0) return false;
+    const RecordFormat::Item& first = items.front();
+    if (first.kind != RecordFormat::Item::Fixed) return false;
+    for (const RecordFormat::Item& item : items)
+        if (item.kind != first.kind || item.width != first.width || item.digits != first.digits) return false;
+    w = first.width;
+    d = first.digits;
+    return w > 0;
+}
+
+// The Fw.d field of value into the w characters at dst, as write_field makes
+// it. When |value| 10^d is an exact double below 2^53 (any float for the
+// usual d) and the text fits, its digits come straight from that integer,
+// rounded as fixed_text rounds; anything else goes through write_fixed_field.
+void put_fixed_field(char* dst, int w, int d, double value) {
+    const double ax = std::fabs(value);
+    if (std::isfinite(value) && d >= 0 && d <= kMaxExactPower && ax < kExactIntegers / kExactPowers[d]) {
+        const double p = ax * kExactPowers[d];
+        if (std::fma(ax, kExactPowers[d], -p) == 0.0) {
+            double qd = std::floor(p);
+            if (p - qd >= 0.5) qd += 1.0;
+            std::uint64_t q = static_cast<std::uint64_t>(qd);
+            const bool negative = value < 0 && q != 0;
+            // The text from the right: d decimals, the point, the integer
+            // digits (a "0" below 1, dropped when there is no room for it).
+            char text[32];
+            int at = static_cast<int>(sizeof text);
+            if (d == 0) text[--at] = '.';
+            for (int i = 0; i < d; ++i, q /= 10) text[--at] = static_cast<char>('0' + q % 10);
+            if (d > 0) text[--at] = '.';
+            const bool below_one = q == 0;
+            do {
+                text[--at] = static_cast<char>('0' + q % 10);
+                q /= 10;
+            } while (q > 0);
+            int len = static_cast<int>(sizeof text) - at;
+            if ((negative ? 1 : 0) + len > w && d > 0 && below_one) ++at, --len;
+            if (negative) text[--at] = '-', ++len;
+            if (len <= w) {
+                std::memset(dst, ' ', static_cast<std::size_t>(w - len));
+                std::memcpy(dst + (w - len), text + at, static_cast<std::size_t>(len));
+                return;
+            }
+        }
+    }
+    char buf[kMaxNumberText];
+    const int fw = std::min(w, static_cast<int>(sizeof buf));
+    if (!write_fixed_field(std::span<char>(buf, static_cast<std::size_t>(fw)), value, d)) {
+        std::memset(dst, '*', static_cast<std::size_t>(w));
+        return;
+    }
+    std::memset(dst, ' ', static_cast<std::size_t>(w - fw));
+    std::memcpy(dst + (w - fw), buf, static_cast<std::size_t>(fw));
+}
+
+}  // namespace
+
+bool append_real_records(const RecordFormat& format, std::string& out, std::span<const float> values) {
+    int w = 0, d = 0;
+    if (!single_fixed_descriptor(format, w, d)) return append_records(format, out, {values});
+    // Records of `per` fields, each ending in '\n'; no values: one empty record.
+    const std::size_t per = format.items().size(), n = values.size();
+    const std::size_t records = n == 0 ? 1 : (n + per - 1) / per;
+    const std::size_t start = out.size();
+    out.resize(start + n * static_cast<std::size_t>(w) + records);
+    char* p = out.data() + start;
+    for (std::size_t i = 0; i < n; ++i) {
+        put_fixed_field(p, w, d, values[i]);
+        p += w;
+        if ((i + 1) % per == 0 || i + 1 == n) *p++ = '\n';
+    }
+    if (n == 0) *p = '\n';
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Single fields
 // ---------------------------------------------------------------------------
