@@ -302,6 +302,30 @@ float TableCell::value(const float* F) const {
     return sum;
 }
 
+void TableCell::values(const float* const* F, int n, float* out) const {
+    n = std::clamp(n, 0, kMaxTables);
+    if (!full_ || !inside_) {
+        for (int s = 0; s < n; ++s) out[s] = value(F[s]);
+        return;
+    }
+    // Each table's sum is made corner by corner in value()'s order; a table
+    // meets a bad corner with weight and is bad.
+    const float bad = badr4();
+    float sum[kMaxTables];
+    bool good[kMaxTables];
+    for (int s = 0; s < n; ++s) sum[s] = 0, good[s] = true;
+    for (int c = 0; c < corners_; ++c) {
+        const float w = weight_[c];
+        if (w == 0.0f) continue;
+        for (int s = 0; s < n; ++s) {
+            const float v = F[s][at_[c]];
+            if (v == bad) good[s] = false;
+            if (good[s]) sum[s] = sum[s] + w * v;
+        }
+    }
+    for (int s = 0; s < n; ++s) out[s] = good[s] ? sum[s] : bad;
+}
+
 TableCell map_series_cell(const float* XCBE, double T0, double T1, int nLng, int nLat, int nT, float XC, float LAT,
                           double T) {
     float p[3];

@@ -761,38 +761,36 @@ bool single_fixed_descriptor(const RecordFormat& format, int& w, int& d) {
 }
 
 // The Fw.d field of value into the w characters at dst, as write_field makes
-// it. When |value| 10^d is an exact double below 2^53 (any float for the
-// usual d) and the text fits, its digits come straight from that integer,
-// rounded as fixed_text rounds; anything else goes through write_fixed_field.
-void put_fixed_field(char* dst, int w, int d, double value) {
-    const double ax = std::fabs(value);
+// it. A float's |value| 10^d (d <= 12) is an exact double (its 24-bit
+// mantissa times 5^d fits in 53 bits): below 2^53, and when the text fits,
+// the digits come straight from that integer, rounded as fixed_text rounds;
+// anything else goes through write_fixed_field.
+void put_fixed_field(char* dst, int w, int d, float value) {
+    const double ax = std::fabs(static_cast<double>(value));
     if (std::isfinite(value) && d >= 0 && d <= kMaxExactPower && ax < kExactIntegers / kExactPowers[d]) {
         const double p = ax * kExactPowers[d];
-        if (std::fma(ax, kExactPowers[d], -p) == 0.0) {
-            double qd = std::floor(p);
-            if (p - qd >= 0.5) qd += 1.0;
-            std::uint64_t q = static_cast<std::uint64_t>(qd);
-            const bool negative = value < 0 && q != 0;
-            // The text from the right: d decimals, the point, the integer
-            // digits (a "0" below 1, dropped when there is no room for it).
-            char text[32];
-            int at = static_cast<int>(sizeof text);
-            if (d == 0) text[--at] = '.';
-            for (int i = 0; i < d; ++i, q /= 10) text[--at] = static_cast<char>('0' + q % 10);
-            if (d > 0) text[--at] = '.';
-            const bool below_one = q == 0;
-            do {
-                text[--at] = static_cast<char>('0' + q % 10);
-                q /= 10;
-            } while (q > 0);
-            int len = static_cast<int>(sizeof text) - at;
-            if ((negative ? 1 : 0) + len > w && d > 0 && below_one) ++at, --len;
-            if (negative) text[--at] = '-', ++len;
-            if (len <= w) {
-                std::memset(dst, ' ', static_cast<std::size_t>(w - len));
-                std::memcpy(dst + (w - len), text + at, static_cast<std::size_t>(len));
-                return;
-            }
+        std::uint64_t q = static_cast<std::uint64_t>(p);  // p >= 0: its integer part
+        if (p - static_cast<double>(q) >= 0.5) ++q;
+        const bool negative = value < 0 && q != 0;
+        // The text from the right: d decimals, the point, the integer digits
+        // (a "0" below 1, dropped when there is no room for it).
+        char text[32];
+        int at = static_cast<int>(sizeof text);
+        if (d == 0) text[--at] = '.';
+        for (int i = 0; i < d; ++i, q /= 10) text[--at] = static_cast<char>('0' + q % 10);
+        if (d > 0) text[--at] = '.';
+        const bool below_one = q == 0;
+        do {
+            text[--at] = static_cast<char>('0' + q % 10);
+            q /= 10;
+        } while (q > 0);
+        int len = static_cast<int>(sizeof text) - at;
+        if ((negative ? 1 : 0) + len > w && d > 0 && below_one) ++at, --len;
+        if (negative) text[--at] = '-', ++len;
+        if (len <= w) {
+            std::memset(dst, ' ', static_cast<std::size_t>(w - len));
+            std::memcpy(dst + (w - len), text + at, static_cast<std::size_t>(len));
+            return;
         }
     }
     char buf[kMaxNumberText];
