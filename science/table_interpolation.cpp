@@ -284,8 +284,18 @@ TableCell::TableCell(int rank, const int* ND, const float* P, float tol) : rank_
     inside_ = full_cell(rank, ND, P, tol, w, stride, base);
     if (!inside_) return;
     corners_ = 1 << rank;
-    for (int c = 0; c < corners_; ++c)
-        weight_[c] = corner_weight<float>(static_cast<std::uint64_t>(c), rank, w, stride, base, at_[c]);
+    // The corners, with the dimension count known when compiled for the
+    // usual ranks (the same arithmetic).
+    const auto weigh = [&](auto m) {
+        for (int c = 0; c < corners_; ++c)
+            weight_[c] = corner_weight<float>(static_cast<std::uint64_t>(c), m, w, stride, base, at_[c]);
+    };
+    if (rank == 4)
+        weigh(std::integral_constant<int, 4>{});
+    else if (rank == 3)
+        weigh(std::integral_constant<int, 3>{});
+    else
+        weigh(rank);
 }
 
 float TableCell::value(const float* F) const {

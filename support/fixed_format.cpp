@@ -760,6 +760,23 @@ bool single_fixed_descriptor(const RecordFormat& format, int& w, int& d) {
     return w > 0;
 }
 
+// The digits of q with d decimals ("%.*f" of q / 10^d; for d = 0 the digits
+// and a "."), written backwards so as to end at `end`. Returns the length;
+// below_one tells whether the integer part is 0.
+template <typename U>
+int scaled_digits(U q, int d, char* end, bool& below_one) {
+    char* p = end;
+    if (d == 0) *--p = '.';
+    for (int i = 0; i < d; ++i, q /= 10) *--p = static_cast<char>('0' + q % 10);
+    if (d > 0) *--p = '.';
+    below_one = q == 0;
+    do {
+        *--p = static_cast<char>('0' + q % 10);
+        q /= 10;
+    } while (q > 0);
+    return static_cast<int>(end - p);
+}
+
 // The Fw.d field of value into the w characters at dst, as write_field makes
 // it. A float's |value| 10^d (d <= 12) is an exact double (its 24-bit
 // mantissa times 5^d fits in 53 bits): below 2^53, and when the text fits,
@@ -772,19 +789,13 @@ void put_fixed_field(char* dst, int w, int d, float value) {
         std::uint64_t q = static_cast<std::uint64_t>(p);  // p >= 0: its integer part
         if (p - static_cast<double>(q) >= 0.5) ++q;
         const bool negative = value < 0 && q != 0;
-        // The text from the right: d decimals, the point, the integer digits
-        // (a "0" below 1, dropped when there is no room for it).
+        // The text from the right (a "0" below 1, dropped when there is no
+        // room for it); in 32 bits when the number allows.
         char text[32];
-        int at = static_cast<int>(sizeof text);
-        if (d == 0) text[--at] = '.';
-        for (int i = 0; i < d; ++i, q /= 10) text[--at] = static_cast<char>('0' + q % 10);
-        if (d > 0) text[--at] = '.';
-        const bool below_one = q == 0;
-        do {
-            text[--at] = static_cast<char>('0' + q % 10);
-            q /= 10;
-        } while (q > 0);
-        int len = static_cast<int>(sizeof text) - at;
+        bool below_one = false;
+        int len = q <= UINT32_MAX ? scaled_digits(static_cast<std::uint32_t>(q), d, text + sizeof text, below_one)
+                                  : scaled_digits(q, d, text + sizeof text, below_one);
+        int at = static_cast<int>(sizeof text) - len;
         if ((negative ? 1 : 0) + len > w && d > 0 && below_one) ++at, --len;
         if (negative) text[--at] = '-', ++len;
         if (len <= w) {
