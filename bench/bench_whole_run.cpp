@@ -20,9 +20,11 @@
 //             copy of the same bytes on the same disk), timed, removed
 //   n1/, n8/  the runs without magnetic products (no_magnetic.answers: the
 //             default answers with "NO" to "Do you want to make magnetic
-//             source surface maps?"); n8 counts the parallel regions entered
-//             and the barriers crossed (libparallel_region_counter.so
-//             preloaded), reported per pass
+//             source surface maps?"), and n2/, n3/ at 2 and 3 threads
+//   c8/       the same run once more at 8 threads, untimed, counting the
+//             parallel regions entered and the barriers crossed
+//             (libparallel_region_counter.so preloaded; the counts in
+//             regions.txt beside the run directories), reported per pass
 //   l8/, l1/  the same runs while as many busy processes as the machine has
 //             cores load it (children of this program that spin, killed
 //             after the two runs, at most kBusySeconds in any case)
@@ -253,7 +255,8 @@ bool measure_beside(int n, const fs::path& top, const std::string& program, cons
         fs::create_directories(dir);
         std::map<std::string, std::string> env = {
             {"DAT", "../data"}, {"TEMP", dir.string()}, {"OMP_NUM_THREADS", std::to_string(threads)}};
-        if (count) env["LD_PRELOAD"] = region_counter, env["HT_REGION_COUNT_FILE"] = (dir / "regions.txt").string();
+        // The counts go beside the run's directory, not among its products.
+        if (count) env["LD_PRELOAD"] = region_counter, env["HT_REGION_COUNT_FILE"] = (top / "regions.txt").string();
         return start_child(program, words, dir.string(), no_magnetic.string(), (dir / "run.log").string(),
                            (dir / "run.err").string(), env);
     };
@@ -271,12 +274,19 @@ bool measure_beside(int n, const fs::path& top, const std::string& program, cons
     std::printf("  %14d  plain copy of the products of t8 (%.0f MB): %.2f s\n", n,
                 static_cast<double>(bytes) / kBytesPerMB, copy);
 
-    const Finished n8 = finish_child(start_run("n8", 8, true));
+    const Finished n8 = finish_child(start_run("n8", 8, false));
     report("without magnetic products", 8, n8, "n8");
     const Finished n1 = finish_child(start_run("n1", 1, false));
     report("without magnetic products", 1, n1, "n1");
+    for (const int t : {2, 3}) {
+        const std::string name = "n" + std::to_string(t);
+        report("without magnetic products", t, finish_child(start_run(name, t, false)), name);
+    }
+    // The regions are counted in a run of their own, so that the timed runs
+    // carry no preloaded library.
+    (void)finish_child(start_run("c8", 8, true));
     long regions = 0, barriers = 0;
-    if (std::FILE* f = std::fopen((top / "n8" / "regions.txt").c_str(), "r")) {
+    if (std::FILE* f = std::fopen((top / "regions.txt").c_str(), "r")) {
         if (std::fscanf(f, "%ld %ld", &regions, &barriers) != 2) regions = barriers = 0;
         std::fclose(f);
     }

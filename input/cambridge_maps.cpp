@@ -17,6 +17,7 @@
 #include "support/degree_trig.hpp"
 #include "support/environment.hpp"
 #include "support/file_open.hpp"
+#include "support/file_spec.hpp"
 #include "support/fixed_format.hpp"
 #include "support/number_parse.hpp"
 #include "support/padded_text.hpp"
@@ -30,7 +31,6 @@ const float DECREF[kGBeams] = {-7.8f, 1.9f, 9.8f, 16.9f, 23.4f, 29.5f, 35.4f,
 namespace {
 
 constexpr int kHeaderLength = 100;
-constexpr int kPathLength = 256;
 
 // ---- ReadGHD ----
 

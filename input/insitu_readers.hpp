@@ -88,7 +88,7 @@ void readCELIAS8R_v(std::string_view templ, int nCar, const double* JDCar, float
 void readCELIAS8R_d(std::string_view templ, int nCar, const double* JDCar, float XCbeg, float XCend, float dmax,
                     float dmin, int NCoff, float RRS, int NLmax, int NLmax2, int NL, int& N, SrcList& list);
 
-// ---- For in-situ readers of other layouts (stereo_insitu.hpp) -----------
+// ---- For in-situ readers of other layouts (stereo_insitu_variants.hpp) ----
 
 // One call of an in-situ reader on a source list.
 struct InsituCall {

@@ -18,16 +18,16 @@ const RecordFormat& ooty_format() {
 struct OotyRecord : OotyFields {  // year - 2000
     char name[8];
     char text[105];
+    std::string input;  // the line as read; its buffer serves every record, so reading allocates nothing
 };
 OotyRecord g_rec;
 
 }  // namespace
 
 int ireadootyn8(int iU, int first) {
-    static std::string line;
     OotyRecord& r = g_rec;
-    if (!lun_read_line(iU, line)) return -1;
-    if (!read_record(ooty_format(), line,
+    if (!lun_read_line(iU, r.input)) return -1;
+    if (!read_record(ooty_format(), r.input,
                      {r.year, r.month, r.day, r.UT, r.name, std::span<int>(r.b1950), std::span<int>(r.of_date),
                       r.elongation, r.size, r.speed, r.snr, r.scint, r.glevel}))
         return 1;

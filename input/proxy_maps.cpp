@@ -11,6 +11,7 @@
 #include "support/arrays.hpp"
 #include "support/bad_values.hpp"
 #include "support/environment.hpp"
+#include "support/file_spec.hpp"
 #include "support/fixed_format.hpp"
 #include "support/padded_text.hpp"
 #include "support/say.hpp"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kPathLength = 256;
 
 struct Kind {
     const char* templ;    // "?" stand for the rotation

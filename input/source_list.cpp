@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
+#include "support/bad_values.hpp"
 #include "support/padded_text.hpp"
 
 namespace {
@@ -16,6 +18,16 @@ void copy_value(const Array1<T>& src, int from, const Array1<T>& dst, int to) {
 void copy_text(const Array2<char>& src, int from, const Array2<char>& dst, int to) {
     if (src.data() == nullptr || dst.data() == nullptr) return;
     put_padded(srclist_text(dst, to), srclist_view(src, from));
+}
+
+// Each field of `fields` n entries of the storage from `at` on, one after the
+// other; `at` is left after the last.
+template <typename T>
+void place_fields(SrcList& l, std::span<Array1<T> SrcList::* const> fields, T*& at, std::size_t n) {
+    for (auto field : fields) {
+        l.*field = Array1<T>(at, n);
+        at += n;
+    }
 }
 
 }  // namespace
@@ -48,23 +60,18 @@ SrcListStorage::SrcListStorage(int NLmax, bool with_cambridge, bool with_bodies)
         text += n * static_cast<std::size_t>(t.length);
     }
     std::int32_t* ints = ints_.data();
-    const auto take_ints = [&](std::span<Array1<std::int32_t> SrcList::* const> fields) {
-        for (auto field : fields) {
-            l.*field = Array1<std::int32_t>(ints, n);
-            ints += n;
-        }
-    };
-    take_ints(kSrcListInts);
-    if (with_cambridge) take_ints(kSrcListCambridge);
-    if (with_bodies) take_ints(kSrcListBodies);
+    place_fields<std::int32_t>(l, kSrcListInts, ints, n);
+    if (with_cambridge) place_fields<std::int32_t>(l, kSrcListCambridge, ints, n);
+    if (with_bodies) place_fields<std::int32_t>(l, kSrcListBodies, ints, n);
     double* days = doys_.data();
-    for (auto field : kSrcListDays) {
-        l.*field = Array1<double>(days, n);
-        days += n;
-    }
+    place_fields<double>(l, kSrcListDays, days, n);
     float* reals = reals_.data();
-    for (auto field : kSrcListReals) {
-        l.*field = Array1<float>(reals, n);
-        reals += n;
+    place_fields<float>(l, kSrcListReals, reals, n);
+}
+
+void srclist_scale_glevels(const SrcList& l, int first, int last, float F) {
+    for (int i = first; i <= last; ++i) {
+        if (l.GOBS(i) != badr4()) l.GOBS(i) = 1.0f + F * (l.GOBS(i) - 1.0f);
+        if (l.DGOBS(i) > 0.0f) l.DGOBS(i) = F * l.DGOBS(i);
     }
 }

@@ -109,6 +109,11 @@ inline std::string_view srclist_view(const Array2<char>& texts, int i) {
     return {&texts(1, i), static_cast<std::size_t>(texts.extent(1))};
 }
 
+// srclist_scale_glevels - the factor F on the g-level excursions from 1 of
+// entries first..last: GOBS := 1 + F (GOBS - 1) unless bad, and a positive
+// DGOBS := F DGOBS.
+void srclist_scale_glevels(const SrcList& l, int first, int last, float F);
+
 // Copies every field that both lists carry from entry `from` of `src` to entry
 // `to` of `dst` (fields missing from either list are skipped).
 void srclist_copy_entry(const SrcList& src, int from, const SrcList& dst, int to);

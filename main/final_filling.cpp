@@ -8,11 +8,14 @@
 #include "reconstruction/time_smoothing.hpp"
 #include "science/fill_modes.hpp"
 #include "science/grid_fill.hpp"
+#include "science/smoother_team.hpp"
 #include "science/sphere_smooth.hpp"
 #include "support/arrays.hpp"
 #include "support/console_line.hpp"
 
 namespace {
+
+constexpr int kMostlySmoothed = sphere_mode::kValidCells;  // the smoothing of the mostly filled maps
 
 // One kind's series on its own grid with the settings its chains use.
 struct KindSeries {
@@ -70,8 +73,10 @@ struct StepFills {
         rotations(rotation_fill::kPolarBelowValid);
     }
     // Mostly filled: as above (Earth's own foot point), then smoothed on the
-    // sphere with half the spatial filter width, holes left as holes.
-    void mostly() const {
+    // sphere (mostly_smoothed) with half the spatial filter width, holes left
+    // as holes. The fills only fill and average valid cells: a step keeps its
+    // valid cells.
+    void mostly_fills() const {
         grid_fill(grid_fill_mode::kTwoNeighbours);
         rotations(rotation_fill::kPolarBelowValid);
         rotations(rotation_fill::kMean);
@@ -79,8 +84,11 @@ struct StepFills {
         rotations(rotation_fill::kPolarBelowValid);
         band_edges(0.0f);
         rotations(rotation_fill::kMean);
+    }
+    void mostly() const {
+        mostly_fills();
         m.scratch.smoother.gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, map.data(), 0.5f * k.CONR,
-                                        sphere_mode::kValidCells, 0.0f, 0.0f);
+                                        kMostlySmoothed, 0.0f, 0.0f);
     }
     // Completely filled: every hole with a valid neighbour, pass after pass.
     void completely() const {
@@ -115,6 +123,27 @@ void smooth_holes_in_time(const KindSeries& k) {
                series_steps(k.smooth_scratch, k.grid.NT));
 }
 
+// One kind's maps mostly filled. The fills say what they fill, step by step.
+// When the run's smoother holds the grid's tables, the smoothing says nothing
+// (each step smoothed has a valid cell): then every step is filled first and
+// the steps are smoothed side by side afterwards, which prints the same.
+void mostly_filled(RunModel& m, const KindSeries& k) {
+    smooth_holes_in_time(k);
+    const float width = 0.5f * k.CONR;
+    if (!m.scratch.smoother.holds_tables(cap::XCwidth, cap::nLng, cap::nLat, kMostlySmoothed)) {
+        each_valid_step(m, k, &StepFills::mostly);
+        return;
+    }
+    each_valid_step(m, k, &StepFills::mostly_fills);
+    m.scratch.team.each(m.scratch.smoother, cap::nLng, cap::nLat, k.grid.NT, 1,
+                        [&](SphereSmoother& smoother, int t, SmoothStatus* calls) {
+                            if (!map_has_valid_cell(k.series, t)) return;
+                            calls[0] = smoother.gridsphere2d_quietly(cap::XCwidth, cap::nLng, cap::nLat, 1,
+                                                                     &k.series(1, 1, t), width, kMostlySmoothed, 0.0f,
+                                                                     0.0f);
+                        });
+}
+
 }  // namespace
 
 void fill_maps_with_holes(RunModel& m) {
@@ -127,12 +156,8 @@ void fill_maps_with_holes(RunModel& m) {
 }
 
 void fill_maps_mostly(RunModel& m) {
-    const KindSeries v = velocity_series(m);
-    smooth_holes_in_time(v);
-    each_valid_step(m, v, &StepFills::mostly);
-    const KindSeries d = density_series(m);
-    smooth_holes_in_time(d);
-    each_valid_step(m, d, &StepFills::mostly);
+    mostly_filled(m, velocity_series(m));
+    mostly_filled(m, density_series(m));
 }
 
 void fill_maps_completely(RunModel& m) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "science/smoother_team.hpp"
 #include "science/sphere_smooth.hpp"
 #include "support/say.hpp"
 
@@ -20,10 +21,13 @@ void iteration_phase(RunModel& m) {
         say("VORN2020", "W", "NITERT", "at most 199 iterations: the passes stop at 199");
         s.NITERT = cap::nPasses - 1;
     }
-    // The velocity maps are smoothed once before the first pass.
-    for (int t = 1; t <= m.velocity.grid.NT; ++t)
-        m.scratch.smoother.gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &m.maps.VMAP(1, 1, t), s.CONRV, kSmoothEveryCell, 0.0f,
-                     0.0f);
+    // The velocity maps are smoothed once before the first pass, side by side.
+    m.scratch.team.each(m.scratch.smoother, cap::nLng, cap::nLat, m.velocity.grid.NT, 1,
+                        [&](SphereSmoother& smoother, int t, SmoothStatus* calls) {
+                            calls[0] = smoother.gridsphere2d_quietly(cap::XCwidth, cap::nLng, cap::nLat, 1,
+                                                                     &m.maps.VMAP(1, 1, t), s.CONRV, kSmoothEveryCell,
+                                                                     0.0f, 0.0f);
+                        });
     m.run.GMEAN = 1.0f;
     for (int p = 0; p <= s.NITERT; ++p) {
         const bool last = p == s.NITERT;

@@ -153,7 +153,7 @@ void maps_before_model(RunModel& m, const KindState& k, bool last) {
     }
     MapSet& M = m.maps;
     MapScratch& S = m.scratch;
-    const ShiftWork work{S.VTMP, M.DTMP, S.XLTTMP, S.XLTMP, S.smoother};
+    const ShiftWork work{S.VTMP, M.DTMP, S.XLTTMP, S.XLTMP, S.smoother, S.team};
     mkshiftdn0n(k.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAPD, M.DMAP, m.shift, cap::dRR,
                 s.CONRV, s.CONRD, s.VLL, s.VUL, work);
     if (s.BVMV2) speed_from_density(m, last);
@@ -182,10 +182,10 @@ void update_maps(RunModel& m, const KindState& k, int remove) {
     SourceLists& L = m.lists;
     if (k.is_velocity())
         mkvmaptdn0n_in(velocity_update_sources(P, m.weights, L, k.NL, k.N_IN),
-                       velocity_update_series(m.maps, m.weights, m.scratch.smoother), k.grid.NT, velocity_update_settings(s, remove),
+                       velocity_update_series(m.maps, m.weights, m.scratch.smoother, m.scratch.team), k.grid.NT, velocity_update_settings(s, remove),
                        s.VLIM, s.VMAPSIG);
     else
-        mkdmaptdn0n_in(density_update_sources(P, m.weights, L, k.NL, k.N_IN), density_update_series(m.maps, m.weights, m.scratch.smoother),
+        mkdmaptdn0n_in(density_update_sources(P, m.weights, L, k.NL, k.N_IN), density_update_series(m.maps, m.weights, m.scratch.smoother, m.scratch.team),
                        k.grid.NT, density_update_settings(s, remove), s.DMAPSIG);
 }
 

@@ -16,6 +16,7 @@
 #include "output/t3d_record.hpp"
 #include "output/write3d_magnetic.hpp"
 #include "science/fill_modes.hpp"
+#include "science/smoother_team.hpp"
 #include "science/sphere_smooth.hpp"
 #include "support/console_line.hpp"
 #include "support/fixed_format.hpp"
@@ -48,15 +49,22 @@ void set_field_grid_words(const RunModel& m) {
 }
 
 // Holes of the field maps of every step edge filled on the sphere (valid
-// cells kept), width half the density's spatial filter.
+// cells kept), width half the density's spatial filter; the step edges side
+// by side, a unit filling the four maps of its edge.
 void fill_field_maps(RunModel& m) {
     BField& b = m.bfield;
-    for (int t = 1; t <= m.glevel.grid.NT + 1; ++t)
-        for (const MapSeries* series : {&b.BRR2DT, &b.BRC2DT, &b.BTC2DT, &b.BNC2DT}) {
-            if (!map_has_valid_cell(*series, t)) continue;
-            m.scratch.smoother.gridsphere2d(cap::XCwidth, cap::nLng, cap::nLat, 1, &(*series)(1, 1, t),
-                                            0.5f * m.settings.CONRD, sphere_mode::kFillHoles, 0.0f, 0.0f);
-        }
+    const std::array<const MapSeries*, 4> fields = {&b.BRR2DT, &b.BRC2DT, &b.BTC2DT, &b.BNC2DT};
+    const float width = 0.5f * m.settings.CONRD;
+    m.scratch.team.each(m.scratch.smoother, cap::nLng, cap::nLat, m.glevel.grid.NT + 1, static_cast<int>(fields.size()),
+                        [&](SphereSmoother& smoother, int t, SmoothStatus* calls) {
+                            for (std::size_t f = 0; f < fields.size(); ++f) {
+                                const MapSeries& series = *fields[f];
+                                if (!map_has_valid_cell(series, t)) continue;
+                                calls[f] = smoother.gridsphere2d_quietly(cap::XCwidth, cap::nLng, cap::nLat, 1,
+                                                                         &series(1, 1, t), width,
+                                                                         sphere_mode::kFillHoles, 0.0f, 0.0f);
+                            }
+                        });
 }
 
 // One console line per field map: its name, then for every g-level step its

@@ -4,6 +4,7 @@
 #include "reconstruction/map_filling.hpp"
 #include "reconstruction/time_smoothing.hpp"
 #include "science/fill_modes.hpp"
+#include "science/smoother_team.hpp"
 #include "science/sphere_smooth.hpp"
 #include "support/arrays.hpp"
 #include "support/bad_values.hpp"
@@ -26,7 +27,8 @@ FillChain chain(RunModel& m, bool glevel_grid, bool density) {
                 density ? s.AEMAXD / rrs2 : s.AEMAXV,
                 density ? s.AEMIND / rrs2 : s.AEMINV,
                 density ? s.AEANGD : s.AEANGV,
-                m.scratch.smoother};
+                m.scratch.smoother,
+                m.scratch.team};
     return c;
 }
 
@@ -50,13 +52,14 @@ bool same_time_grid(const RunModel& m) {
 void fill_space_time(const FillChain& c, MapSeries series) {
     const TimeGrid& g = c.grid;
     const int nLng = static_cast<int>(series.extent(1)), nLat = static_cast<int>(series.extent(2));
-    for (int t = 1; t <= g.NT; ++t) {
+    // The steps side by side: a step's unit fills and smooths that step only.
+    c.team.each(c.smoother, nLng, nLat, g.NT, 1, [&](SphereSmoother& smoother, int t, SmoothStatus* calls) {
         const Array2<float> map = map_step(series, t);
         fillmapl(rotation_fill::kMean, g.XCbe(1, t), g.XCbe(2, t), cap::nLngRot, map);
         fillmapl(rotation_fill::kHoles, g.XCbe(1, t), g.XCbe(2, t), cap::nLngRot, map);
-        c.smoother.gridsphere2d(cap::XCwidth, nLng, nLat, 1, map.data(), c.CONR, sphere_mode::kEveryCellThenFill, 0.0f,
-                                0.0f);
-    }
+        calls[0] = smoother.gridsphere2d_quietly(cap::XCwidth, nLng, nLat, 1, map.data(), c.CONR,
+                                                 sphere_mode::kEveryCellThenFill, 0.0f, 0.0f);
+    });
     timesmooth(series_steps(series, g.NT), time_smooth::kIntoValid, c.twidth, 0.0f, series_steps(c.scratch, g.NT));
     for (int t = 1; t <= g.NT; ++t)
         fillmapl(rotation_fill::kPolarRows, g.XCbe(1, t), g.XCbe(2, t), cap::nLngRot, map_step(series, t));

@@ -26,7 +26,8 @@ struct FillChain {
     bool in_time;        // steps 2 and 3 (the maps of the kind's own grid)
     float CONST;         // width of fillmaptn, in steps
     float AEmax, AEmin, AEang;  // limits of fillmapols
-    SphereSmoother& smoother;   // the run's, for step 4
+    SphereSmoother& smoother;   // the run's, for step 4 (its messages and tables)
+    SmootherTeam& team;         // the run's, for step 4 (the steps side by side)
 };
 
 // The chains of the run, by series and grid (the widths from the final step

@@ -13,7 +13,6 @@
 #include "input/source_sort.hpp"
 #include "main/reading_phase.hpp"
 #include "support/arrays.hpp"
-#include "support/bad_values.hpp"
 #include "support/console_line.hpp"
 #include "support/padded_text.hpp"
 
@@ -103,13 +102,7 @@ void read_general(RunModel& m, KindState& k) {
         readvipsn8_n(velocity ? s.ISYS(i) : -s.ISYS(i), ireadgen8_n, iprocessgen8_n, m.texts.CWILDGENS(i), cap::nCar,
                      m.JDCar.data(), false, r.XCbeg, r.XCend, r.NCoff, r.MJDend, k.RRS, w.XELOW, w.XEHIGH, w.IEORW,
                      w.XRLIM, NL, list, w.save);
-        if (!velocity && g.glimF) {
-            const float F = s.*g.glimF;
-            for (int j = before + 1; j <= NL; ++j) {
-                if (list.GOBS(j) != badr4()) list.GOBS(j) = 1.0f + F * (list.GOBS(j) - 1.0f);
-                if (list.DGOBS(j) > 0.0f) list.DGOBS(j) = F * list.DGOBS(j);
-            }
-        }
+        if (!velocity && g.glimF) srclist_scale_glevels(list, before + 1, NL, s.*g.glimF);
         if (g.listed) list_new_sources(g.listed, velocity, list, before + 1, NL);
     }
     sort_ips_data(NL, L.NLmax, velocity ? L.RADUMV8 : L.RADUMG8, list);

@@ -106,12 +106,7 @@ void screen_sources(RunModel& m) {
     };
     for (const auto& c : ips) {
         const SrcList& l = c.k.read;
-        if (!c.k.is_velocity() && s.GLIMF != 1.0f) {
-            for (int i = 1; i <= c.k.NL; ++i) {
-                if (l.GOBS(i) != badr4()) l.GOBS(i) = 1.0f + s.GLIMF * (l.GOBS(i) - 1.0f);
-                if (l.DGOBS(i) > 0.0f) l.DGOBS(i) *= s.GLIMF;
-            }
-        }
+        if (!c.k.is_velocity() && s.GLIMF != 1.0f) srclist_scale_glevels(l, 1, c.k.NL, s.GLIMF);
         LastKept last;
         screen_group({l, observed_values(l, c.k.kind), c.k.NBS, 1, c.k.NL, c.low, c.high, false, true}, cut, last,
                      c.heading);

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int kPathLength = 256;
 constexpr float kNominalBeforeEnd = 0.152f;  // estimated observation time before a NOAA map's end
 constexpr int kDateFileNumbers = 8;
 constexpr std::string_view kEndMark = "_______";

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr std::string_view kFacility = "BRead_WSO";
-constexpr int kPathLength = 256;
 constexpr int kSineRows = 30;      // values of a map column on the sine-latitude grid
 constexpr int kGroupValues = 32;   // at most 8 values in each of the 4 records of a group
 constexpr int kRecordValues = 8;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/los_listing.hpp"
 #include "output/new_file.hpp"
 #include "support/fixed_format.hpp"
 #include "support/padded_text.hpp"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr std::string_view kScompFacility = "writem_scomp8";
-constexpr std::string_view kLosFacility = "writelosmapvg";
 constexpr float kUnused = -9999.999f;  // observed value listed for an unused entry
 constexpr int kNameField = 12;         // columns of the source name
 
@@ -82,21 +82,25 @@ void check_room(std::string_view facility, std::string_view name, std::ptrdiff_t
     if (needed > capacity || needed < 0) saytoosmall(facility, "E", name, static_cast<int>(capacity));
 }
 
+}  // namespace
+
+namespace los_listing {
+
 void check_points(const LosPoints& pts, int nLosPnt, int NL, int N_IN, const Array1<std::int32_t>& NBS) {
-    check_room(kLosFacility, "nLosPnt", pts.ITIM.extent(1), nLosPnt);
-    check_room(kLosFacility, "NLmax", pts.ITIM.extent(2), NL);
-    check_room(kLosFacility, "NLmax", pts.ITIM_IN.extent(1), N_IN);
-    check_room(kLosFacility, "NLmax", NBS.extent(1), static_cast<std::ptrdiff_t>(NL) + N_IN);
+    check_room(kFacility, "nLosPnt", pts.ITIM.extent(1), nLosPnt);
+    check_room(kFacility, "NLmax", pts.ITIM.extent(2), NL);
+    check_room(kFacility, "NLmax", pts.ITIM_IN.extent(1), N_IN);
+    check_room(kFacility, "NLmax", NBS.extent(1), static_cast<std::ptrdiff_t>(NL) + N_IN);
 }
 
-const char* los_file_name(int kind) { return kind == 0 ? "v_los.txt" : "g_los.txt"; }
+const char* file_name(int kind) { return kind == 0 ? "v_los.txt" : "g_los.txt"; }
 
-const RecordFormat& los_line() {
+const RecordFormat& line() {
     static const RecordFormat f("(3I10,2F15.7)");
     return f;
 }
 
-}  // namespace
+}  // namespace los_listing
 
 ModelListingSources velocity_model_listing(const SourceLists& lists) {
     const SrcList& v = lists.velocity;
@@ -156,8 +160,9 @@ void writem_scomp8(int kind, std::int32_t NCoff, const TimeGrid& grid, int pass,
 
 void writelosmapvg_in(int kind, int nLosPnt, int NL, int N_IN, int NT, const Array1<std::int32_t>& NBS,
                       std::int32_t NCoff, const LosPoints& pts) {
+    using namespace los_listing;
     check_points(pts, nLosPnt, NL, N_IN, NBS);
-    std::FILE* f = create_new_file(kLosFacility, los_file_name(kind));
+    std::FILE* f = create_new_file(kFacility, file_name(kind));
     const float offset = static_cast<float>(NCoff);
     std::vector<int> points;
     points.reserve(static_cast<std::size_t>(std::max(nLosPnt, 1)));
@@ -169,27 +174,12 @@ void writelosmapvg_in(int kind, int nLosPnt, int NL, int N_IN, int NT, const Arr
             if (pts.ITIM(k, i) >= 1 && pts.ITIM(k, i) <= NT) points.push_back(k);
         std::stable_sort(points.begin(), points.end(), [&](int a, int b) { return pts.ITIM(a, i) < pts.ITIM(b, i); });
         for (const int k : points)
-            write_records(f, los_line(), {i, k, pts.ITIM(k, i), offset + pts.XLON(k, i), pts.XLAT(k, i)});
+            write_records(f, line(), {i, k, pts.ITIM(k, i), offset + pts.XLON(k, i), pts.XLAT(k, i)});
     }
     for (int m = 1; m <= N_IN; ++m) {
         const int t = pts.ITIM_IN(m);
         if (NBS(NL + m) == 0 || t < 1 || t > NT) continue;
-        write_records(f, los_line(), {NL + m, 1, t, offset + pts.XLON_IN(m), pts.XLAT_IN(m)});
+        write_records(f, line(), {NL + m, 1, t, offset + pts.XLON_IN(m), pts.XLAT_IN(m)});
     }
-    close_new_file(kLosFacility, los_file_name(kind), f);
-}
-
-void writelosmapvg(int kind, int nLosPnt, int NL, int NT, const Array1<std::int32_t>& NBS, std::int32_t NCoff,
-                   const LosPoints& pts) {
-    check_points(pts, nLosPnt, NL, 0, NBS);
-    std::FILE* f = create_new_file(kLosFacility, los_file_name(kind));
-    const float offset = static_cast<float>(NCoff);
-    for (int t = 1; t <= NT; ++t)
-        for (int i = 1; i <= NL; ++i) {
-            if (NBS(i) == 0) continue;
-            for (int k = 1; k <= nLosPnt - 1; ++k)
-                if (pts.ITIM(k, i) == t)
-                    write_records(f, los_line(), {i, k, t, offset + pts.XLON(k, i), pts.XLAT(k, i)});
-        }
-    close_new_file(kLosFacility, los_file_name(kind), f);
+    close_new_file(kFacility, file_name(kind), f);
 }

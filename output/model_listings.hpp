@@ -82,9 +82,3 @@ void writem_scomp8(int kind, std::int32_t NCoff, const TimeGrid& grid, int pass,
 // listed. No entries: an empty file.
 void writelosmapvg_in(int kind, int nLosPnt, int NL, int N_IN, int NT, const Array1<std::int32_t>& NBS,
                       std::int32_t NCoff, const LosPoints& pts);
-
-// writelosmapvg - the older form without in-situ samples: the same names and
-// lines for the NL IPS sources, sorted by time-step index first, then by
-// source and point.
-void writelosmapvg(int kind, int nLosPnt, int NL, int NT, const Array1<std::int32_t>& NBS, std::int32_t NCoff,
-                   const LosPoints& pts);

@@ -1,4 +1,5 @@
-// Velocity and density 3D matrices and their series over output slots.
+// Velocity and density 3D matrices and their series over output slots (the
+// older twins and the period writers are in write3d_series_variants.cpp).
 #include "output/write3d_series.hpp"
 
 #include <array>
@@ -6,10 +7,8 @@
 #include <string>
 
 #include "output/t3d_file_writers.hpp"
-#include "output/write3d_high_res.hpp"
+#include "output/write3d_series_writers.hpp"
 #include "support/bad_values.hpp"
-#include "support/fixed_format.hpp"
-#include "support/padded_text.hpp"
 #include "support/say.hpp"
 
 namespace {
@@ -84,9 +83,6 @@ void set_global_words(const WriterFlavour& w, int mode, std::int32_t iteration, 
     store_radial_powers(w);
 }
 
-// The time resolution of the series writers' files: the grid's span over nT.
-float span_over_steps(const TimeGrid& g) { return static_cast<float>((g.XCtend - g.XCtbeg) / g.NT); }
-
 void write_file(const WriterFlavour& w, std::string_view prefix, int step, float E, float XCb, float XCe,
                 const Matrices3D& m) {
     t3d_fill_time(step, E, XCb, XCe, E - 0.5f, E + 0.5f);
@@ -94,31 +90,11 @@ void write_file(const WriterFlavour& w, std::string_view prefix, int step, float
     w.write(prefix, m.VM, m.DM, m.V3D, m.D3D, std::span<const std::string>(), name);
 }
 
-// Which windows a time of a series writer lies in, at Earth's Carrington
-// variable E in a step whose map window begins at XCb.
-struct SlotTests {
-    bool tt3d;   // TT3D holds E
-    bool file;   // the matrices are filled (and a file written)
-    bool first;  // the slot may be the first file slot
-};
+}  // namespace
 
-// The windows of a series writer: without a period, the middle rotation of
-// the map window (TT3D from XCb + 0.75, files from XCb + 1, both open, below
-// XCb + 2); with one, XCb <= E <= upper for TT3D and files, and the first
-// file slot from E >= lower on.
-struct SlotWindows {
-    bool period = false;
-    OutputWindow window;
+namespace w3d_series {
 
-    SlotTests at(float XCb, float E) const {
-        if (!period) {
-            const bool file = XCb + 1.0f < E && E < XCb + 2.0f;
-            return {XCb + 0.75f < E && E < XCb + 2.0f, file, file};
-        }
-        const bool in = XCb <= E && E <= window.upper;
-        return {in, in, in && window.lower <= E};
-    }
-};
+float span_over_steps(const TimeGrid& g) { return static_cast<float>((g.XCtend - g.XCtbeg) / g.NT); }
 
 // The series writers: slot series filled bad, then the matrices of every
 // time in the file window, into their slots and (mode >= 0, record) files.
@@ -183,50 +159,12 @@ void write_matrices(const WriterFlavour& w, int mode, std::string_view prefix, s
     });
 }
 
-// The period writers: the console line, the window of the refined writers
-// and their time resolution; prefix "null" leaves the record and the files.
-void write_period_series(const WriterFlavour& w, int mode, std::string_view prefix, std::int32_t iteration,
-                         std::int32_t count, int nInter, const Block3D& b, const OutputPeriod& period,
-                         const T3DSettings& settings, Array3<float> VMAPD, Array3<float> DMAP, const Traceback& tr,
-                         const Matrices3D& out, SlotSeries& series) {
-    static const RecordFormat line("(A,I4,F10.5,I4,2F10.5)");
-    write_records(stdout, line, {"In write3d_infotd3dMM_3", b.grid.NT, b.dRR, 0, period.S, period.c});
-    check_two_steps(w.name, b.grid.NT);
-    if (nInter < 0) saytoosmall(w.name, "E", "nInter", nInter);
-    const SlotWindows windows{true, refined_output_window(b.grid, nInter, period)};
-    write_series(w, windows, refined_time_step(b.grid, nInter), trimmed_text(prefix) != "null", mode, prefix,
-                 iteration, count, nInter, b, settings, VMAPD, DMAP, tr, out, series);
-}
+}  // namespace w3d_series
+
+namespace {
 
 constexpr WriterFlavour kSeries{"write3D_infotd3D_3", 3, t3d_write_nv_3};
 constexpr WriterFlavour kMatrix{"write3d_infotd3dm_3", 3, t3d_write_nv_3};
-constexpr WriterFlavour kOldSeries{"write3d_infotd3d", 2, t3d_write_nv};
-constexpr WriterFlavour kOldMatrix{"write3d_infotd3dm", 2, t3d_write_nv};
-constexpr WriterFlavour kPeriod{"write3d_infotd3dMM_3", 3, t3d_write_nv_3};
-constexpr WriterFlavour kOldPeriod{"write3d_infotd3dMM", 2, t3d_write_nv};
-
-// The writers of each argument list, one per flavour.
-template <const WriterFlavour& W>
-void series_writer(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count, int nInter,
-                   const Block3D& b, const T3DSettings& settings, Array3<float> VMAPD, Array3<float> DMAP,
-                   const Traceback& tr, const Matrices3D& out, SlotSeries& series) {
-    write_series(W, SlotWindows{}, span_over_steps(b.grid), true, mode, prefix, iteration, count, nInter, b, settings,
-                 VMAPD, DMAP, tr, out, series);
-}
-
-template <const WriterFlavour& W>
-void matrix_writer(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count, int nInter,
-                   const Block3D& b, const T3DSettings& settings, Array3<float> vmap, Array3<float> dmap,
-                   const Traceback& tr, const Matrices3D& out) {
-    write_matrices(W, mode, prefix, iteration, count, nInter, b, settings, vmap, dmap, tr, out);
-}
-
-template <const WriterFlavour& W>
-void period_writer(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count, int nInter,
-                   const Block3D& b, const OutputPeriod& period, const T3DSettings& settings, Array3<float> VMAPD,
-                   Array3<float> DMAP, const Traceback& tr, const Matrices3D& out, SlotSeries& series) {
-    write_period_series(W, mode, prefix, iteration, count, nInter, b, period, settings, VMAPD, DMAP, tr, out, series);
-}
 
 }  // namespace
 
@@ -240,9 +178,5 @@ SlotSeries slot_series_of(Matrix3D& m) {
     return s;
 }
 
-SeriesWriter& write3D_infotd3D_3 = series_writer<kSeries>;
-MatrixWriter& write3d_infotd3dm_3 = matrix_writer<kMatrix>;
-SeriesWriter& write3d_infotd3d = series_writer<kOldSeries>;
-MatrixWriter& write3d_infotd3dm = matrix_writer<kOldMatrix>;
-PeriodWriter& write3d_infotd3dMM_3 = period_writer<kPeriod>;
-PeriodWriter& write3d_infotd3dMM = period_writer<kOldPeriod>;
+SeriesWriter& write3D_infotd3D_3 = w3d_series::series_writer<kSeries>;
+MatrixWriter& write3d_infotd3dm_3 = w3d_series::matrix_writer<kMatrix>;

@@ -57,20 +57,15 @@ struct SlotSeries {
 Matrices3D matrices_of(Matrix3D& m);
 SlotSeries slot_series_of(Matrix3D& m);
 
-// The argument lists of the writers: the series writers (with slot series),
-// the matrix writers (without) and the period writers (series over the
-// output times of a period). Each writer below is one of these, differing
-// from its kin only in what its description says.
+// The argument lists of the writers: the series writers (with slot series)
+// and the matrix writers (without). Each writer below is one of these,
+// differing from its kin only in what its description says.
 using SeriesWriter = void(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count, int nInter,
                           const Block3D& block, const T3DSettings& settings, Array3<float> VMAPD,
                           Array3<float> DMAP, const Traceback& traceback, const Matrices3D& out, SlotSeries& series);
 using MatrixWriter = void(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count, int nInter,
                           const Block3D& block, const T3DSettings& settings, Array3<float> vmap, Array3<float> dmap,
                           const Traceback& traceback, const Matrices3D& out);
-using PeriodWriter = void(int mode, std::string_view prefix, std::int32_t iteration, std::int32_t count, int nInter,
-                          const Block3D& block, const OutputPeriod& period, const T3DSettings& settings,
-                          Array3<float> VMAPD, Array3<float> DMAP, const Traceback& traceback,
-                          const Matrices3D& out, SlotSeries& series);
 
 // write3D_infotd3D_3  Fills the slot series for every slot (bad where no
 // time of the file window lies; TT3D holds E where XCb + 0.75 < E < XCb + 2)
@@ -85,27 +80,3 @@ extern SeriesWriter& write3D_infotd3D_3;
 // from the filled maps, "er1_"/"er2_" from crossing counts and weights
 // (vmap the velocity kind, dmap the density kind).
 extern MatrixWriter& write3d_infotd3dm_3;
-
-// Older and variant writers (not called by the main program).
-//
-// write3d_infotd3d, write3d_infotd3dm  Older twins of write3D_infotd3D_3 and
-// write3d_infotd3dm_3: the same matrices, series and files, but they store
-// only the first two radial-normalisation powers (words 38, 39; the third
-// keeps its earlier value) and write through t3d_write_nv.
-extern SeriesWriter& write3d_infotd3d;
-extern MatrixWriter& write3d_infotd3dm;
-
-// write3d_infotd3dMM_3  write3D_infotd3D_3 over the output times of a period
-// (period.S = XCstrt, period.c = 0.5 as its callers pass them): with lower,
-// upper the window of the refined writers (refined_output_window), a time
-// with XCb <= E <= upper (XCb the step's map window begin, bounds included)
-// sets TT3D, fills the matrices and the slot and writes a file (mode >= 0);
-// the first file slot is the first such slot with E >= lower, the last file
-// slot the latest such slot. Time resolution (word 21) (XCtend - XCtbeg)/
-// ((nT - 1)(nInter + 1)). The prefix "null" computes the series without
-// touching the T3D record and without files. Opens with the console line
-// "In write3d_infotd3dMM_3" followed by nT, dRR, 0, S and c in the format
-// (A,I4,F10.5,I4,2F10.5). A grid of fewer than two steps ends the run.
-extern PeriodWriter& write3d_infotd3dMM_3;
-// write3d_infotd3dMM  Its older twin: two radial powers, t3d_write_nv.
-extern PeriodWriter& write3d_infotd3dMM;

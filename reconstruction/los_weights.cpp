@@ -93,13 +93,19 @@ float reduced_phase(float x) {
     return x;
 }
 
+// The size factor of the integrand at size exponent t = (a q)^2 / 2.
+inline float size_factor_at(float t) { return t < kSizeCut ? std::exp(-t) : 0.0f; }
+
+// The integrand at q from the sine of its reduced phase and its size factor.
+inline float integrand_value(float q, float sine, float size_factor) {
+    return q == 0.0f ? 0.0f : (1.0f / (q * q * q)) * (sine * sine * q * size_factor);
+}
+
 // The scintillation integrand at q from its phase x = lz q^2 / 4 pi and its
 // size exponent t = (a q)^2 / 2 (see ipsfuncq).
 inline float integrand(float q, float x, float t) {
     if (q == 0.0f) return 0.0f;
-    const float sx = std::sin(reduced_phase(x));
-    const float size_factor = t < kSizeCut ? std::exp(-t) : 0.0f;
-    return (1.0f / (q * q * q)) * (sx * sx * q * size_factor);
+    return integrand_value(q, std::sin(reduced_phase(x)), size_factor_at(t));
 }
 
 // The sum of the integrand over the new points q_j = (j - 0.5) h / panels,
@@ -135,11 +141,8 @@ float level_sum(const FqIps& fq, bool zero_tail, float h, int panels) {
                 }
         }
         for (int i = 0; i < n; ++i) sine[i] = std::sin(reduced_phase(x[i]));
-        for (int i = 0; i < n; ++i) size_factor[i] = t[i] < kSizeCut ? std::exp(-t[i]) : 0.0f;
-        for (int i = 0; i < n; ++i) {
-            const float qi = q[i], sx = sine[i];
-            x[i] = qi == 0.0f ? 0.0f : (1.0f / (qi * qi * qi)) * (sx * sx * qi * size_factor[i]);
-        }
+        for (int i = 0; i < n; ++i) size_factor[i] = size_factor_at(t[i]);
+        for (int i = 0; i < n; ++i) x[i] = integrand_value(q[i], sine[i], size_factor[i]);
         for (int i = 0; i < n; ++i) sum += x[i];
         if (last) break;
     }

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "reconstruction/capacities.hpp"
+#include "science/smoother_team.hpp"
 #include "science/sphere_smooth.hpp"
 #include "support/array_view.hpp"
 #include "support/block_storage.hpp"
@@ -57,6 +58,8 @@ struct MapSet {
 //   VTMPT, DTMPT   nLng x NTmax
 //   DDD, VVV, DDT, VVT            NTmax
 //   smoother  the run's sphere smoother (its tables persist between calls)
+//   team      the smoothers of the threads that smooth the maps of a series side
+//             by side (made on first use, kept for the run)
 struct MapScratch {
     Array1<unsigned char> NSIDE;
     Array4<float> VTMPV, VTMP;
@@ -65,6 +68,7 @@ struct MapScratch {
     Array2<float> VTMPT, DTMPT;
     Array1<float> DDD, VVV, DDT, VVT;
     SphereSmoother smoother;
+    SmootherTeam team;
 
     static MapScratch allocate(BlockStorage& store);
 };

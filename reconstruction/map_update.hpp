@@ -61,7 +61,7 @@
 //      split); the passes over the sources add into shared cells and run in
 //      source order on the calling thread. The result does not depend on the
 //      number of threads. Nothing is allocated. Main thread only (say keeps
-//      state); the smoother of maps is used by one update at a time.
+//      state); the smoother and team of maps are used by one update at a time.
 void mkvmaptdn0n_in(const UpdateSources& src, const UpdateSeries& maps, int nT, const UpdateSettings& set, float VLIM,
                     float& VMAPSIG);
 void mkdmaptdn0n_in(const UpdateSources& src, const UpdateSeries& maps, int nT, const UpdateSettings& set,
@@ -79,7 +79,9 @@ UpdateSources velocity_update_sources(const LosPoints& pts, const LosWeights& wt
                                       int N_IN);
 UpdateSources density_update_sources(const LosPoints& pts, const LosWeights& wts, SourceLists& lists, int NL,
                                      int N_IN);
-UpdateSeries velocity_update_series(const MapSet& maps, const LosWeights& wts, SphereSmoother& smoother);
-UpdateSeries density_update_series(const MapSet& maps, const LosWeights& wts, SphereSmoother& smoother);
+UpdateSeries velocity_update_series(const MapSet& maps, const LosWeights& wts, SphereSmoother& smoother,
+                                    SmootherTeam& team);
+UpdateSeries density_update_series(const MapSet& maps, const LosWeights& wts, SphereSmoother& smoother,
+                                   SmootherTeam& team);
 UpdateSettings velocity_update_settings(const RunSettings& set, int remove);
 UpdateSettings density_update_settings(const RunSettings& set, int remove);

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "reconstruction/time_smoothing.hpp"
+#include "science/smoother_team.hpp"
 #include "science/sphere_smooth.hpp"
 #include "support/arrays.hpp"
 #include "support/bad_values.hpp"
@@ -32,16 +33,17 @@ constexpr float kNoFit = 1.0e30f;
 // Step t of a series as a longitude-latitude map.
 Array2<float> step_of(const MapSeries& s, int t) { return Array2<float>(&s(1, 1, t), s.extent(1), s.extent(2)); }
 
-// Smooths step t of a series on the sphere unless no cell of it holds a
-// value; returns whether it did.
+// Smooths step t of a series on the sphere with a thread's own smoother
+// unless no cell of it holds a value; returns whether it did, the smoothing's
+// status into `status`.
 bool smooth_step_on_sphere(SphereSmoother& smoother, const MapSeries& series, int t, const UpdateSettings& set,
-                           int mode) {
+                           int mode, SmoothStatus& status) {
     const int nLng = static_cast<int>(series.extent(1)), nLat = static_cast<int>(series.extent(2));
     float* step = &series(1, 1, t);
     float lo = 0.0f, hi = 0.0f;
     arrr4getminmax(nLng * nLat, step, lo, hi);
     if (hi == badr4()) return false;  // no cell of the step holds a value
-    smoother.gridsphere2d(set.XCwidth, nLng, nLat, 1, step, set.CONR, mode, 0.0f, 0.0f);
+    status = smoother.gridsphere2d_quietly(set.XCwidth, nLng, nLat, 1, step, set.CONR, mode, 0.0f, 0.0f);
     return true;
 }
 
@@ -157,14 +159,16 @@ void blank_weak_steps(const UpdateSeries& maps, int nT) {
 }
 
 void smooth_on_sphere(const UpdateSeries& maps, int nT, const UpdateSettings& set, const Form& form) {
-    for (int t = 1; t <= nT; ++t) {
+    const int nLng = static_cast<int>(maps.MAP.extent(1)), nLat = static_cast<int>(maps.MAP.extent(2));
+    // The steps side by side: a step's unit touches that step's maps only.
+    maps.team.each(maps.smoother, nLng, nLat, nT, 3, [&](SphereSmoother& s, int t, SmoothStatus* calls) {
         if (form.smoothed_sums) {
-            smooth_step_on_sphere(maps.smoother, maps.FIXM, t, set, sphere_mode::kValidCells);
-            smooth_step_on_sphere(maps.smoother, maps.WTSM, t, set, sphere_mode::kValidCells);
+            smooth_step_on_sphere(s, maps.FIXM, t, set, sphere_mode::kValidCells, calls[0]);
+            smooth_step_on_sphere(s, maps.WTSM, t, set, sphere_mode::kValidCells, calls[1]);
         }
-        if (smooth_step_on_sphere(maps.smoother, maps.ANMAP, t, set, form.count_mode))
+        if (smooth_step_on_sphere(s, maps.ANMAP, t, set, form.count_mode, calls[2]))
             weight_by_latitude(step_of(maps.ANMAP, t));
-    }
+    });
 }
 
 void form_cell_ratios(const UpdateSeries& maps, int nT, bool bad_counts_to_zero) {

@@ -117,6 +117,8 @@ void blank_weak_steps(const UpdateSeries& maps, int nT);
 // smoothed by gridsphere2d(XCwidth, nLng, nLat, 1, step, CONR, mode, 0, 0):
 // with form.smoothed_sums the ratio sums and the weight sums (mode 0), then
 // the crossing counts (form.count_mode), which are then weighted by latitude.
+// The steps are smoothed side by side by the team of maps; the messages come
+// in step order.
 void smooth_on_sphere(const UpdateSeries& maps, int nT, const UpdateSettings& set, const Form& form);
 
 // Step 5: where ratio sum > 0 and weight sum > 0, mean ratio := ratio sum /

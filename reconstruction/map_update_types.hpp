@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "reconstruction/map_set.hpp"
+#include "science/smoother_team.hpp"
 #include "science/sphere_smooth.hpp"
 #include "support/array_view.hpp"
 
@@ -41,7 +42,8 @@ struct UpdateSeries {
     MapSeries ZTMP;     // scratch of the time smoothing
     Array2<float> WTP;  // (nLosSeg, NL) used shares; first extent that of WTIJ
     Array1<float> WTP_IN;
-    SphereSmoother& smoother;  // smooths the crossing counts (and sums) on the sphere
+    SphereSmoother& smoother;  // the run's: reports the smoothing on the sphere and keeps the grid's tables
+    SmootherTeam& team;        // smooths the crossing counts (and sums) of the steps side by side
 };
 
 // The kind's settings of one update.

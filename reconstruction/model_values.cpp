@@ -1,6 +1,5 @@
-// model_values.cpp - model speeds (mkvmodeltd_in, MkVmodeltd) and model
-// g-level measures (MkGModeltd_in, MkGmodeltdn) of the lines of sight and
-// in-situ samples.
+// model_values.cpp - model speeds (mkvmodeltd_in) and model g-level measures
+// (MkGModeltd_in) of the lines of sight and in-situ samples.
 #include "reconstruction/model_values.hpp"
 
 #include <array>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "reconstruction/capacities.hpp"
+#include "reconstruction/glevel_model_form.hpp"
 #include "science/table_interpolation.hpp"
 #include "support/bad_values.hpp"
 #include "support/console_line.hpp"
@@ -40,20 +40,6 @@ bool divides(float sum) { return sum != 0.0f && std::isfinite(sum); }
 void below_zero_line(int count, const char* routine) {
     if (count > 0) console_line(count, std::string(" L.O.S. density values in ") + routine + " are below zero");
 }
-
-// How a g-level model routine differs from the next: its stop text for a bad
-// map density; whether a source whose standard-wind sum is exactly 0 gets a
-// console line; whether the final normalisation runs in parallel over the
-// lines of sight (static schedule; each source is normalised on its own, so
-// the results do not depend on the thread count).
-struct GLevelForm {
-    const char* bad_density;
-    bool tell_zero_standard;
-    bool parallel;
-};
-
-constexpr GLevelForm kWithSamples{"Bad density in MkGModeltd_in", false, false};
-constexpr GLevelForm kLinesOnly{"Bad density in MkGModeltdn", true, true};
 
 }  // namespace
 
@@ -123,9 +109,8 @@ int mkvmodeltd_in(const TimeGrid& grid, const Array1<float>& XE, const LosPoints
     return without;
 }
 
-namespace {
+namespace gmodel {
 
-// The g-level model measures (see MkGModeltd_in) in the given form.
 int glevel_model(const GLevelForm& form, const TimeGrid& grid, const LosPoints& pts, const LosFactors& fac,
                  LosWeights& w, float PWG, float DEN1AU, int NL, int N_IN, const MapSeries& DMAP, float RRS,
                  Array1<float> GMOD2, Array1<float> GMWTI) {
@@ -217,21 +202,11 @@ int glevel_model(const GLevelForm& form, const TimeGrid& grid, const LosPoints& 
     return without;
 }
 
-}  // namespace
-
-int MkVmodeltd(const TimeGrid& grid, const Array1<float>& XE, const LosPoints& pts, const LosFactors& fac,
-               LosWeights& w, float PWV, int NL, const MapSeries& VMAP, const MapSeries& DMAPV, float RRS,
-               Array1<float> VMOD) {
-    return mkvmodeltd_in(grid, XE, pts, fac, w, PWV, NL, 0, VMAP, DMAPV, RRS, VMOD);
-}
+}  // namespace gmodel
 
 int MkGModeltd_in(const TimeGrid& grid, const LosPoints& pts, const LosFactors& fac, LosWeights& w, float PWG,
                   float DEN1AU, int NL, int N_IN, const MapSeries& DMAP, float RRS, Array1<float> GMOD2,
                   Array1<float> GMWTI) {
-    return glevel_model(kWithSamples, grid, pts, fac, w, PWG, DEN1AU, NL, N_IN, DMAP, RRS, GMOD2, GMWTI);
-}
-
-int MkGmodeltdn(const TimeGrid& grid, const LosPoints& pts, const LosFactors& fac, LosWeights& w, float PWG,
-                float DEN1AU, int NL, const MapSeries& DMAP, float RRS, Array1<float> GMOD2, Array1<float> GMWTI) {
-    return glevel_model(kLinesOnly, grid, pts, fac, w, PWG, DEN1AU, NL, 0, DMAP, RRS, GMOD2, GMWTI);
+    constexpr gmodel::GLevelForm kWithSamples{"Bad density in MkGModeltd_in", false, false};
+    return gmodel::glevel_model(kWithSamples, grid, pts, fac, w, PWG, DEN1AU, NL, N_IN, DMAP, RRS, GMOD2, GMWTI);
 }

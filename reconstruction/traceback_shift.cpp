@@ -8,6 +8,7 @@
 #include "reconstruction/shift_grid.hpp"
 #include "reconstruction/time_smoothing.hpp"
 #include "science/fill_modes.hpp"
+#include "science/smoother_team.hpp"
 #include "science/sphere_smooth.hpp"
 #include "science/table_interpolation.hpp"
 #include "support/bad_values.hpp"
@@ -85,6 +86,7 @@ struct Build {
     Array3<float> Dw;   // the density work series, (lng, lat, t)
     Array4<float> Vw;   // speed work series, (lng, lat, t, slot)
     SphereSmoother& smoother;
+    SmootherTeam& team;
     TimeAxis axis;
     double perDay;      // time index per day
     double perRot;      // longitude index per rotation
@@ -112,8 +114,10 @@ LevelRise level_rise(const Build& b, float dRR, float VLL, float VUL) {
 }
 
 // Reference level: the work copies with the speeds clamped into the limits,
-// holes filled step by step, wholly bad steps repaired; level 1 carries no
-// shift. Then the density work series is laid out latitude by latitude.
+// holes filled, wholly bad steps repaired; level 1 carries no shift. The
+// density work series is laid out latitude by latitude. One parallel loop over
+// the steps: each step's maps are filled by the thread's own smoother, and
+// the step's cells are then laid out.
 void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries& D, float CONRD, float VLL,
                              float VUL) {
     const std::ptrdiff_t n3 = std::ptrdiff_t{b.nLng} * b.nLat * b.nT;
@@ -124,13 +128,10 @@ void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries
         float& v = V1.data()[c];
         if (v != b.bad) v = std::clamp(v, VLL, VUL);
     }
-    for (int t = 1; t <= b.nT; ++t) {
-        b.smoother.gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(V1, t), b.CONRV, kHoleFill, 0.0f, 0.0f);
-        b.smoother.gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(b.Dw, t), CONRD, kHoleFill, 0.0f, 0.0f);
-    }
-#pragma omp parallel for collapse(2) schedule(static)
-    for (int j = 1; j <= b.nLat; ++j) {
-        for (int t = 1; t <= b.nT; ++t) {
+    b.team.each(b.smoother, b.nLng, b.nLat, b.nT, 2, [&](SphereSmoother& s, int t, SmoothStatus* calls) {
+        calls[0] = s.gridsphere2d_quietly(b.XCwidth, b.nLng, b.nLat, 1, step_of(V1, t), b.CONRV, kHoleFill, 0.0f, 0.0f);
+        calls[1] = s.gridsphere2d_quietly(b.XCwidth, b.nLng, b.nLat, 1, step_of(b.Dw, t), CONRD, kHoleFill, 0.0f, 0.0f);
+        for (int j = 1; j <= b.nLat; ++j) {
             for (int i = 1; i <= b.nLng; ++i) {
                 b.XS(i, j, 1, t, 1) = 0.0f;
                 b.XS(i, j, 1, t, 2) = 0.0f;
@@ -140,20 +141,21 @@ void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries
                 b.DL(i, t, j) = b.Dw(i, j, t);
             }
         }
-    }
+    });
     repair_bad_steps(V1, b.SPEED, 1, b.bad);
 }
 
 // Forward redistribution of level k (speeds Vc) into the next level's speeds
 // Vn, and the tables of level k that the trace back reads. One parallel loop
-// over the (latitude, step) units of the level, static schedule: each unit
-// writes its own cells only, and each destination cell is summed in the
-// serial order, so the matrix does not depend on the thread count.
+// over the steps of the level, static schedule: a step's unit writes the
+// cells and tables of that step (every latitude) only, and each destination
+// cell is summed in the serial order, so the matrix does not depend on the
+// thread count.
 void redistribute(const Build& b, int k, const LevelRise& r, const Array3<float>& Vc, const Array3<float>& Vn) {
     const float dXCn = r.dXCn, dTn = r.dTn;
-#pragma omp parallel for collapse(2) schedule(static)
-    for (int j = 1; j <= b.nLat; ++j) {
-        for (int m = 1; m <= b.nT; ++m) {
+#pragma omp parallel for schedule(static)
+    for (int m = 1; m <= b.nT; ++m) {
+        for (int j = 1; j <= b.nLat; ++j) {
             for (int i = 1; i <= b.nLng; ++i) {
                 b.F(i, m, 1, j) = b.XS(i, j, k, m, 1);
                 b.F(i, m, 2, j) = Vc(i, j, m);
@@ -197,43 +199,47 @@ void redistribute(const Build& b, int k, const LevelRise& r, const Array3<float>
     }
 }
 
-// Holes of the next level filled on the sphere step by step; steps still
-// wholly bad are, as a last resort, smoothed in time (slot 3 as scratch).
-void fill_holes(const Build& b, const Array3<float>& Vn) {
-    for (int t = 1; t <= b.nT; ++t)
-        b.smoother.gridsphere2d(b.XCwidth, b.nLng, b.nLat, 1, step_of(Vn, t), b.CONRV * 2.0f / 3.0f, kHoleFill, 0.0f,
-                                0.0f);
+// Each cell of step t of level k + 1 (speeds Vn) traced back one level: its
+// shifts and factors from level k's tables at the traced point. It reads the
+// speeds of step t only and level k's tables of every step.
+void trace_back_step(const Build& b, int k, const LevelRise& r, const Array3<float>& Vn, int t) {
+    const float dXCn = r.dXCn, dTn = r.dTn;
+    for (int j = 1; j <= b.nLat; ++j) {
+        for (int i = 1; i <= b.nLng; ++i) {
+            const float v = Vn(i, j, t);
+            const float dXC = dXCn / v, dT = dTn / v;
+            const float p[2] = {std::min(static_cast<float>(b.nLng), static_cast<float>(i + dXC * b.perRot)),
+                                std::max(1.0f, static_cast<float>(t - dT * b.perDay))};
+            float Fc[5];
+            for (int c = 1; c <= 5; ++c) Fc[c - 1] = flint(2, b.nd, &b.F(1, 1, c, j), p, kTol);
+            const float rho = v / Fc[1];
+            b.XS(i, j, k + 1, t, 1) = Fc[0] - dXC;
+            b.XS(i, j, k + 1, t, 2) = 0.0f;
+            b.XS(i, j, k + 1, t, 3) = Fc[2] - dT;
+            b.DV(i, j, k + 1, t) = Fc[3] * rho;
+            b.DD(i, j, k + 1, t) = Fc[4] / rho;
+        }
+    }
+}
+
+// Holes of the next level (speeds Vn) filled on the sphere and the level
+// traced back, in one parallel loop over the steps: a step's unit fills the
+// step with the thread's own smoother and traces it back. When a step is
+// still wholly bad, the level is, as a last resort, smoothed in time (slot 3
+// as scratch) and then traced back as a whole.
+void fill_holes_and_trace_back(const Build& b, int k, const LevelRise& r, const Array3<float>& Vn) {
+    b.team.each(b.smoother, b.nLng, b.nLat, b.nT, 1, [&](SphereSmoother& s, int t, SmoothStatus* calls) {
+        calls[0] = s.gridsphere2d_quietly(b.XCwidth, b.nLng, b.nLat, 1, step_of(Vn, t), b.CONRV * 2.0f / 3.0f,
+                                          kHoleFill, 0.0f, 0.0f);
+        if (!wholly_bad(Vn, t, b.bad)) trace_back_step(b, k, r, Vn, t);
+    });
     bool left = false;
     for (int t = 1; t <= b.nT && !left; ++t) left = wholly_bad(Vn, t, b.bad);
     if (left) {
         console_line("Gridsphere in mkshift unable to fill all Vtmp holes. Attempt to fill with timesmooth");
         timesmooth(Vn, time_smooth::kIntoHoles, kFallbackWidth, 0.0f, b.slot(3));
-    }
-}
-
-// Each cell of level k + 1 (speeds Vn) traced back one level: its shifts and
-// factors from level k's tables at the traced point. One parallel loop over
-// the (latitude, step) units; each cell is written by one thread.
-void trace_back(const Build& b, int k, const LevelRise& r, const Array3<float>& Vn) {
-    const float dXCn = r.dXCn, dTn = r.dTn;
-#pragma omp parallel for collapse(2) schedule(static)
-    for (int j = 1; j <= b.nLat; ++j) {
-        for (int t = 1; t <= b.nT; ++t) {
-            for (int i = 1; i <= b.nLng; ++i) {
-                const float v = Vn(i, j, t);
-                const float dXC = dXCn / v, dT = dTn / v;
-                const float p[2] = {std::min(static_cast<float>(b.nLng), static_cast<float>(i + dXC * b.perRot)),
-                                    std::max(1.0f, static_cast<float>(t - dT * b.perDay))};
-                float Fc[5];
-                for (int c = 1; c <= 5; ++c) Fc[c - 1] = flint(2, b.nd, &b.F(1, 1, c, j), p, kTol);
-                const float rho = v / Fc[1];
-                b.XS(i, j, k + 1, t, 1) = Fc[0] - dXC;
-                b.XS(i, j, k + 1, t, 2) = 0.0f;
-                b.XS(i, j, k + 1, t, 3) = Fc[2] - dT;
-                b.DV(i, j, k + 1, t) = Fc[3] * rho;
-                b.DD(i, j, k + 1, t) = Fc[4] / rho;
-            }
-        }
+#pragma omp parallel for schedule(static)
+        for (int t = 1; t <= b.nT; ++t) trace_back_step(b, k, r, Vn, t);
     }
 }
 
@@ -272,6 +278,7 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
                   Array3<float>(work.D.data(), nLng, nLat, nT),
                   Array4<float>(work.V.data(), nLng, nLat, nT, 3),
                   work.smoother,
+                  work.team,
                   axis,
                   axis.per_day,
                   (nLng - 1) / static_cast<double>(XCwidth),
@@ -288,8 +295,7 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
         const Array3<float> Vc = b.slot(Q), Vn = b.slot(3 - Q);
         redistribute(b, k, rise, Vc, Vn);
         repair_bad_steps(Vn, SPEED, k + 1, b.bad);
-        fill_holes(b, Vn);
-        trace_back(b, k, rise, Vn);
+        fill_holes_and_trace_back(b, k, rise, Vn);
         Q = 3 - Q;
     }
 }

@@ -4,6 +4,7 @@
 #include "reconstruction/map_set.hpp"
 #include "reconstruction/shift_matrix.hpp"
 #include "reconstruction/time_grid.hpp"
+#include "science/smoother_team.hpp"
 #include "science/sphere_smooth.hpp"
 #include "support/array_view.hpp"
 
@@ -14,7 +15,8 @@ struct ShiftWork {
     MapSeries D;            // density work series, nLng x nLat x nT (DTMP)
     Array4<float> tables;   // nLng x nT x 5 x nLat: the current level's tables of each latitude (XLTTMP)
     Array3<float> density;  // nLng x nT x nLat: the density work series of each latitude (XLTMP)
-    SphereSmoother& smoother;  // fills the holes of the work series on the sphere
+    SphereSmoother& smoother;  // the run's: reports the hole filling and keeps the grid's tables
+    SmootherTeam& team;        // fills the holes of the work series on the sphere, step by step side by side
 };
 
 // mkshiftdn0n - build the traceback shift matrix of one time grid.
@@ -51,11 +53,11 @@ struct ShiftWork {
 // next-level step (reported at height 1), so that no bad speed enters the
 // arithmetic. Progress lines of the step repair go to standard output.
 //
-// Each level's forward redistribution and its trace back are one parallel
-// loop over the (latitude, step) units of the level (static schedule; every
-// cell is computed by one thread in the serial order, so the matrix does not
-// depend on the thread count). The smoother of work is used by one call at a
-// time.
+// Each level takes two parallel loops over its steps (static schedule): the
+// forward redistribution, then the hole filling of each step with its trace
+// back; the step repair lies between them. Every cell is computed by one thread
+// in the serial order, so the matrix does not depend on the thread count. The
+// smoother and team of work are used by one call at a time.
 void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nRad, float SPEED,
                  const MapSeries& V, const MapSeries& D, ShiftMatrix& shift, float dRR, float CONRV, float CONRD,
                  float VLL, float VUL, const ShiftWork& work);

@@ -11,6 +11,7 @@
 
 #include "input/run_stop.hpp"
 #include "reconstruction/capacities.hpp"
+#include "reconstruction/traced_family.hpp"
 #include "science/carrington.hpp"
 #include "science/frames.hpp"
 #include "science/los_geometry.hpp"
@@ -85,13 +86,6 @@ void check_capacity(std::string_view csay, std::ptrdiff_t have, std::ptrdiff_t n
 
 constexpr float kObserverTolerance = 1.0e-5f;  // rotations an observer-placed sample may be off its XCE
 
-// What sets the members of the family apart.
-struct Family {
-    std::string_view csay;           // facility of the messages
-    bool observer_samples = false;   // in-situ samples placed at the observer (mkpostd_ins)
-    Array1<std::int32_t> use;        // with observer_samples: use flags, 0 for a sample clamped in time
-};
-
 // The in-situ sample i at the observer's own position: ecliptic longitude
 // XLS - 180 and latitude -XDL. Its XC must be the observer's XCE; a sample
 // that is not ends the run.
@@ -106,6 +100,10 @@ float observer_sample_xc(const SrcList& src, int i, std::int32_t y, double d, fl
     }
     return x;
 }
+
+}  // namespace
+
+namespace traced {
 
 // Sources 1..count of the list, in order: 1..NL lines of sight, the rest
 // in-situ samples (sample j = i - NL).
@@ -224,29 +222,10 @@ void trace_sources(const Family& fam, const TimeGrid& grid, float RRS, float dRR
             std::to_string(unshifted) + " points outside the shift matrix were not traced back (no shift)");
 }
 
-}  // namespace
+}  // namespace traced
 
 void mkpostd_in(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat, int nRad,
                 const ShiftMatrix& shift, int NL, int nLosPnt, const SrcList& src, int N_IN, LosPoints& pts) {
-    trace_sources(Family{"mkpostd_in", false, {}}, grid, RRS, dRR, dLos, nLng, nLat, nRad, shift, NL, nLosPnt, src, NL + N_IN,
-                  pts);
-}
-
-void mkpostd(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat, int nRad,
-             const ShiftMatrix& shift, int NL, int nLosPnt, const SrcList& src, LosPoints& pts) {
-    trace_sources(Family{"mkpostd", false, {}}, grid, RRS, dRR, dLos, nLng, nLat, nRad, shift, NL, nLosPnt, src, NL, pts);
-}
-
-void mkpostd_ins(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat, int nRad,
-                 const ShiftMatrix& shift, int NL, int nLosPnt, std::span<const std::int32_t> NS,
-                 const SrcList& src, Array1<std::int32_t> use, int N_IN, LosPoints& pts) {
-    constexpr std::string_view csay = "mkpostd_ins";
-    int count = 0;
-    for (const std::int32_t n : NS) {
-        if (n < 0) saytoosmall(csay, "E", "NS", n);
-        if (n > NL + N_IN - count) saytoosmall(csay, "E", "NL+N_IN", NL + N_IN);
-        count += n;
-    }
-    trace_sources(Family{csay, true, use}, grid, RRS, dRR, dLos, nLng, nLat, nRad, shift, NL, nLosPnt, src, count,
-                  pts);
+    traced::trace_sources(traced::Family{"mkpostd_in", false, {}}, grid, RRS, dRR, dLos, nLng, nLat, nRad, shift, NL,
+                          nLosPnt, src, NL + N_IN, pts);
 }

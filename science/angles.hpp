@@ -17,3 +17,15 @@ template <typename Real>
 Real reduce360(Real x) {
     return std::fmod(std::fmod(x, Real(360)) + Real(360), Real(360));
 }
+
+// sign_on_first_nonzero - the minus sign of a negative sexagesimal value
+// (degrees or hours, minutes, seconds, all three given without sign) put on
+// its first non-zero part: -0 30 0 stands as 0 -30 0.
+inline void sign_on_first_nonzero(int parts[3]) {
+    if (parts[0] != 0)
+        parts[0] = -parts[0];
+    else if (parts[1] != 0)
+        parts[1] = -parts[1];
+    else
+        parts[2] = -parts[2];
+}

@@ -225,14 +225,7 @@ void precession_drive(int ID, int iYr1, double Doy1, int iYr2, double Doy2, int 
 
     // Declination: the split of its size, the sign on the first non-zero part.
     split_sexagesimal(std::abs(static_cast<double>(lat)), 1.0, DECout[0], DECout[1], DECout[2]);
-    if (lat < 0.0f) {
-        if (DECout[0] != 0)
-            DECout[0] = -DECout[0];
-        else if (DECout[1] != 0)
-            DECout[1] = -DECout[1];
-        else
-            DECout[2] = -DECout[2];
-    }
+    if (lat < 0.0f) sign_on_first_nonzero(DECout);
 
     char f3[3];
     for (int k = 0; k < 3; ++k) {

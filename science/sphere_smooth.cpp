@@ -70,9 +70,10 @@ float gausslookup(float x, float y) {
     return flint(2, nd, table, p, 0.0f);
 }
 
-void SphereSmoother::refresh_tables(float span, int nLng, int nLat, bool cell) {
-    if (nLng != NLNGOLD || span != SPANOLD || cell != CELLLNG) {
-        say(CSAY, "I", "Refreshing", "cosLng array");
+void SphereSmoother::refresh_tables(float span, int nLng, int nLat, bool cell, SmoothStatus& status) {
+    status.lng_rebuilt = nLng != NLNGOLD || span != SPANOLD || cell != CELLLNG;
+    status.lat_rebuilt = nLat != NLATOLD || cell != CELLLAT;
+    if (status.lng_rebuilt) {
         DLNG = span * 2.0 * std::numbers::pi / (cell ? nLng : nLng - 1);
         COSLNG.resize(static_cast<std::size_t>(nLng));
         COSLNG[0] = 1.0;
@@ -81,8 +82,7 @@ void SphereSmoother::refresh_tables(float span, int nLng, int nLat, bool cell) {
         SPANOLD = span;
         CELLLNG = cell;
     }
-    if (nLat != NLATOLD || cell != CELLLAT) {
-        say(CSAY, "I", "Refreshing", "cosLat and sinLat array");
+    if (status.lat_rebuilt) {
         DLAT = std::numbers::pi / (cell ? nLat : nLat - 1);
         SINLAT.resize(static_cast<std::size_t>(nLat));
         COSLAT.resize(static_cast<std::size_t>(nLat));
@@ -116,8 +116,49 @@ void SphereSmoother::gridsphere2d(float span, int nLng, int nLat, int nLayer, fl
     GridSphere3D(span, nLng, nLat, nLayer, Z, width, -1.0f, mode, threshold, lngwin);
 }
 
+bool SphereSmoother::fits(int nLng, int nLat, int nLayer) {
+    const std::ptrdiff_t total =
+        nLng > 0 && nLat > 0 && nLayer > 0 ? std::ptrdiff_t{nLng} * nLat * nLayer : 0;
+    return nLng <= kMaxLng && nLat <= kMaxLat && total <= kMaxCells;
+}
+
+bool SphereSmoother::holds_tables(float span, int nLng, int nLat, int mode) const {
+    const bool cell = mode % 100 >= 10;
+    return nLng == NLNGOLD && span == SPANOLD && cell == CELLLNG && nLat == NLATOLD && cell == CELLLAT;
+}
+
+void SphereSmoother::say_status(const SmoothStatus& status) {
+    switch (status.result) {
+        case SmoothStatus::Result::kNothing: return;
+        case SmoothStatus::Result::kInvalid: say(CSAY, "W", "Invalid", "no valid array elements"); return;
+        case SmoothStatus::Result::kTooLarge: say(CSAY, "E", "Parameter", "too small: LAT, LNG or LNR"); return;
+        case SmoothStatus::Result::kSmoothed:
+            if (status.lng_rebuilt) say(CSAY, "I", "Refreshing", "cosLng array");
+            if (status.lat_rebuilt) say(CSAY, "I", "Refreshing", "cosLat and sinLat array");
+            return;
+    }
+}
+
+void SphereSmoother::report_as_own(SmoothStatus status) {
+    if (status.result == SmoothStatus::Result::kSmoothed)
+        refresh_tables(status.span, status.nLng, status.nLat, status.cell, status);
+    say_status(status);
+}
+
+SmoothStatus SphereSmoother::gridsphere2d_quietly(float span, int nLng, int nLat, int nLayer, float* Z, float width,
+                                                  int mode, float threshold, float lngwin) {
+    return smooth_quietly(span, nLng, nLat, nLayer, Z, width, -1.0f, mode, threshold, lngwin, false);
+}
+
 void SphereSmoother::GridSphere3D(float span, int nLng, int nLat, int nLayer, float* Z, float width, float width3,
                                   int mode, float threshold, float lngwin) {
+    // Nothing else is said while it smooths, so the messages may follow.
+    say_status(smooth_quietly(span, nLng, nLat, nLayer, Z, width, width3, mode, threshold, lngwin, true));
+}
+
+SmoothStatus SphereSmoother::smooth_quietly(float span, int nLng, int nLat, int nLayer, float* Z, float width,
+                                            float width3, int mode, float threshold, float lngwin, bool threaded) {
+    SmoothStatus status;
     // 1. Mode digits.
     const bool use_table = mode >= 100;
     const bool cell = mode % 100 >= 10;
@@ -132,18 +173,25 @@ void SphereSmoother::GridSphere3D(float span, int nLng, int nLat, int nLayer, fl
     std::ptrdiff_t nbad = 0;
     for (std::ptrdiff_t c = 0; c < total; ++c)
         if (Z[c] == bad) ++nbad;
-    if (u == 2 && nbad == 0 && total > 0) return;
+    if (u == 2 && nbad == 0 && total > 0) return status;
     if (nbad == total) {
-        say(CSAY, "W", "Invalid", "no valid array elements");
-        return;
+        status.result = SmoothStatus::Result::kInvalid;
+        return status;
     }
 
     // 3. Capacities.
-    if (nLng > kMaxLng || nLat > kMaxLat || total > kMaxCells)
-        say(CSAY, "E", "Parameter", "too small: LAT, LNG or LNR");
+    if (!fits(nLng, nLat, nLayer)) {
+        status.result = SmoothStatus::Result::kTooLarge;
+        return status;
+    }
 
     // 4. Trigonometric tables.
-    refresh_tables(span, nLng, nLat, cell);
+    status.result = SmoothStatus::Result::kSmoothed;
+    status.span = span;
+    status.nLng = nLng;
+    status.nLat = nLat;
+    status.cell = cell;
+    refresh_tables(span, nLng, nLat, cell, status);
 
     // 5. Width and longitude window.
     const double sigma = std::fabs(width) * kRadPerDeg10Digits;
@@ -171,85 +219,90 @@ void SphereSmoother::GridSphere3D(float span, int nLng, int nLat, int nLayer, fl
 
     // 6. Every cell from the unchanged Z into the work area; each (layer, row)
     // writes only its own cells.
-#pragma omp parallel for collapse(2) schedule(static)
-    for (int L = 1; L <= nLayer; ++L) {
-        for (int i = 1; i <= nLat; ++i) {
-            const double rho = L - 1 + std::fabs(static_cast<double>(width3));
-            int KL = width > 0 ? whole(3.0 * sigma * rho, nLayer) : nLayer - 1;
-            if (width3 < 0) KL = 0;
-            const int q_lo = std::max(1, L - KL), q_hi = std::min(nLayer, L + KL);
+    auto smooth_row = [&](int L, int i) {
+        const double rho = L - 1 + std::fabs(static_cast<double>(width3));
+        int KL = width > 0 ? whole(3.0 * sigma * rho, nLayer) : nLayer - 1;
+        if (width3 < 0) KL = 0;
+        const int q_lo = std::max(1, L - KL), q_hi = std::min(nLayer, L + KL);
 
-            const int g = width > 0 ? whole(3.0 * sigma / DLAT, 4 * nLat) : nLat - 1;
-            const int m_lo = std::max(1, i - g), m_hi = std::min(nLat, i + g);
-            const bool touches_pole = width > 0 && (m_lo == 1 || m_hi == nLat);
+        const int g = width > 0 ? whole(3.0 * sigma / DLAT, 4 * nLat) : nLat - 1;
+        const int m_lo = std::max(1, i - g), m_hi = std::min(nLat, i + g);
+        const bool touches_pole = width > 0 && (m_lo == 1 || m_hi == nLat);
 
-            // Column half-window of this row; a pole row (cosine 0 or within
-            // rounding of it) takes the whole circle.
-            int U = half;
-            if (width > 0 && COSLAT[i - 1] != 0.0) {
-                const double limit = 3.0 * sigma / COSLAT[i - 1] / DLNG;
-                if (limit < U) U = whole(limit, half);
+        // Column half-window of this row; a pole row (cosine 0 or within
+        // rounding of it) takes the whole circle.
+        int U = half;
+        if (width > 0 && COSLAT[i - 1] != 0.0) {
+            const double limit = 3.0 * sigma / COSLAT[i - 1] / DLNG;
+            if (limit < U) U = whole(limit, half);
+        }
+        const bool whole_circle = U >= half;
+
+        for (int j = 1; j <= nLng; ++j) {
+            const float zc = z(j, i, L);
+            if (u == 0 && zc == bad) {
+                work(j, i, L) = bad;
+                continue;
             }
-            const bool whole_circle = U >= half;
+            if (u == 2 && zc != bad && !(weights_on && zweight(j, i, L) < weight_threshold)) {
+                work(j, i, L) = zc;
+                continue;
+            }
 
-            for (int j = 1; j <= nLng; ++j) {
-                const float zc = z(j, i, L);
-                if (u == 0 && zc == bad) {
-                    work(j, i, L) = bad;
-                    continue;
-                }
-                if (u == 2 && zc != bad && !(weights_on && zweight(j, i, L) < weight_threshold)) {
-                    work(j, i, L) = zc;
-                    continue;
-                }
-
-                double T = 0.0, S = 0.0;
-                for (int Q = q_lo; Q <= q_hi; ++Q) {
-                    const double b = (L - Q) / (sigma * rho);
-                    for (int m = m_lo; m <= m_hi; ++m) {
-                        int Um = U;
-                        if (touches_pole && !whole_circle) {
-                            const int across = cell ? std::min(i + m - 1, 2 * nLat - i - m + 1)
-                                                    : std::min(i + m - 2, 2 * nLat - i - m);
-                            if (across < g) Um = half;
+            double T = 0.0, S = 0.0;
+            for (int Q = q_lo; Q <= q_hi; ++Q) {
+                const double b = (L - Q) / (sigma * rho);
+                for (int m = m_lo; m <= m_hi; ++m) {
+                    int Um = U;
+                    if (touches_pole && !whole_circle) {
+                        const int across = cell ? std::min(i + m - 1, 2 * nLat - i - m + 1)
+                                                : std::min(i + m - 2, 2 * nLat - i - m);
+                        if (across < g) Um = half;
+                    }
+                    const double cc = COSLAT[i - 1] * COSLAT[m - 1];
+                    const double ss = SINLAT[i - 1] * SINLAT[m - 1];
+                    for (int c = j - Um + even; c <= j + Um; ++c) {
+                        const int k = ((c - 1) % nLng + nLng) % nLng + 1;
+                        double v = z(k, m, Q);
+                        if (v == bad) continue;
+                        const int d = std::abs(k - j);
+                        if (d > KW) continue;
+                        const double q = std::clamp(COSLNG[d] * cc + ss, -1.0, 1.0);
+                        const double a = std::acos(q) / sigma;
+                        const double w = use_table ? gausslookup(static_cast<float>(a), static_cast<float>(b))
+                                                   : std::exp(-a * a - b * b);
+                        if (periodic && T != 0.0) {
+                            const double mean = S / T;
+                            if (std::fabs(v - mean) > std::fabs(D) / 2) v += v < mean ? std::fabs(D) : -std::fabs(D);
                         }
-                        const double cc = COSLAT[i - 1] * COSLAT[m - 1];
-                        const double ss = SINLAT[i - 1] * SINLAT[m - 1];
-                        for (int c = j - Um + even; c <= j + Um; ++c) {
-                            const int k = ((c - 1) % nLng + nLng) % nLng + 1;
-                            double v = z(k, m, Q);
-                            if (v == bad) continue;
-                            const int d = std::abs(k - j);
-                            if (d > KW) continue;
-                            const double q = std::clamp(COSLNG[d] * cc + ss, -1.0, 1.0);
-                            const double a = std::acos(q) / sigma;
-                            const double w = use_table ? gausslookup(static_cast<float>(a), static_cast<float>(b))
-                                                       : std::exp(-a * a - b * b);
-                            if (periodic && T != 0.0) {
-                                const double mean = S / T;
-                                if (std::fabs(v - mean) > std::fabs(D) / 2) v += v < mean ? std::fabs(D) : -std::fabs(D);
-                            }
-                            T += w;
-                            S += w * v;
-                        }
+                        T += w;
+                        S += w * v;
                     }
                 }
-                if (T > threshold) {
-                    // Fold the single-precision result, so that a mean that
-                    // only rounding puts beyond an end stays where it is.
-                    float r = static_cast<float>(S / T);
-                    if (periodic) {
-                        if (r <= lo)
-                            r = static_cast<float>(r + D);
-                        else if (r > hi)
-                            r = static_cast<float>(r - D);
-                    }
-                    work(j, i, L) = r;
-                } else {
-                    work(j, i, L) = bad;
+            }
+            if (T > threshold) {
+                // Fold the single-precision result, so that a mean that
+                // only rounding puts beyond an end stays where it is.
+                float r = static_cast<float>(S / T);
+                if (periodic) {
+                    if (r <= lo)
+                        r = static_cast<float>(r + D);
+                    else if (r > hi)
+                        r = static_cast<float>(r - D);
                 }
+                work(j, i, L) = r;
+            } else {
+                work(j, i, L) = bad;
             }
         }
+    };
+    if (threaded) {
+#pragma omp parallel for collapse(2) schedule(static)
+        for (int L = 1; L <= nLayer; ++L)
+            for (int i = 1; i <= nLat; ++i) smooth_row(L, i);
+    } else {
+        for (int L = 1; L <= nLayer; ++L)
+            for (int i = 1; i <= nLat; ++i) smooth_row(L, i);
     }
 
     // 7. Results into Z.
@@ -271,6 +324,7 @@ void SphereSmoother::GridSphere3D(float span, int nLng, int nLat, int nLayer, fl
     RANGE_LO = 0.0f;
     RANGE_HI = 0.0f;
     BWEIGHTSON = false;
+    return status;
 }
 
 float SphereWeight(float dlng, float lat1, float lat2, float width, int type, float cutoff, float& edge) {

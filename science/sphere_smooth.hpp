@@ -18,10 +18,28 @@
 // grows the work area only when a grid needs more, so repeated calls on one
 // grid allocate nothing. An object serves one call at a time: threads that
 // smooth side by side each use their own (a copy keeps the tables already
-// built). Capacities: nLng <= 1800, nLat <= 900, nLng nLat nLayer <= 1,620,000.
+// built; see SmootherTeam). Capacities: nLng <= 1800, nLat <= 900,
+// nLng nLat nLayer <= 1,620,000.
 #pragma once
 
 #include <vector>
+
+// What one smoothing did, so that a smoothing made without messages can be
+// reported afterwards (SphereSmoother::smooth_quietly, report_as_own).
+struct SmoothStatus {
+    enum class Result : unsigned char {
+        kNothing,   // fill only and no cell bad: Z unchanged
+        kInvalid,   // every cell bad: Z unchanged ("Invalid")
+        kTooLarge,  // grid beyond the capacities: Z unchanged ("Parameter")
+        kSmoothed   // smoothed on the grid below
+    };
+    Result result = Result::kNothing;
+    bool lng_rebuilt = false;  // the longitude table was rebuilt for it
+    bool lat_rebuilt = false;  // the latitude tables were rebuilt for it
+    float span = 0.0f;         // grid of a smoothing
+    int nLng = 0, nLat = 0;
+    bool cell = false;
+};
 
 class SphereSmoother {
 public:
@@ -51,6 +69,32 @@ public:
     void GridSphere3D(float span, int nLng, int nLat, int nLayer, float* Z, float width, float width3, int mode,
                       float threshold, float lngwin);
 
+    // smooth_quietly - GridSphere3D without any message and, unless threaded,
+    // without a parallel region of its own (for a smoother that serves one
+    // thread of a parallel loop): the status says what GridSphere3D would have
+    // said. A grid beyond the capacities is left alone (kTooLarge).
+    SmoothStatus smooth_quietly(float span, int nLng, int nLat, int nLayer, float* Z, float width, float width3,
+                                int mode, float threshold, float lngwin, bool threaded);
+
+    // gridsphere2d_quietly - smooth_quietly for independent maps, in the
+    // calling thread only (the smoother of one thread of a parallel loop).
+    SmoothStatus gridsphere2d_quietly(float span, int nLng, int nLat, int nLayer, float* Z, float width, int mode,
+                                      float threshold, float lngwin);
+
+    // report_as_own - says the messages of a smoothing that another smoother
+    // made quietly as if this one had made it: its tables are brought to the
+    // grid of a smoothing (rebuilt only when they differ, "Refreshing" then),
+    // "Invalid" for a stack without valid cells, the error "Parameter" for a
+    // grid beyond the capacities.
+    void report_as_own(SmoothStatus status);
+
+    // holds_tables - whether a smoothing in `mode` on this grid would find the
+    // tables built already (and so say no "Refreshing").
+    bool holds_tables(float span, int nLng, int nLat, int mode) const;
+
+    // fits - whether a grid lies within the capacities.
+    static bool fits(int nLng, int nLat, int nLayer);
+
     // gridsphere2d - GridSphere3D for independent maps (no weighting across layers).
     void gridsphere2d(float span, int nLng, int nLat, int nLayer, float* Z, float width, int mode, float threshold,
                       float lngwin);
@@ -66,7 +110,9 @@ public:
     void gridsphererange(float lo, float hi);
 
 private:
-    void refresh_tables(float span, int nLng, int nLat, bool cell);
+    // Rebuilds the tables that differ from the grid; says which it rebuilt.
+    void refresh_tables(float span, int nLng, int nLat, bool cell, SmoothStatus& status);
+    static void say_status(const SmoothStatus& status);
 
     // Trigonometric tables of the last grid, rebuilt when the grid changes.
     std::vector<double> COSLNG;  // cos(d DLNG), d = 0 ... nLng - 1

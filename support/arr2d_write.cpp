@@ -5,6 +5,7 @@
 #include "support/array_view.hpp"
 #include "support/bad_values.hpp"
 #include "support/file_open.hpp"
+#include "support/file_spec.hpp"
 #include "support/fixed_format.hpp"
 #include "support/number_format.hpp"
 #include "support/padded_text.hpp"
@@ -87,12 +88,9 @@ std::string flag_text(const Layout& l) {
     return {};
 }
 
-// The length of the name buffer that bOpenFile fills.
-constexpr std::size_t kNameLength = 256;
-
-// The file name as bOpenFile sees it in a buffer of kNameLength characters.
+// The file name as bOpenFile sees it in a buffer of kPathLength characters.
 std::string cut_name(std::string_view name) {
-    std::string buf(kNameLength, ' ');
+    std::string buf(kPathLength, ' ');
     put_padded(buf, name);
     return std::string(trimmed_text(buf));
 }
@@ -287,7 +285,7 @@ void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file_in, s
 
     int flags = open_flags(mode);
     int unit = 0, recl = 0;
-    std::string name(kNameLength, ' ');
+    std::string name(kPathLength, ' ');
     put_padded(name, file);
     bOpenFile(flags, unit, name, recl);  // stops the run on failure
     if (!silent) say("Wr2DArr", "I", fresh ? "writing" : "appending", "to " + file);

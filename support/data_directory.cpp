@@ -17,7 +17,6 @@
 namespace {
 
 constexpr std::size_t kTextLen = 120;
-constexpr std::size_t kPathLen = 256;
 
 std::string with_slash(std::string_view dir) {
     std::string d(trimmed_text(dir));
@@ -27,7 +26,7 @@ std::string with_slash(std::string_view dir) {
 
 // First file of dir matching pattern, or blank.
 std::string first_match(std::string_view dir, std::string_view pattern, bool quiet) {
-    std::string out(kPathLen, ' ');
+    std::string out(kPathLength, ' ');
     if (iSearch(quiet ? 11 : 1, with_slash(dir) + std::string(trimmed_text(pattern)), out) != 1) return {};
     return std::string(trimmed_text(out));
 }
@@ -35,7 +34,7 @@ std::string first_match(std::string_view dir, std::string_view pattern, bool qui
 // The absolute form of a directory text, or the text itself when it cannot
 // be resolved.
 std::string absolute_dir(std::string_view dir) {
-    std::string out(kPathLen, ' ');
+    std::string out(kPathLength, ' ');
     if (iSearch(11, with_slash(dir), out) == 1) return std::string(trimmed_text(out));
     return with_slash(dir);
 }
@@ -54,7 +53,7 @@ void SetLog2Dir(int mode, std::string_view name_in, std::string_view pattern_in,
     std::string value(kTextLen, ' ');
     const int nt = iGetLogical(name, value);
     const std::string trans = value.substr(0, static_cast<std::size_t>(std::max(nt, 0)));
-    std::string defdir(kPathLen, ' ');
+    std::string defdir(kPathLength, ' ');
     defdir.resize(static_cast<std::size_t>(std::max(igetdefaultdir(defdir), 0)));
     const std::string defmatch = defdir.empty() ? std::string() : first_match(defdir, pattern, quiet);
 

@@ -2,6 +2,7 @@
 // paths, and the (empty) symbol service.
 #include "support/environment.hpp"
 
+#include "support/file_spec.hpp"
 #include "support/padded_text.hpp"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int kCacheSize = 100;
 constexpr std::size_t kEntryLen = 256;
-constexpr std::size_t kPathLen = 256;
 
 // Cached lines "NAME=/value", each cut to 256 characters.
 char cache[kCacheSize][kEntryLen];
@@ -114,12 +114,12 @@ int ifilepath(std::string_view top, int nsub, std::span<const std::string_view> 
     }
     if (path.back() != '/') path += '/';
     path.append(trimmed_text(file));
-    if (path.size() > kPathLen) path.resize(kPathLen);
+    if (path.size() > kPathLength) path.resize(kPathLength);
     return put_padded(out, path);
 }
 
 int ihidelogical(std::string_view path, std::span<char> display) {
-    const auto p = trimmed_text(path.substr(0, std::min(path.size(), kPathLen)));
+    const auto p = trimmed_text(path.substr(0, std::min(path.size(), kPathLength)));
     build_cache();
     int best = -1;
     std::size_t best_len = 0;
@@ -134,14 +134,14 @@ int ihidelogical(std::string_view path, std::span<char> display) {
     if (best < 0) return put_value(display, p);
     std::string_view rest = p.substr(best_len);
     if (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-    char joined[kPathLen];
+    char joined[kPathLength];
     const std::string top(entry_name(best));
     const int n = ifilepath(top, 0, {}, rest, joined);
     return put_value(display, std::string("$").append(joined, static_cast<std::size_t>(n)));
 }
 
 std::string chidelogical(std::string_view path) {
-    std::string display(kPathLen, ' ');
+    std::string display(kPathLength, ' ');
     ihidelogical(path, display);
     return display;
 }

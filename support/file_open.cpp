@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr std::size_t kNameLen = 256;
 constexpr std::string_view kNoDefault = "no default";
 
 bool read_word(std::FILE* f, std::int32_t& w) { return std::fread(&w, 4, 1, f) == 1; }
@@ -97,11 +96,11 @@ Dialog& dialog() {
 // Default of the first prompt of a call: the remembered name (none on this
 // platform), or for Helios files the first photometer file present.
 std::string first_default(int flags) {
-    std::string value(kNameLen, ' ');
+    std::string value(kPathLength, ' ');
     const int n = igetsymbol("DEF_FILE", value);
     std::string def = n > 0 ? value.substr(0, static_cast<std::size_t>(n)) : std::string(kNoDefault);
     if ((flags & OPEN_HELIOS) && def == kNoDefault) {
-        std::string out(kNameLen, ' ');
+        std::string out(kPathLength, ' ');
         if (iSearch(11, "A????_???.???", out) == 1 || iSearch(11, "B????_???.???", out) == 1)
             def = trimmed_text(out);
     }
@@ -132,7 +131,7 @@ bool ask_name(int flags, bool first, std::string& current) {
     Dialog& d = dialog();
     if (first) d.answer = first_default(flags);
     for (;;) {
-        std::string buf(kNameLen, ' ');
+        std::string buf(kPathLength, ' ');
         put_padded(buf, d.answer);
         askchar(d.status + " data file (0=STOP)", buf);
         const std::string a(trimmed_text(buf));
@@ -170,7 +169,7 @@ bool searched_name(int f, std::string& nm, int& st) {
     const bool any = (f & OPEN_ANY) != 0;
     const bool isnew = (f & OPEN_NEW) != 0;
     if (!(f & OPEN_NOSEARCH) || any) {
-        std::string out(kNameLen, ' ');
+        std::string out(kPathLength, ' ');
         const int r = iSearch(isnew || any ? 11 : 1, nm, out);
         if (r == 2) return false;
         nm = trimmed_text(out);
@@ -187,7 +186,7 @@ bool searched_name(int f, std::string& nm, int& st) {
 // resolved name). flags_io receives the form combination that worked.
 bool attempt(int f, bool tryforms, std::string& nm, int& unit, int& recl, int& flags_io) {
     if (f & OPEN_EXISTS) {
-        std::string out(kNameLen, ' ');
+        std::string out(kPathLength, ' ');
         if (iSearch(1, nm, out) != 1) return false;
         nm = trimmed_text(out);
         unit = 1;
@@ -204,7 +203,7 @@ bool attempt(int f, bool tryforms, std::string& nm, int& unit, int& recl, int& f
         // be decompressed counts as a failed open (its compressed bytes are
         // never handed out as data). Files opened to append are written as
         // named: nothing may go into a copy that is deleted on close.
-        std::string c(kNameLen, ' ');
+        std::string c(kPathLength, ' ');
         if (iosgunzip(nm, c) != 1) return false;
         open_name = trimmed_text(c);
         copy = true;

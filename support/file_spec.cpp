@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kParts = 6;
-constexpr std::size_t kPartLen = 256;
 constexpr int kDirectory = 3, kName = 4, kType = 5;
 
 // The current spec; part k lives in SPEC[k - 1].
@@ -25,18 +24,18 @@ bool spec_ready = false;
 
 void ensure_ready() {
     if (spec_ready) return;
-    for (auto& part : SPEC) std::memset(part, ' ', kPartLen);
+    for (auto& part : SPEC) std::memset(part, ' ', kPathLength);
     spec_ready = true;
 }
 
-std::string_view part(int k) { return trimmed_text(std::string_view(SPEC[k - 1], kPartLen)); }
+std::string_view part(int k) { return trimmed_text(std::string_view(SPEC[k - 1], kPathLength)); }
 
 void set_part(FileSpecParts& spec, int k, std::string_view text) { put_padded(spec[k - 1], text); }
 
 // The parse of a file name into six parts.
 void parse(std::string_view name, FileSpecParts& spec) {
-    for (auto& p : spec) std::memset(p, ' ', kPartLen);
-    std::string_view rest = trimmed_text(name.substr(0, std::min(name.size(), kPartLen)));
+    for (auto& p : spec) std::memset(p, ' ', kPathLength);
+    std::string_view rest = trimmed_text(name.substr(0, std::min(name.size(), kPathLength)));
     if (rest.empty()) return;
     std::string dir;
     if (const auto slash = rest.rfind('/'); slash != std::string_view::npos) {
@@ -143,7 +142,7 @@ int igetfilespec(int i1, int i2, std::span<char> out) {
 }
 
 std::string filespec_text(int i1, int i2) {
-    std::string out(kParts * kPartLen, ' ');
+    std::string out(kParts * kPathLength, ' ');
     out.resize(static_cast<std::size_t>(igetfilespec(i1, i2, out)));
     return out;
 }
@@ -154,9 +153,9 @@ int iputfilespec(int i1, int i2, std::string_view name) {
     FileSpecParts given;
     parse(name, given);
     for (int k = i1; k <= i2; ++k) {
-        const auto p = trimmed_text(std::string_view(given[k - 1], kPartLen));
+        const auto p = trimmed_text(std::string_view(given[k - 1], kPathLength));
         if (k == kType ? p == "." : p.empty()) continue;
-        std::memcpy(SPEC[k - 1], given[k - 1], kPartLen);
+        std::memcpy(SPEC[k - 1], given[k - 1], kPathLength);
     }
     return 1;
 }

@@ -19,6 +19,7 @@
 // state.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,8 +27,12 @@
 // Returned where a directory has no parent.
 inline constexpr std::string_view CNOWHERE = "@@";
 
-// The file spec saved or loaded by ifilestructure: six parts of 256 characters.
-using FileSpecParts = char[6][256];
+// The longest path the file spec holds, and the room of a path buffer.
+inline constexpr std::size_t kPathLength = 256;
+
+// The file spec saved or loaded by ifilestructure: six parts of kPathLength
+// characters.
+using FileSpecParts = char[6][kPathLength];
 
 // isetfilespec  Make name the current spec (all six parts replaced; a blank
 // name blanks them all). A trailing "//" of the directory, when it is the

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr std::size_t kCopyNameLength = 256;  // room for the name of a copy
-
 // The private directories made by this process, removed when it ends.
 struct PrivateDirectory {
     std::string parent;  // the temporary directory it was made in
@@ -152,7 +150,7 @@ int iosgunzip(std::string_view name, std::span<char> copy) {
 
 GzReadCopy::GzReadCopy(std::string_view facility, const std::string& file) : path_(file) {
     if (!file.ends_with(".gz")) return;
-    char c[kCopyNameLength];
+    char c[kPathLength];
     if (iosgunzip(file, c) != 1) say(facility, "E", "#" + file, "read error");
     path_ = trimmed_text(std::string_view(c, sizeof c));
     copy_ = true;

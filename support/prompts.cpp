@@ -21,7 +21,6 @@ namespace {
 
 constexpr std::size_t kTextLen = 64;    // question and answer of text prompts
 constexpr std::size_t kNumberLen = 18;  // default and answer of number prompts
-constexpr std::size_t kPathLen = 256;
 
 std::string upper(std::string_view s) {
     std::string u(s);
@@ -171,7 +170,7 @@ int iaskchar(std::string_view question, std::string_view def, std::span<char> sh
     put_padded(shown, q);
 
     std::string d(trimmed_text(def));
-    std::string out(kPathLen, ' ');
+    std::string out(kPathLength, ' ');
     if (flags & ASK_FILE) {
         iSearch(11, d, out);
         d = trimmed_text(out);
@@ -187,7 +186,7 @@ int iaskchar(std::string_view question, std::string_view def, std::span<char> sh
 
 bool baskchar(int flags, std::span<char> answer) {
     const std::string a(trimmed_text(std::string_view(answer.data(), answer.size())));
-    std::string out(kPathLen, ' ');
+    std::string out(kPathLength, ' ');
     if (flags & ASK_FILE) {
         if (iSearch(1, a, out) != 1) return false;
         put_padded(answer, trimmed_text(out));
@@ -202,7 +201,7 @@ bool baskchar(int flags, std::span<char> answer) {
 }
 
 void askchar(std::string_view question, std::span<char> answer) {
-    std::string shown(kTextLen, ' '), shown_default(kPathLen, ' ');
+    std::string shown(kTextLen, ' '), shown_default(kPathLength, ' ');
     char exit_letter = ' ';
     const int flags = iaskchar(question, std::string_view(answer.data(), answer.size()), shown,
                                shown_default, exit_letter);
@@ -223,7 +222,7 @@ void askchar(std::string_view question, std::span<char> answer) {
             return;
         }
         shown_default = a;
-        std::string work(std::max(answer.size(), kPathLen), ' ');
+        std::string work(std::max(answer.size(), kPathLength), ' ');
         put_padded(work, a);
         if (baskchar(flags, work)) {
             put_padded(answer, trimmed_text(work));
@@ -326,7 +325,7 @@ int askwhatentry(std::string_view list, int pos, int first) {
 }
 
 void askwhat(std::string_view question, int& number) {
-    std::string shown(kPathLen, ' '), list(kPathLen * 2, ' ');
+    std::string shown(kPathLength, ' '), list(kPathLength * 2, ' ');
     int first = 1;
     askwhatprmpt(question, shown, list, first, number);
     const std::string_view l = trimmed_text(list);

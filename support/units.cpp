@@ -3,6 +3,7 @@
 #include "support/units.hpp"
 
 #include "support/console_line.hpp"
+#include "support/file_spec.hpp"
 #include "support/padded_text.hpp"
 #include "support/text.hpp"
 
@@ -18,12 +19,11 @@ namespace {
 constexpr int kFirstUnit = 30;
 constexpr int kLastUnit = 40;
 constexpr int kUnits = kLastUnit - kFirstUnit + 1;
-constexpr int kNameLen = 256;
 
 // Index 0 holds unit 30, index 10 unit 40.
 std::int32_t LUSTATUS[kUnits] = {};
 std::int32_t LUSCRATCH[kUnits] = {};
-char LUNAME[kUnits][kNameLen];
+char LUNAME[kUnits][kPathLength];
 bool luname_ready = false;
 
 std::FILE* lu_file[kUnits] = {};
@@ -31,7 +31,7 @@ std::string lu_path[kUnits];
 
 void init_names() {
     if (luname_ready) return;
-    for (auto& name : LUNAME) std::memset(name, ' ', kNameLen);
+    for (auto& name : LUNAME) std::memset(name, ' ', kPathLength);
     luname_ready = true;
 }
 
@@ -98,7 +98,7 @@ int ilistalllun() {
     for (int i = 0; i < kUnits; ++i) used += LUSTATUS[i] == 1 ? 1 : 0;
     console_line("# open units: ", used, "/", kUnits);
     for (int i = 0; i < kUnits; ++i) {
-        const int len = itrim(std::string_view(LUNAME[i], kNameLen));
+        const int len = itrim(std::string_view(LUNAME[i], kPathLength));
         if (LUSTATUS[i] != 1 && len == 0) continue;
         std::printf("%2d   %.*s\n", static_cast<int>(LUSTATUS[i]), len, LUNAME[i]);
     }
@@ -155,8 +155,8 @@ int lun_scratch(int unit) { return in_range(unit) ? LUSCRATCH[unit - kFirstUnit]
 
 std::string lun_name(int unit) {
     init_names();
-    if (!in_range(unit)) return std::string(kNameLen, ' ');
-    return std::string(LUNAME[unit - kFirstUnit], kNameLen);
+    if (!in_range(unit)) return std::string(kPathLength, ' ');
+    return std::string(LUNAME[unit - kFirstUnit], kPathLength);
 }
 
 std::string lun_path(int unit) { return in_range(unit) ? lu_path[unit - kFirstUnit] : std::string(); }

@@ -24,24 +24,23 @@
 
 namespace {
 
-constexpr std::size_t kPathMax = 256;  // longest path text handled
 constexpr std::size_t kPartMax = 128;  // longest name or extension part
 
 std::string cut_path(std::string_view s) {
-    return std::string(s.substr(0, std::min(s.size(), kPathMax)));
+    return std::string(s.substr(0, std::min(s.size(), kPathLength)));
 }
 
 // ---- services of the environment and the file spec ----
 
 std::string env_value(std::string_view name) {
     if (trimmed_text(name) == "#next_name#") return {};  // never start the name walk
-    std::string value(kPathMax, ' ');
+    std::string value(kPathLength, ' ');
     const int n = iGetLogical(trimmed_text(name), value);
     return n > 0 ? value.substr(0, static_cast<std::size_t>(n)) : std::string();
 }
 
 std::string current_dir() {
-    std::string dir(kPathMax + 1, ' ');
+    std::string dir(kPathLength + 1, ' ');
     if (iosgetdirectory(dir) != 1) return {};
     return std::string(trimmed_text(dir));
 }
@@ -352,14 +351,14 @@ int iSearch(int action, std::string_view in, std::span<char> out) {
 }
 
 int icheckdirectory(std::string_view name) {
-    std::string dirspec(kPathMax, ' ');
+    std::string dirspec(kPathLength, ' ');
     const int n = ifile2dir(trimmed_text(name), dirspec);
     const std::string work = n > 0 ? dirspec.substr(0, static_cast<std::size_t>(n)) : std::string(trimmed_text(name));
-    std::string out(kPathMax, ' ');
+    std::string out(kPathLength, ' ');
     const int result = iSearch(11, work, out);
     if (result == 2) return 0;
     if (result == 1) return 1;
-    std::string file(kPathMax, ' ');
+    std::string file(kPathLength, ' ');
     const int m = idir2file(filespec_text(1, 3), file);
     if (m <= 0) return 1;
     return iSearch(11, std::string_view(file).substr(0, static_cast<std::size_t>(m)), out) == 1 ? 1 : 0;
@@ -373,7 +372,7 @@ int igetdefaultdir(std::span<char> out) {
 }
 
 int ioscopyfile(std::string_view source, std::string_view destination) {
-    std::string out(kPathMax, ' ');
+    std::string out(kPathLength, ' ');
     if (iSearch(1, destination, out) == 1) return 0;
     std::error_code ec;
     std::filesystem::copy_file(std::filesystem::path(std::string(trimmed_text(source))),

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "input/general_format.hpp"
-#include "input/kelm_records.hpp"
+#include "input/kelm_records_variants.hpp"
 #include "input/nagoya_records.hpp"
 #include "input/ooty_records.hpp"
 #include "ips_test_support.hpp"

@@ -217,7 +217,7 @@ TEST(Passes, UniformWindReconstructsUniformMaps) {
     for (MapSeries* series : {&M.VMAP, &M.VMAPD}) arrr4constant(static_cast<int>(series->size()), V0, series->data());
     for (MapSeries* series : {&M.DMAP, &M.DMAPV}) arrr4constant(static_cast<int>(series->size()), N0, series->data());
     const ShiftWork work{m.scratch.VTMPV, M.DTMP, m.scratch.XLTTMP, m.scratch.XLTMP,
-                         m.scratch.smoother};
+                         m.scratch.smoother, m.scratch.team};
     auto factors = [&](const TimeGrid& g, int NL, bool speeds) {
         LosPoints& P = m.points;
         LosFactors& F = m.factors;

@@ -9,7 +9,7 @@
 
 #include "input/insitu_formats.hpp"
 #include "input/ips_driver.hpp"
-#include "input/kelm_records.hpp"
+#include "input/kelm_records_variants.hpp"
 #include "input/nagoya_records.hpp"
 #include "input/ooty_records.hpp"
 #include "output_test_support.hpp"

@@ -1,4 +1,5 @@
 #include "output/model_listings.hpp"
+#include "output/model_listings_variants.hpp"
 
 #include <gtest/gtest.h>
 

@@ -115,13 +115,26 @@ TEST(T3DMarker, FirstRunInAnEmptyDirectoryTakesMarkerOne) {
     EXPECT_EQ(out.find("marker 2"), std::string::npos) << out;  // reported once
 }
 
+// A marker case: the files already in a fresh directory (shared through the
+// environment name env) and the first name a run makes there.
+struct MarkerCase {
+    const char* env;
+    std::vector<std::string> existing;
+    const char* expected;
+};
+
+// Runs `make_name` in the case's directory, holding its files, and expects
+// the case's name in what it prints.
+template <typename MakeName>
+void expect_first_name(const MarkerCase& c, MakeName make_name) {
+    SharedScratchDir dir(c.env);
+    for (const std::string& f : c.existing) std::ofstream(dir.path() + "/" + f) << "x\n";
+    const std::string out = run_in(dir.path(), make_name);
+    EXPECT_NE(out.find(c.expected), std::string::npos) << c.env << "\n" << out;
+}
+
 TEST(T3DMarker, HighestMarkerNearTheFirstStemUnderEveryPrefix) {
-    struct Case {
-        const char* env;
-        std::vector<std::string> existing;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const MarkerCase cases[] = {
         // Offset 0 finds 7: the search stops before the offset -1 stem (9).
         {"HT_T3D_MARKER_A", {"nv3d2056.3456_00007", "nv3d2056.3455_00009"}, "[nv3d2056.3456_00008]"},
         {"HT_T3D_MARKER_B", {"nv3d2056.3455_00009"}, "[nv3d2056.3456_00010]"},
@@ -134,15 +147,11 @@ TEST(T3DMarker, HighestMarkerNearTheFirstStemUnderEveryPrefix) {
         // Three ten-thousandths away: not found.
         {"HT_T3D_MARKER_E", {"nv3d2056.3459_00004"}, "[nv3d2056.3456_00001]"},
     };
-    for (const Case& c : cases) {
-        SharedScratchDir dir(c.env);
-        for (const std::string& f : c.existing) std::ofstream(dir.path() + "/" + f) << "x\n";
-        const std::string out = run_in(dir.path(), [] {
+    for (const MarkerCase& c : cases)
+        expect_first_name(c, [] {
             set_file_words(299.34562f, 0, 18, true);
             std::printf("[%s]\n", file_name("nv3d").c_str());
         });
-        EXPECT_NE(out.find(c.expected), std::string::npos) << c.env << "\n" << out;
-    }
 }
 
 // With the run's times planned, the marker also lies above every marker
@@ -150,27 +159,18 @@ TEST(T3DMarker, HighestMarkerNearTheFirstStemUnderEveryPrefix) {
 // and under every prefix: a rerun that writes more times than the run before
 // it never meets one of that run's names. Files at other times do not count.
 TEST(T3DMarker, PlannedTimesKeepEveryNameOfTheRunFree) {
-    struct Case {
-        const char* env;
-        std::vector<std::string> existing;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const MarkerCase cases[] = {
         {"HT_T3D_PLAN_A", {"nv3d2056.5000_00001"}, "[nv3d2056.3456_00002]"},
         {"HT_T3D_PLAN_B", {"nv3d2056.3456_00002", "wsoo2056.7500_00006_03"}, "[nv3d2056.3456_00007]"},
         {"HT_T3D_PLAN_C", {"nv3d2056.6000_00004", "nv3d2057.5000_00005"}, "[nv3d2056.3456_00001]"},
     };
-    for (const Case& c : cases) {
-        SharedScratchDir dir(c.env);
-        for (const std::string& f : c.existing) std::ofstream(dir.path() + "/" + f) << "x\n";
-        const std::string out = run_in(dir.path(), [] {
+    for (const MarkerCase& c : cases)
+        expect_first_name(c, [] {
             const float times[] = {299.34562f, 299.5f, 299.75f};
             t3d_plan_files(1757, times);
             set_file_words(299.34562f, 0, 18, true);
             std::printf("[%s]\n", file_name("nv3d").c_str());
         });
-        EXPECT_NE(out.find(c.expected), std::string::npos) << c.env << "\n" << out;
-    }
 }
 
 // The small grid of the writer tests: 5 longitudes, 4 latitudes, 3 levels.

@@ -17,6 +17,7 @@
 #include "output/t3d_record.hpp"
 #include "output/write3d_high_res.hpp"
 #include "output/write3d_series.hpp"
+#include "output/write3d_series_variants.hpp"
 #include "science/carrington.hpp"
 #include "support/bad_values.hpp"
 #include "tests/output/t3d_test_reader.hpp"

@@ -20,6 +20,7 @@ struct Problem {
     std::vector<float> MAP, ANMAP, AWTMAP, MAV, FIXM, WTSM, MEANF, FIXM2, ZTMP;
     UpdateSettings set;
     SphereSmoother smoother;
+    SmootherTeam team;
 
     Problem(int nl, int na, int nt, int nseg, int NL_, int N_IN_)
         : nLng(nl), nLat(na), nT(nt), nSeg(nseg), NL(NL_), N_IN(N_IN_) {
@@ -84,7 +85,7 @@ struct Problem {
     UpdateSeries series() {
         const auto s = [&](std::vector<float>& v) { return MapSeries(v.data(), nLng, nLat, nT); };
         return {s(MAP),  s(ANMAP), s(AWTMAP), s(MAV), s(FIXM), s(WTSM), s(MEANF), s(FIXM2), s(ZTMP),
-                Array2<float>(WTP.data(), nSeg, NL + N_IN + 1), Array1<float>(WTP_IN.data(), N_IN + 1), smoother};
+                Array2<float>(WTP.data(), nSeg, NL + N_IN + 1), Array1<float>(WTP_IN.data(), N_IN + 1), smoother, team};
     }
     // Runs the velocity (VLIM given) or density update; returns the report
     // (the sphere smoother's notices on a change of grid left out).

@@ -349,7 +349,9 @@ TEST(MapUpdate, ArgumentsFromTheRunModel) {
     EXPECT_EQ(d.NBS.data(), lists.NBSG.data());
 
     SphereSmoother smoother;
-    const UpdateSeries vs = velocity_update_series(maps, wts, smoother), ds = density_update_series(maps, wts, smoother);
+    SmootherTeam team;
+    const UpdateSeries vs = velocity_update_series(maps, wts, smoother, team),
+                       ds = density_update_series(maps, wts, smoother, team);
     const std::vector<const float*> vwant = {maps.VMAP.data(),  maps.ANMAPV.data(), maps.AWTMAPV.data(),
                                              maps.VMAV.data(),  maps.FIXMV.data(),  maps.WTSMV.data(),
                                              maps.VMEANFV.data(), maps.VFIXM2V.data(), maps.VZTMP.data(),
@@ -367,6 +369,8 @@ TEST(MapUpdate, ArgumentsFromTheRunModel) {
     EXPECT_EQ(got(ds), dwant);
     EXPECT_EQ(&vs.smoother, &smoother);
     EXPECT_EQ(&ds.smoother, &smoother);
+    EXPECT_EQ(&vs.team, &team);
+    EXPECT_EQ(&ds.team, &team);
 
     const UpdateSettings a = velocity_update_settings(set, 1), b = density_update_settings(set, 0);
     EXPECT_EQ((std::vector<float>{a.ANLIMIT, a.SIGB, a.XCwidth, a.CONR, a.CONT, a.ANDAY}),

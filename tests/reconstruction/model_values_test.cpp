@@ -1,6 +1,7 @@
 // Tests of the model speeds and g-level measures on hand-made points and
 // uniform maps, against values worked by hand.
 #include "reconstruction/model_values.hpp"
+#include "reconstruction/model_values_variants.hpp"
 
 #include "support/bad_values.hpp"
 #include "support/block_storage.hpp"

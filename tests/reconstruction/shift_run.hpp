@@ -18,6 +18,7 @@ struct ShiftRun {
     BlockStorage store;
     ShiftMatrix shift;
     SphereSmoother smoother;
+    SmootherTeam team;
 
     ShiftRun(int lng, int lat, int rad, int t, double span, float speed, float rho)
         : nLng(lng), nLat(lat), nRad(rad), nT(t), v(lng * lat * t, speed), d(lng * lat * t, rho),
@@ -37,7 +38,7 @@ struct ShiftRun {
     void build(float SPEED = 400.0f) {
         const ShiftWork work{Array4<float>(vwork.data(), nLng, nLat, nT, 3), MapSeries(dwork.data(), nLng, nLat, nT),
                              Array4<float>(tables.data(), nLng, nT, 5, nLat), Array3<float>(density.data(), nLng, nT, nLat),
-                             smoother};
+                             smoother, team};
         mkshiftdn0n(grid, 3.0f, nLng, nLat, nRad, SPEED, V(), D(), shift, 0.1f, 14.0f, 14.0f, 100.0f, 1500.0f, work);
     }
     float xs(int i, int j, int L, int t, int c) const { return shift.XCSHIFT(nLng, nLat, nRad, nT)(i, j, L, t, c); }

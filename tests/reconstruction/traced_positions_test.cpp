@@ -1,4 +1,5 @@
 #include "reconstruction/traced_positions.hpp"
+#include "reconstruction/traced_positions_variants.hpp"
 
 #include <gtest/gtest.h>
 

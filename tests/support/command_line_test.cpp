@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +28,25 @@ Split split(const std::string& line, int capacity = 27) {
     s.switches = trim_text(sw);
     return s;
 }
+
+// The process arguments `args` (the program's name first) given to the
+// services for as long as the object lives; then none are given.
+struct ProcessArguments {
+    std::vector<std::string> args;
+    std::vector<char*> argv;
+    explicit ProcessArguments(std::vector<std::string> words) : args(std::move(words)) {
+        for (auto& a : args) argv.push_back(a.data());
+        os_set_arguments(static_cast<int>(argv.size()), argv.data());
+    }
+    ~ProcessArguments() { os_set_arguments(0, nullptr); }
+};
+
+// ForeignArg's word and switch buffers, room for 27 words.
+struct ArgBuffers {
+    std::vector<std::string> words = std::vector<std::string>(27, std::string(256, ' '));
+    std::string sw = std::string(100, ' ');
+    int n = 27;
+};
 
 std::string select(const std::string& info) {
     std::string spec(256, ' ');
@@ -79,13 +99,9 @@ TEST(CommandLine, WordLimit) {
 }
 
 TEST(CommandLine, ListingOfTheProcessArguments) {
-    std::vector<std::string> args = {"prog", "-abc", "x=1", "nagoya=nagoya"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    os_set_arguments(static_cast<int>(argv.size()), argv.data());
-    std::vector<std::string> words(27, std::string(256, ' '));
-    std::string sw(100, ' ');
-    int n = 27;
+    ProcessArguments process({"prog", "-abc", "x=1", "nagoya=nagoya"});
+    ArgBuffers b;
+    auto& [words, sw, n] = b;
     testing::internal::CaptureStdout();
     ForeignArg(" ", n, words, sw);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -101,7 +117,7 @@ TEST(CommandLine, ListingOfTheProcessArguments) {
     EXPECT_EQ(n, 2);
     EXPECT_EQ(trim_text(words[0]), "x=1");
 
-    os_set_arguments(1, argv.data());  // no arguments: count 0, no listing
+    os_set_arguments(1, process.argv.data());  // no arguments: count 0, no listing
     n = 27;
     testing::internal::CaptureStdout();
     ForeignArg(" ", n, words, sw);
@@ -133,15 +149,10 @@ TEST(CommandLine, SwitchWithASlashIsWarnedAfterTheKeyLine) {
     for (const Case& c : cases) {
         std::vector<std::string> args = {"prog"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        os_set_arguments(static_cast<int>(argv.size()), argv.data());
-        std::vector<std::string> words(27, std::string(256, ' '));
-        std::string sw(100, ' ');
-        int n = 27;
-        EXPECT_EQ(with_input("", [&] { ForeignArg(" ", n, words, sw); }), c.listing) << c.args[0];
+        ProcessArguments process(std::move(args));
+        ArgBuffers b;
+        EXPECT_EQ(with_input("", [&] { ForeignArg(" ", b.n, b.words, b.sw); }), c.listing) << c.args[0];
     }
-    os_set_arguments(0, nullptr);
 }
 
 TEST(CommandLine, FileSelectionUnderDat) {
