@@ -61,6 +61,8 @@ void close_new_file(std::string_view facility, std::string_view name, std::FILE*
     give_name(facility, name);
 }
 
+void commit_new_file(std::string_view facility, std::string_view name) { give_name(facility, name); }
+
 int release_new_unit_file(std::string_view facility, std::string_view name, int unit) {
     std::FILE* f = lun_file(unit);
     const bool failed = f != nullptr && (std::fflush(f) != 0 || std::ferror(f) != 0);

@@ -41,6 +41,11 @@ int create_new_unit_file(std::string_view facility, std::string_view name,
 // a file of the name that appeared meanwhile ends it as in note 1 above.
 void close_new_file(std::string_view facility, std::string_view name, std::FILE* file);
 
+// commit_new_file - give a file of create_new_file, closed by its writer
+// after a complete write, its name; a file of the name that appeared
+// meanwhile ends the run as in note 1 above.
+void commit_new_file(std::string_view facility, std::string_view name);
+
 // release_new_unit_file - flush the file of a create_new_unit_file unit,
 // release the unit and give the file its name; a failed write ends the run
 // as for close_new_file. Returns 0, so that callers write

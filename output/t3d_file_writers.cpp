@@ -10,6 +10,7 @@
 #include "output/t3d_record.hpp"
 #include "support/arr2d_write.hpp"
 #include "support/padded_text.hpp"
+#include "support/pending_files.hpp"
 #include "support/say.hpp"
 #include "support/wildcard_search.hpp"
 
@@ -50,12 +51,14 @@ Grid record_grid(std::string_view csay, std::span<const std::ptrdiff_t> sizes3d,
     return g;
 }
 
-void write_file(const FileKind& kind, std::string_view prefix_in, std::span<float* const> blocks, const Grid& g,
-                float* VM, float* DM, std::span<const std::string> user, std::span<char> name) {
+// The comment lines of a file (header lines, user lines and the title) into
+// lines, the file's name formed into name; returns the number of lines.
+int file_lines(const FileKind& kind, std::string_view prefix_in, std::span<const std::string> user,
+               std::span<char> name, std::vector<std::string>& lines) {
     const std::string_view trimmed = trimmed_text(prefix_in);
     const std::string_view prefix = stripped_text(trimmed).empty() ? kind.default_prefix : trimmed;
 
-    std::vector<std::string> lines(kLines);
+    lines.resize(kLines);
     int n = T3D_header(prefix, name, lines);
     int given = 0;
     for (const std::string& u : user)
@@ -64,7 +67,13 @@ void write_file(const FileKind& kind, std::string_view prefix_in, std::span<floa
     for (const std::string& u : user)
         if (!trimmed_text(u).empty()) lines[static_cast<std::size_t>(n++)] = std::string(kind.user_lead) + std::string(trimmed_text(u));
     lines[static_cast<std::size_t>(n++)] = std::string(kind.title);
+    return n;
+}
 
+void write_file(const FileKind& kind, std::string_view prefix, std::span<float* const> blocks, const Grid& g,
+                float* VM, float* DM, std::span<const std::string> user, std::span<char> name) {
+    std::vector<std::string> lines;
+    const int n = file_lines(kind, prefix, user, name, lines);
     const std::string file(trimmed_text(std::string_view(name.data(), name.size())));
     t3d_new_file_check(kind.csay, file);
     NewNamedFile product(kind.csay, file);
@@ -91,10 +100,66 @@ void write_bb(std::string_view prefix, std::span<const Array3<float>> fields, st
 
 }  // namespace
 
-void t3d_new_file_check(std::string_view csay, std::string_view name) {
+bool t3d_file_exists(std::string_view name) {
     std::string found(1024, ' ');
-    if (iSearch(11, trimmed_text(name), found) == 1)
-        say(csay, "E", trimmed_text(name), "file exists already; an earlier output is not replaced");
+    return iSearch(11, trimmed_text(name), found) == 1;
+}
+
+void t3d_new_file_check(std::string_view csay, std::string_view name) {
+    if (t3d_file_exists(name)) say(csay, "E", trimmed_text(name), "file exists already; an earlier output is not replaced");
+}
+
+T3DBBSeriesWriter::T3DBBSeriesWriter() = default;
+
+T3DBBSeriesWriter::~T3DBBSeriesWriter() { finish(); }
+
+void T3DBBSeriesWriter::write(std::string_view prefix, Array3<float> BR, Array3<float> BT, Array3<float> BN,
+                              std::span<const std::string> user, std::span<char> name) {
+    const Array3<float> fields[] = {BR, BT, BN};
+    const std::ptrdiff_t sizes[] = {BR.size(), BT.size(), BN.size()};
+    const Grid g = record_grid(kBB.csay, sizes, {});
+    const int n = file_lines(kBB, prefix, user, name, lines_);
+    const std::string file(trimmed_text(std::string_view(name.data(), name.size())));
+
+    // The file is refused, or fails to be created, as t3d_write_bb_3 would
+    // refuse it; the previous file gets its name before the run ends on it.
+    if (file == pending_name_ || t3d_file_exists(file)) {
+        finish();
+        t3d_new_file_check(kBB.csay, file);
+    }
+    int err = 0;
+    std::FILE* stream = pending_create(file, err);
+    if (stream == nullptr) {
+        finish();
+        stream = create_new_file(kBB.csay, file);
+    }
+
+    Arr2DText& text = texts_[next_];
+    text.clear();
+    const int rows = g.nLat * g.nRad;
+    arr2d_format(text, 3, g.nLng, rows, fields[0].data(), file, kFormat, false, n, lines_);
+    for (std::size_t b = 1; b < std::size(fields); ++b)
+        arr2d_format(text, kBB.append_mode, g.nLng, rows, fields[b].data(), file, kFormat, false, 0, lines_);
+
+    finish();
+    writer_.start(stream, text);
+    pending_stream_ = stream;
+    pending_name_ = file;
+    next_ = 1 - next_;
+}
+
+void T3DBBSeriesWriter::finish() {
+    if (pending_stream_ == nullptr) return;
+    bool written = writer_.wait();
+    written = std::fclose(pending_stream_) == 0 && written;
+    pending_stream_ = nullptr;
+    const std::string file = std::move(pending_name_);
+    pending_name_.clear();
+    if (!written) {
+        pending_discard(file);
+        say("Wr2DArr", "E", file, "write failed");
+    }
+    commit_new_file(kBB.csay, file);
 }
 
 void t3d_write_nv_3(std::string_view prefix, Array2<float> VM, Array2<float> DM, Array3<float> V3D,

@@ -20,11 +20,15 @@
 // written.
 #pragma once
 
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "support/arr2d_write.hpp"
 #include "support/array_view.hpp"
+#include "support/text_writer_thread.hpp"
 
 // At most this many non-blank user lines fit behind the 34 header lines.
 inline constexpr int T3D_MAX_USER_LINES = 13;
@@ -50,6 +54,42 @@ void t3d_write_nv(std::string_view prefix, Array2<float> VM, Array2<float> DM, A
                   Array3<float> D3D, std::span<const std::string> user, std::span<char> name);
 void t3d_write_bb(std::string_view prefix, Array3<float> BR, Array3<float> BT, std::span<const std::string> user,
                   std::span<char> name);
+
+// T3DBBSeriesWriter  The magnetic-field files of a series, each written as
+// t3d_write_bb_3 writes it (the same name, bytes and messages), but while
+// the caller computes and formats the next file a thread of its own writes
+// the previous one. A file is given its name only when all of it is written,
+// and before the next one is; a write that fails ends the run as in
+// t3d_write_bb_3 ("write failed", exit status 2), leaving nothing under the
+// file's name and no temporary file. Between calls the caller's arrays are
+// free: each file's text is made before write returns.
+class T3DBBSeriesWriter {
+public:
+    T3DBBSeriesWriter();
+    // finish()
+    ~T3DBBSeriesWriter();
+    T3DBBSeriesWriter(const T3DBBSeriesWriter&) = delete;
+    T3DBBSeriesWriter& operator=(const T3DBBSeriesWriter&) = delete;
+
+    // write  t3d_write_bb_3(prefix, BR, BT, BN, user, name); the file's
+    // writing goes on after the call returns.
+    void write(std::string_view prefix, Array3<float> BR, Array3<float> BT, Array3<float> BN,
+               std::span<const std::string> user, std::span<char> name);
+    // finish  Waits for the file being written and gives it its name.
+    void finish();
+
+private:
+    TextWriterThread writer_;
+    Arr2DText texts_[2];  // the file being written and the next file's text
+    int next_ = 0;
+    std::vector<std::string> lines_;
+    std::FILE* pending_stream_ = nullptr;  // the file being written
+    std::string pending_name_;
+};
+
+// t3d_file_exists  True when a file of that name exists (as the check below
+// finds it).
+bool t3d_file_exists(std::string_view name);
 
 // t3d_new_file_check  Ends the run (facility csay, severity E, ident the
 // name, "file exists already; an earlier output is not replaced") when a

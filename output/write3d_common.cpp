@@ -39,9 +39,13 @@ TracedPoint trace_point(const Block3D& b, const Traceback& tr, double t, float x
     const TableCell cell =
         matrix_series_cell(xcbe, g.XCtbeg, g.XCtend, b.RRS, b.dRR, b.nLng, b.nLat, b.nRad, g.NT, t, xc, lat, r);
     const std::ptrdiff_t series = static_cast<std::ptrdiff_t>(b.nLng) * b.nLat * b.nRad * g.NT;
-    for (int s = 0; s < 3; ++s) p.S[s] = cell.value(tr.XCSHIFT.data() + s * series);
-    p.df = cell.value(tr.DDFACT.data());
-    p.vf = cell.value(tr.DVFACT.data());
+    const float* const tables[5] = {tr.XCSHIFT.data(), tr.XCSHIFT.data() + series, tr.XCSHIFT.data() + 2 * series,
+                                    tr.DDFACT.data(), tr.DVFACT.data()};
+    float v[5];
+    cell.values(tables, 5, v);
+    for (int s = 0; s < 3; ++s) p.S[s] = v[s];
+    p.df = v[3];
+    p.vf = v[4];
     const float bad = badr4();
     p.valid = p.S[0] != bad && p.S[1] != bad && p.S[2] != bad;
     if (p.valid) {

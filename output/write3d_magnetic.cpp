@@ -26,11 +26,18 @@ struct HRGrid {
     int nLng = 0, nLat = 0, nRad = 0;
 };
 
-// The field of one refined cell from the maps at its traced-back point.
-CellField cell_field(const Block3D& b, const FieldMaps& maps, Array3<float> VMAPD, const TracedPoint& p, float lat) {
-    const float V = bad_product(p.vf, map_at(b, VMAPD, p));
-    return combine_field(map_at(b, maps.BRR2DT, p), map_at(b, maps.BRC2DT, p), map_at(b, maps.BTC2DT, p),
-                         map_at(b, maps.BNC2DT, p), V, lat);
+// The field of one refined cell from the maps at its traced-back point (the
+// cell's latitude has the given cosine).
+CellField cell_field(const FieldMaps& maps, Array3<float> VMAPD, const TracedPoint& p, float coslat) {
+    float v[5];
+    if (p.valid) {
+        const float* const tables[5] = {VMAPD.data(), maps.BRR2DT.data(), maps.BRC2DT.data(), maps.BTC2DT.data(),
+                                        maps.BNC2DT.data()};
+        p.at.values(tables, 5, v);
+    } else {
+        std::fill(v, v + 5, badr4());
+    }
+    return combine_field_cos(v[1], v[2], v[3], v[4], bad_product(p.vf, v[0]), coslat);
 }
 
 // The refined field at time t.
@@ -51,10 +58,11 @@ void fill_field(const Refinement& f, const Block3D& b, int kmin, const FieldMaps
                         static_cast<float>(s) * b.dRR / static_cast<float>(f.fRad + 1);
         for (int L = 1; L <= hr.nLat; ++L) {
             const float lat = -90.0f + dlat * static_cast<float>(L - 1);
+            const float coslat = cosd(lat);
             for (int M = 1; M <= hr.nLng; ++M) {
                 const float xc = XCe - static_cast<float>(M - 1) * width / static_cast<float>(hr.nLng - 1);
                 const TracedPoint p = trace_point(b, tr, t, xc, lat, r, XCb, XCe);
-                const CellField c = cell_field(b, maps, VMAPD, p, lat);
+                const CellField c = cell_field(maps, VMAPD, p, coslat);
                 BR(M, L, J) = c.BR;
                 BT(M, L, J) = c.BT;
                 BN(M, L, J) = c.BN;
@@ -73,6 +81,10 @@ std::int32_t time_index(double span, double dt) {
 }  // namespace
 
 CellField combine_field(float rr, float rc, float tc, float nc, float V, float lat) {
+    return combine_field_cos(rr, rc, tc, nc, V, cosd(lat));
+}
+
+CellField combine_field_cos(float rr, float rc, float tc, float nc, float V, float coslat) {
     const float bad = badr4();
     // Radial: CSSS (a bad value counts as 0) plus the closed radial field.
     float BR = rc == bad ? bad : (rr == bad ? 0.0f : rr) + rc;
@@ -81,7 +93,7 @@ CellField combine_field(float rr, float rc, float tc, float nc, float V, float l
     if (BT != bad || BR != bad) {
         const float bt = BT == bad ? 0.0f : BT;
         if (BR == bad) BR = 0.0f;  // beside a good closed tangential value
-        const float spiral = V == bad || V == 0.0f ? bad : BR * kParkerWinding * cosd(lat) / V;
+        const float spiral = V == bad || V == 0.0f ? bad : BR * kParkerWinding * coslat / V;
         BT = spiral == bad || !std::isfinite(spiral) ? bad : bt - spiral;
     }
     return {BR, BT, nc};
@@ -142,6 +154,8 @@ void write3d_bbtm_HR_3(std::int32_t iteration, std::int32_t count, const Refinem
     const Array3<float> BR(out.BR3DHR, hr.nLng, hr.nLat, hr.nRad), BT(out.BT3DHR, hr.nLng, hr.nLat, hr.nRad),
         BN(out.BN3DHR, hr.nLng, hr.nLat, hr.nRad);
     static const RecordFormat line("(A,I3,A,F8.3,A,F11.5)");
+    // Each file is written while the field of the next one is computed.
+    T3DBBSeriesWriter files;
     for_each_output_time(b, nInter, [&](int i, int, double t, float X) {
         if (!(window.lower <= X && X <= window.upper)) return;
         write_records(stdout, line, {"Calculating 3D Mag file", i, " at XCtim =", t, " or TT =", b.NCoff + X});
@@ -151,6 +165,7 @@ void write3d_bbtm_HR_3(std::int32_t iteration, std::int32_t count, const Refinem
         fill_field(f, b, kmin, maps, VMAPD, tr, t, hr, out);
         t3d_fill_time(n, X, g.XCbe(1, 1), g.XCbe(2, 2), X - 0.5f, X + 0.5f);
         std::string name(kNameLength, ' ');
-        t3d_write_bb_3(prefix, BR, BT, BN, std::span<const std::string>(), name);
+        files.write(prefix, BR, BT, BN, std::span<const std::string>(), name);
     });
+    files.finish();
 }

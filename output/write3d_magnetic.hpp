@@ -65,6 +65,8 @@ struct CellField {
 // by the rules above; the magnetic writers that read the maps themselves
 // combine their values the same way.
 CellField combine_field(float rr, float rc, float tc, float nc, float V, float lat);
+// combine_field_cos  The same with the latitude's cosine (cosd(lat)) given.
+CellField combine_field_cos(float rr, float rc, float tc, float nc, float V, float coslat);
 
 // The run's maps and refined field arrays.
 FieldMaps field_maps_of(const BField& bf);

@@ -284,8 +284,18 @@ TableCell::TableCell(int rank, const int* ND, const float* P, float tol) : rank_
     inside_ = full_cell(rank, ND, P, tol, w, stride, base);
     if (!inside_) return;
     corners_ = 1 << rank;
-    for (int c = 0; c < corners_; ++c)
-        weight_[c] = corner_weight<float>(static_cast<std::uint64_t>(c), rank, w, stride, base, at_[c]);
+    // The corners, with the dimension count known when compiled for the
+    // usual ranks (the same arithmetic).
+    const auto weigh = [&](auto m) {
+        for (int c = 0; c < corners_; ++c)
+            weight_[c] = corner_weight<float>(static_cast<std::uint64_t>(c), m, w, stride, base, at_[c]);
+    };
+    if (rank == 4)
+        weigh(std::integral_constant<int, 4>{});
+    else if (rank == 3)
+        weigh(std::integral_constant<int, 3>{});
+    else
+        weigh(rank);
 }
 
 float TableCell::value(const float* F) const {
@@ -300,6 +310,30 @@ float TableCell::value(const float* F) const {
         sum = sum + weight_[c] * v;
     }
     return sum;
+}
+
+void TableCell::values(const float* const* F, int n, float* out) const {
+    n = std::clamp(n, 0, kMaxTables);
+    if (!full_ || !inside_) {
+        for (int s = 0; s < n; ++s) out[s] = value(F[s]);
+        return;
+    }
+    // Each table's sum is made corner by corner in value()'s order; a table
+    // meets a bad corner with weight and is bad.
+    const float bad = badr4();
+    float sum[kMaxTables];
+    bool good[kMaxTables];
+    for (int s = 0; s < n; ++s) sum[s] = 0, good[s] = true;
+    for (int c = 0; c < corners_; ++c) {
+        const float w = weight_[c];
+        if (w == 0.0f) continue;
+        for (int s = 0; s < n; ++s) {
+            const float v = F[s][at_[c]];
+            if (v == bad) good[s] = false;
+            if (good[s]) sum[s] = sum[s] + w * v;
+        }
+    }
+    for (int s = 0; s < n; ++s) out[s] = good[s] ? sum[s] : bad;
 }
 
 TableCell map_series_cell(const float* XCBE, double T0, double T1, int nLng, int nLat, int nT, float XC, float LAT,

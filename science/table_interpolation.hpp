@@ -97,6 +97,10 @@ public:
     TableCell() = default;
     TableCell(int rank, const int* ND, const float* P, float tol);
     float value(const float* F) const;
+    // values  out[s] = value(F[s]) for the n tables (at most kMaxTables),
+    // found in one pass over the corners.
+    static constexpr int kMaxTables = 8;
+    void values(const float* const* F, int n, float* out) const;
 
 private:
     int rank_ = 0;

@@ -15,9 +15,11 @@
 // value); E formats write the bad value itself.
 #pragma once
 
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Wr2DArr  Write the nx x ny array (first index fastest) to file.
 //   mode       odd: start a new file (an existing one is replaced); even:
@@ -33,3 +35,36 @@
 // ("write failed"), stops the run.
 void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file, std::string_view format,
              bool transpose, int ncomment, std::span<const std::string> comments);
+
+// Arr2DText  The text of one or more Wr2DArr calls for one file, made without
+// the file (arr2d_format) and written by a separate step (write_to). Its
+// buffers keep their capacity when it is cleared and filled again: a text of
+// the same layout needs no new memory.
+class Arr2DText {
+public:
+    void clear() { used_ = 0; }
+    // The text's pieces in order; joined they are the file's bytes.
+    std::span<const std::string> pieces() const { return {pieces_.data(), used_}; }
+    // write_to  Writes every piece to the stream and flushes it. False when
+    // not all of it reached the stream (a full disk). Touches nothing but the
+    // stream: a thread of its own may write a text that no one changes.
+    bool write_to(std::FILE* stream) const;
+
+    // The next piece (emptied), and `count` more pieces in a row.
+    std::string& add_piece();
+    std::span<std::string> add_pieces(std::size_t count);
+
+private:
+    std::vector<std::string> pieces_;
+    std::size_t used_ = 0;
+};
+
+// arr2d_format  Appends to `text` what Wr2DArr(mode, ...) writes into the
+// file, without opening it: the values are checked and flagged with the same
+// warnings, and the array is left as Wr2DArr leaves it. The creation line of
+// a new file (odd mode) holds the name that bOpenFile gives for `file` and
+// the time of the call (the current file spec is set as bOpenFile sets it); a
+// name that cannot be resolved stops the run as bOpenFile does. No
+// information messages are said.
+void arr2d_format(Arr2DText& text, int mode, int nx, int ny, float* array, std::string_view file,
+                  std::string_view format, bool transpose, int ncomment, std::span<const std::string> comments);

@@ -152,21 +152,24 @@ bool ask_name(int flags, bool first, std::string& current) {
     }
 }
 
-// One search-and-open attempt of bOpenFile on the name nm (replaced by the
-// resolved name). flags_io receives the form combination that worked.
-bool attempt(int f, bool tryforms, std::string& nm, int& unit, int& recl, int& flags_io) {
-    std::string out(kPathLength, ' ');
-    if (f & OPEN_EXISTS) {
-        if (iSearch(1, nm, out) != 1) return false;
-        nm = trimmed_text(out);
-        unit = 1;
-        recl = 1;
-        return true;
-    }
-    int st = f;
+// The flags of bOpenFile as its attempts use them.
+int attempt_flags(int f) {
+    if (f & (OPEN_HELIOS | OPEN_NEW | OPEN_ANY)) f &= ~OPEN_TRYFORMS;
+    if (f & OPEN_ANY) f &= ~OPEN_NEW;
+    if ((f & OPEN_TRYFORMS) || (f & OPEN_HELIOS)) f &= ~(0x10 | 0x20 | OPEN_TRYFORMS | OPEN_APPEND);
+    return f;
+}
+
+// The name an attempt opens: nm replaced by the file the search finds (a new
+// or old file), unchanged with OPEN_NOSEARCH. st receives the status flags of
+// the open (OPEN_ANY: NEW when nothing was found). False when the search
+// fails or an old file is not there.
+bool searched_name(int f, std::string& nm, int& st) {
+    st = f;
     const bool any = (f & OPEN_ANY) != 0;
     const bool isnew = (f & OPEN_NEW) != 0;
     if (!(f & OPEN_NOSEARCH) || any) {
+        std::string out(kPathLength, ' ');
         const int r = iSearch(isnew || any ? 11 : 1, nm, out);
         if (r == 2) return false;
         nm = trimmed_text(out);
@@ -176,6 +179,22 @@ bool attempt(int f, bool tryforms, std::string& nm, int& unit, int& recl, int& f
             return false;
         }
     }
+    return true;
+}
+
+// One search-and-open attempt of bOpenFile on the name nm (replaced by the
+// resolved name). flags_io receives the form combination that worked.
+bool attempt(int f, bool tryforms, std::string& nm, int& unit, int& recl, int& flags_io) {
+    if (f & OPEN_EXISTS) {
+        std::string out(kPathLength, ' ');
+        if (iSearch(1, nm, out) != 1) return false;
+        nm = trimmed_text(out);
+        unit = 1;
+        recl = 1;
+        return true;
+    }
+    int st = f;
+    if (!searched_name(f, nm, st)) return false;
     std::string open_name = nm;
     bool copy = false;
     const bool for_reading = !(st & (OPEN_NEW | OPEN_SCRATCH | OPEN_APPEND));
@@ -262,11 +281,8 @@ int iOpenFile(int flags, std::string_view name_in, int& recl) {
 }
 
 bool bOpenFile(int& flags, int& unit, std::span<char> name, int& recl) {
-    int f = flags;
-    if (f & (OPEN_HELIOS | OPEN_NEW | OPEN_ANY)) f &= ~OPEN_TRYFORMS;
-    if (f & OPEN_ANY) f &= ~OPEN_NEW;
-    const bool tryforms = (f & OPEN_TRYFORMS) != 0;
-    if (tryforms || (f & OPEN_HELIOS)) f &= ~(0x10 | 0x20 | OPEN_TRYFORMS | OPEN_APPEND);
+    const bool tryforms = (flags & OPEN_TRYFORMS) && !(flags & (OPEN_HELIOS | OPEN_NEW | OPEN_ANY));
+    const int f = attempt_flags(flags);
     Dialog& d = dialog();
     d.status = (f & OPEN_ANY) ? "???" : (f & OPEN_NEW) ? "NEW" : "OLD";
 
@@ -303,6 +319,17 @@ bool bOpenFile(int& flags, int& unit, std::span<char> name, int& recl) {
     put_padded(name, caller);
     unit = 0;
     return false;
+}
+
+bool bOpenFile_name(int flags, std::string& name) {
+    const int f = attempt_flags(flags);
+    std::string nm(trimmed_text(name));
+    int st = f;
+    if (nm.empty() || (f & OPEN_EXISTS) || !searched_name(f, nm, st)) return false;
+    isetfilespec(nm);
+    isetsymbol("DEF_FILE", nm);
+    name = nm;
+    return true;
 }
 
 int HOSInquire(std::string_view name_in, int& recl) {

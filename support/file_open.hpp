@@ -14,6 +14,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 // Flag bits of iOpenFile.
@@ -56,6 +57,15 @@ int iOpenFile(int flags, std::string_view name, int& recl);
 // Returns true when opened (or found, with 0x2). After a failure that returns,
 // the current file spec and name are as before the call.
 bool bOpenFile(int& flags, int& unit, std::span<char> name, int& recl);
+
+// bOpenFile_name  The name bOpenFile gives back for a given name (flags
+// without 0x2 and the prompt: 0x1 set), found the same way but without
+// opening anything, for writers that open the file by other means: the
+// wildcard search's full name of a new or old file, or the name unchanged
+// with 0x200; the current file spec is set to it as bOpenFile sets it.
+//   name  in: the name; out: the resolved name (unchanged on failure)
+// False, with nothing changed, when the search fails.
+bool bOpenFile_name(int flags, std::string& name);
 
 // HOSInquire  Record length, in 4-byte words, of a Helios photometer file;
 // 0 when the file is not recognised. Stops the run for an invalid photometer

@@ -744,6 +744,96 @@ bool write_records(std::FILE* stream, const RecordFormat& format, std::span<cons
     return std::fwrite(buffer.data(), 1, buffer.size(), stream) == buffer.size() && ok;
 }
 
+namespace {
+
+// The w and d of a layout that is one Fw.d descriptor repeated: every item the
+// same F descriptor, the layout starting again from its beginning.
+bool single_fixed_descriptor(const RecordFormat& format, int& w, int& d) {
+    const auto items = format.items();
+    if (!format.valid() || items.empty() || format.reversion() != 0) return false;
+    const RecordFormat::Item& first = items.front();
+    if (first.kind != RecordFormat::Item::Fixed) return false;
+    for (const RecordFormat::Item& item : items)
+        if (item.kind != first.kind || item.width != first.width || item.digits != first.digits) return false;
+    w = first.width;
+    d = first.digits;
+    return w > 0;
+}
+
+// The digits of q with d decimals ("%.*f" of q / 10^d; for d = 0 the digits
+// and a "."), written backwards so as to end at `end`. Returns the length;
+// below_one tells whether the integer part is 0.
+template <typename U>
+int scaled_digits(U q, int d, char* end, bool& below_one) {
+    char* p = end;
+    if (d == 0) *--p = '.';
+    for (int i = 0; i < d; ++i, q /= 10) *--p = static_cast<char>('0' + q % 10);
+    if (d > 0) *--p = '.';
+    below_one = q == 0;
+    do {
+        *--p = static_cast<char>('0' + q % 10);
+        q /= 10;
+    } while (q > 0);
+    return static_cast<int>(end - p);
+}
+
+// The Fw.d field of value into the w characters at dst, as write_field makes
+// it. A float's |value| 10^d (d <= 12) is an exact double (its 24-bit
+// mantissa times 5^d fits in 53 bits): below 2^53, and when the text fits,
+// the digits come straight from that integer, rounded as fixed_text rounds;
+// anything else goes through write_fixed_field.
+void put_fixed_field(char* dst, int w, int d, float value) {
+    const double ax = std::fabs(static_cast<double>(value));
+    if (std::isfinite(value) && d >= 0 && d <= kMaxExactPower && ax < kExactIntegers / kExactPowers[d]) {
+        const double p = ax * kExactPowers[d];
+        std::uint64_t q = static_cast<std::uint64_t>(p);  // p >= 0: its integer part
+        if (p - static_cast<double>(q) >= 0.5) ++q;
+        const bool negative = value < 0 && q != 0;
+        // The text from the right (a "0" below 1, dropped when there is no
+        // room for it); in 32 bits when the number allows.
+        char text[32];
+        bool below_one = false;
+        int len = q <= UINT32_MAX ? scaled_digits(static_cast<std::uint32_t>(q), d, text + sizeof text, below_one)
+                                  : scaled_digits(q, d, text + sizeof text, below_one);
+        int at = static_cast<int>(sizeof text) - len;
+        if ((negative ? 1 : 0) + len > w && d > 0 && below_one) ++at, --len;
+        if (negative) text[--at] = '-', ++len;
+        if (len <= w) {
+            std::memset(dst, ' ', static_cast<std::size_t>(w - len));
+            std::memcpy(dst + (w - len), text + at, static_cast<std::size_t>(len));
+            return;
+        }
+    }
+    char buf[kMaxNumberText];
+    const int fw = std::min(w, static_cast<int>(sizeof buf));
+    if (!write_fixed_field(std::span<char>(buf, static_cast<std::size_t>(fw)), value, d)) {
+        std::memset(dst, '*', static_cast<std::size_t>(w));
+        return;
+    }
+    std::memset(dst, ' ', static_cast<std::size_t>(w - fw));
+    std::memcpy(dst + (w - fw), buf, static_cast<std::size_t>(fw));
+}
+
+}  // namespace
+
+bool append_real_records(const RecordFormat& format, std::string& out, std::span<const float> values) {
+    int w = 0, d = 0;
+    if (!single_fixed_descriptor(format, w, d)) return append_records(format, out, {values});
+    // Records of `per` fields, each ending in '\n'; no values: one empty record.
+    const std::size_t per = format.items().size(), n = values.size();
+    const std::size_t records = n == 0 ? 1 : (n + per - 1) / per;
+    const std::size_t start = out.size();
+    out.resize(start + n * static_cast<std::size_t>(w) + records);
+    char* p = out.data() + start;
+    for (std::size_t i = 0; i < n; ++i) {
+        put_fixed_field(p, w, d, values[i]);
+        p += w;
+        if ((i + 1) % per == 0 || i + 1 == n) *p++ = '\n';
+    }
+    if (n == 0) *p = '\n';
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Single fields
 // ---------------------------------------------------------------------------

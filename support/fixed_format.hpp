@@ -263,6 +263,12 @@ inline bool append_records(const RecordFormat& format, std::string& out,
     return append_records(format, out, std::span<const WriteValue>(values.begin(), values.size()));
 }
 
+// append_real_records  The same text as append_records(format, out, {values}),
+// made field by field without the general engine when the layout is a single
+// Fw.d repeated ("(F10.4)", "(017F10.4)"): the fast way for large arrays of
+// reals. Any other layout goes through append_records.
+bool append_real_records(const RecordFormat& format, std::string& out, std::span<const float> values);
+
 // Writes the values into a fixed-length text: cut at its end, padded with blanks;
 // further records follow after '\n'. Returns the number of characters produced
 // (at most the text's length).

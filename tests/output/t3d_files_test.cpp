@@ -1,8 +1,12 @@
 // Tests of T3D file names, the run marker and the two file writers. Marker
 // cases run in a child process each: the marker belongs to the run (process).
 #include <gtest/gtest.h>
+#include <omp.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -321,4 +325,121 @@ TEST(T3DWriters, OlderTwinsAgainstTheLiveWriters) {
     ASSERT_GT(bb3.size(), static_cast<std::size_t>(B * R));
     bb3.resize(bb3.size() - static_cast<std::size_t>(B * R));  // the normal-field block is last
     EXPECT_EQ(lines_after_creation(twin_dir.path() + "/wsoo2056.3456"), bb3);
+}
+
+namespace {
+
+// The magnetic-field files of four output times, each with a bad cell and a
+// value too wide for F10.4 of its own, written one after another by
+// t3d_write_bb_3 or by a series writer into dir; `user` lines for file k
+// from first_long on are long. arrays receives the fields as the writers
+// left them.
+void write_bb_series(bool series, const std::string& dir, std::vector<std::vector<float>>& arrays,
+                            int first_long = 4) {
+    const float times[] = {299.34562f, 299.5f, 299.75f, 300.0f};
+    const std::vector<std::string> long_lines(T3D_MAX_USER_LINES, std::string(70, 'x'));
+    InDirectory here(dir);
+    {
+        T3DBBSeriesWriter writer;
+        for (int i = 0; i < 4; ++i) {
+            set_file_words(times[i], 0, 18, false);
+            const std::int32_t dims[] = {L, B, R, 3};
+            t3d_iset(2, 4, dims);
+            Matrices m;
+            m.V3D(1 + i % L, 1 + i % B, 1) = badr4();
+            m.D3D(1, 1 + i % B, 1 + i % R) = 123456.0f + static_cast<float>(i);
+            const std::vector<std::string> user = i >= first_long ? long_lines : std::vector<std::string>{"note"};
+            std::string name(120, ' ');
+            if (series)
+                writer.write("wsoo", m.V3D, m.D3D, m.V3D, user, name);
+            else
+                t3d_write_bb_3("wsoo", m.V3D, m.D3D, m.V3D, user, name);
+            arrays.push_back(m.v3d);
+            arrays.push_back(m.d3d);
+        }
+        writer.finish();
+    }
+}
+
+std::vector<std::string> lines_of(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// The series writer writes the files of t3d_write_bb_3, byte for byte apart
+// from the creation line's directory and time, with the same warnings, and
+// leaves the arrays alike; at 1 and 8 threads.
+TEST(T3DWriters, SeriesWriterWritesTheFilesOfTheSerialWriter) {
+    const int before = omp_get_max_threads();
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        omp_set_num_threads(threads);
+        ScratchDir serial_dir, series_dir;
+        std::vector<std::vector<float>> serial_arrays, series_arrays;
+        testing::internal::CaptureStdout();
+        write_bb_series(false, serial_dir.path(), serial_arrays);
+        const std::string serial = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        write_bb_series(true, series_dir.path(), series_arrays);
+        const std::string series = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(series, serial);
+        EXPECT_NE(series.find("Input modified ! Large values"), std::string::npos) << series;
+        EXPECT_EQ(series_arrays, serial_arrays);
+        const std::vector<std::string> names = names_in(series_dir.path());
+        EXPECT_EQ(names, (std::vector<std::string>{"wsoo2056.3456", "wsoo2056.5000", "wsoo2056.7500", "wsoo2057.0000"}));
+        EXPECT_EQ(names_in(serial_dir.path()), names);
+        for (const std::string& n : names) {
+            std::vector<std::string> a = lines_of(series_dir.file(n)), b = lines_of(serial_dir.file(n));
+            ASSERT_GT(a.size(), 3u * B * R) << n;
+            ASSERT_EQ(a.size(), b.size()) << n;
+            EXPECT_TRUE(a[0].starts_with("; " + series_dir.file(n) + " created on ")) << a[0];
+            EXPECT_EQ(a[0].size(), b[0].size() - serial_dir.path().size() + series_dir.path().size()) << n;
+            EXPECT_TRUE(std::equal(a.begin() + 1, a.end(), b.begin() + 1)) << n;
+        }
+    }
+    omp_set_num_threads(before);
+}
+
+// A file of the series whose write fails (it may not grow: a full disk) ends
+// the run with the writer's message and the error status; the files before
+// it are whole under their names, nothing of it or after it is left, not even
+// a temporary file.
+TEST(T3DWriters, SeriesWriterFailedWriteEndsTheRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The size of the first two files: the third, with long user lines, is larger.
+    ScratchDir probe;
+    std::vector<std::vector<float>> arrays;
+    testing::internal::CaptureStdout();
+    write_bb_series(false, probe.path(), arrays, 2);
+    testing::internal::GetCapturedStdout();
+    const std::vector<std::string> whole = lines_of(probe.file("wsoo2056.5000"));
+    const auto size = static_cast<rlim_t>(std::filesystem::file_size(probe.file("wsoo2056.5000")));
+    ASSERT_GT(std::filesystem::file_size(probe.file("wsoo2056.7500")), size + 400);
+
+    SharedScratchDir dir("HT_T3D_SERIES_FULL");
+    const std::string out = stdout_of_exit(
+        [&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{size + 200, size + 200};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::vector<std::vector<float>> a;
+            write_bb_series(true, dir.path(), a, 2);
+        },
+        2);
+    EXPECT_TRUE(out.ends_with("%Wr2DArr-E-wsoo2056.7500, write failed\n")) << out;
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"wsoo2056.3456", "wsoo2056.5000"}));
+    const std::vector<std::string> kept = lines_of(dir.path() + "/wsoo2056.5000");
+    ASSERT_EQ(kept.size(), whole.size());
+    EXPECT_TRUE(std::equal(kept.begin() + 1, kept.end(), whole.begin() + 1));
 }

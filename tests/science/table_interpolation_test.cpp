@@ -308,8 +308,8 @@ TEST(Get2dval, BilinearOnMapWindow) {
 
 }  // namespace
 
-// A point's cell found once gives, for every table of the shape, the bits
-// get4dval and get3dtval give: points inside, on nodes, one cell beyond the
+// A point's cell found once gives, for every table of the shape (one at a
+// time or several together), the bits get4dval and get3dtval give: points inside, on nodes, one cell beyond the
 // ends and further out, bad corners with and without weight, and a grid with
 // a single radial level (the general path).
 TEST(TableCell, SameBitsAsTheSeriesInterpolations) {
@@ -332,9 +332,14 @@ TEST(TableCell, SameBitsAsTheSeriesInterpolations) {
             float four[nS];
             get4dval(nS, xcbe.data(), T0, T1, R0, dR, nLng, nLat, nRad, nT, f.data(), 1, &t, &xc, &lat, &r, four);
             const TableCell cell4 = matrix_series_cell(xcbe.data(), T0, T1, R0, dR, nLng, nLat, nRad, nT, t, xc, lat, r);
+            const float* tables[nS];
+            float together[nS];
+            for (int s = 0; s < nS; ++s) tables[s] = f.data() + static_cast<std::ptrdiff_t>(s) * per;
+            cell4.values(tables, nS, together);
             for (int s = 0; s < nS; ++s) {
-                const float v = cell4.value(f.data() + static_cast<std::ptrdiff_t>(s) * per);
+                const float v = cell4.value(tables[s]);
                 ASSERT_EQ(std::memcmp(&v, &four[s], sizeof v), 0) << "series " << s << " point " << i;
+                ASSERT_EQ(std::memcmp(&together[s], &four[s], sizeof v), 0) << "series " << s << " point " << i;
             }
             float three = 0.0f;
             get3dtval(xcbe.data(), T0, T1, nLng, nLat, nT, f.data(), 1, &xc, &lat, &t, &three);

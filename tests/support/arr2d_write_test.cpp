@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -147,4 +151,90 @@ TEST(Arr2DWrite, SameFileForAnyThreadCount) {
         EXPECT_EQ(files[0], files[2]);
         EXPECT_NE(files[0].find("\n -150.0000 -149.6300"), std::string::npos);
     }
+}
+
+// The text made without the file is what Wr2DArr writes into it, call by call
+// (a new file, then an appended block), with the same warnings and the arrays
+// left the same; at 1 and 8 threads. Written by write_to it is the file.
+TEST(Arr2DWrite, TextWithoutTheFileIsWhatTheFileGets) {
+    const float nan = std::nanf("");
+    struct Case {
+        const char* title;
+        int nx, ny;
+        std::vector<float> values;
+        const char* format;
+        bool transpose;
+        int fresh_mode, append_mode;
+        bool warns;  // values flagged, or the flag present
+    };
+    const std::vector<Case> cases = {
+        {"reals in rows, values too wide and the flag present", 4, 3,
+         {123456.0f, 1.0f, -2000.0f, -999.999f, B, 2.5f, 0.125f, -0.0f, 7.0f, 8.0f, 9.0f, 10.0f}, "(F8.3)", false, 3, 4, true},
+        {"columns", 3, 2, {1.5f, B, 2.25f, 3.0f, -4.0f, 5.0f}, "(2F8.3)", true, 3, 2, false},
+        {"integers", 3, 2, {2.5f, -2.5f, B, 100000.0f, 1.0f, -3.0f}, "(I5)", false, 3, 4, true},
+        {"exponent format: no flag", 2, 2, {1.5f, B, 1.0e20f, -3.0f}, "(E12.4)", false, 3, 4, false},
+        {"a NaN first hides every range check", 3, 1, {nan, 1.0e6f, -1.0e6f}, "(F10.4)", false, 3, 4, false},
+        {"a NaN later is passed over", 3, 1, {1.0e6f, nan, -1.0e6f}, "(F10.4)", false, 3, 4, true},
+        {"information messages of the file writer", 2, 1, {1.0f, 2.0f}, "(F10.4)", false, 1, 2, false},
+    };
+    const std::vector<std::string> comments = {"first comment  ", "", "third"};
+    // The console without information lines.
+    const auto warnings = [](const std::string& console) {
+        std::string w;
+        for (std::size_t at = 0; at < console.size();) {
+            const std::size_t nl = std::min(console.find('\n', at), console.size());
+            const std::string line = console.substr(at, nl - at);
+            if (line.find("-I-") == std::string::npos) w += line + "\n";
+            at = nl + 1;
+        }
+        return w;
+    };
+    const auto bits = [](const std::vector<float>& a) {
+        std::vector<std::uint32_t> b;
+        for (const float v : a) b.push_back(std::bit_cast<std::uint32_t>(v));
+        return b;
+    };
+    const int before = omp_get_max_threads();
+    for (const int threads : {1, 8}) {
+        omp_set_num_threads(threads);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.title << ", " << threads << " threads");
+            ScratchDir d;
+            InDirectory here(d.path());
+            std::vector<float> filed[2] = {c.values, c.values}, texted[2] = {c.values, c.values};
+            testing::internal::CaptureStdout();
+            Wr2DArr(c.fresh_mode, c.nx, c.ny, filed[0].data(), "out.txt", c.format, c.transpose, 3, comments);
+            Wr2DArr(c.append_mode, c.nx, c.ny, filed[1].data(), "out.txt", c.format, c.transpose, 1, comments);
+            const std::string file_console = testing::internal::GetCapturedStdout();
+            const std::string file = masked(d, "out.txt");
+            std::filesystem::remove("out.txt");
+
+            Arr2DText text;
+            testing::internal::CaptureStdout();
+            arr2d_format(text, c.fresh_mode, c.nx, c.ny, texted[0].data(), "out.txt", c.format, c.transpose, 3,
+                         comments);
+            arr2d_format(text, c.append_mode, c.nx, c.ny, texted[1].data(), "out.txt", c.format, c.transpose, 1,
+                         comments);
+            const std::string text_console = testing::internal::GetCapturedStdout();
+            EXPECT_FALSE(std::filesystem::exists("out.txt"));
+            std::FILE* f = std::fopen("out.txt", "w");
+            ASSERT_NE(f, nullptr);
+            EXPECT_TRUE(text.write_to(f));
+            std::fclose(f);
+            std::string joined;
+            for (const std::string& piece : text.pieces()) joined += piece;
+            EXPECT_EQ(d.read("out.txt"), joined);
+            EXPECT_TRUE(file.starts_with("; <FILE> created on YYYY/MN/DD hh:mm:ss\n")) << file;
+            EXPECT_EQ(masked(d, "out.txt"), file);
+
+            EXPECT_EQ(warnings(text_console), warnings(file_console));
+            EXPECT_EQ(text_console.find("-W-") != std::string::npos, c.warns) << text_console;
+            if (c.fresh_mode >= 2) {
+                EXPECT_EQ(text_console, file_console);
+            }
+            EXPECT_EQ(bits(texted[0]), bits(filed[0]));
+            EXPECT_EQ(bits(texted[1]), bits(filed[1]));
+        }
+    }
+    omp_set_num_threads(before);
 }

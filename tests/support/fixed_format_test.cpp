@@ -452,6 +452,40 @@ TEST(FixedFormatWrite, FloatsAgreeWithTheirExactDecimalExpansion) {
     }
 }
 
+// The fast writer of real arrays gives append_records' text for every layout:
+// single F descriptors repeated (fields too narrow for the "0" or the value,
+// signs of zeros, halves, non-finite values, partial last records, no values)
+// through its own path, other layouts through append_records.
+TEST(FixedFormatWrite, RealArraysAsTheGeneralWriterWritesThem) {
+    std::uint32_t state = 777u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    std::vector<float> values = {0.0f, -0.0f, 0.5f, -0.5f, 2.5f, -2.5f, 0.00005f, -0.00004f, 9999.99995f,
+                                 -9999.999f, 99999.99f, 0.25f, -0.25f, 1.0e-30f, -1.0e-40f, 3.0e12f, -7.5e15f,
+                                 std::nanf(""), INFINITY, -INFINITY, 1234567.0f};
+    for (int i = 0; i < 3000; ++i) {
+        const float magnitude = std::ldexp(1.0f, static_cast<int>(next() % 36) - 18);
+        const float v = magnitude * (static_cast<float>(next() % 2000001) / 1000000.0f - 1.0f);
+        values.push_back(v);
+        values.push_back(std::round(v * 32.0f) / 32.0f);  // exact halves
+    }
+    const char* formats[] = {"(F10.4)", "(017F10.4)", "(3F8.3)", "(F6.4)", "(F5.3)", "(F4.0)", "(F2.0)", "(F1.0)",
+                             "(F40.12)", "(F20.13)", "(F10.4,F8.3)", "(2F5.1,I3)", "(E12.4)", "(A,F10.4)"};
+    for (const char* layout : formats) {
+        const RecordFormat f(layout);
+        for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, values.size()}) {
+            const std::span<const float> v(values.data(), count);
+            std::string general = "head\n", fast = "head\n";
+            const bool general_ok = append_records(f, general, {v});
+            const bool fast_ok = append_real_records(f, fast, v);
+            ASSERT_EQ(fast, general) << layout << " " << count;
+            EXPECT_EQ(fast_ok, general_ok) << layout << " " << count;
+        }
+    }
+}
+
 TEST(FixedFormatWrite, SingleFieldHelpersReportOverflow) {
     char field[4];
     EXPECT_TRUE(write_int_field(field, 999));
