@@ -169,7 +169,8 @@ void fillmapols(int mode, const TimeGrid& grid, int t, float RRS, float SPEED, f
         const int h = L / 2;
         const float w1 = gauss(1.0f / G);
         const float w2 = gauss(2.0f / G);
-#pragma omp parallel for schedule(static)
+        // Four cells per row and edge: too little work to share among threads
+        // (starting them would cost more than the rows).
         for (int j = 1; j <= nLat; ++j) {
             fill_band_edge(iE - h + 1, j, w1, w2, map);
             fill_band_edge(iE + h, j, w1, w2, map);
