@@ -292,6 +292,8 @@ void Wr2DArr(int mode, int nx, int ny, float* array, std::string_view file_in, s
     const int nc = std::clamp(ncomment, 0, static_cast<int>(comments.size()));
     if (!silent && nc > 0) say("Wr2DArr", "I", "Info", trimmed_text(comments[0]));
 
+    // Kept between calls (one per thread) so that its buffers' capacity is
+    // reused: writing a file of the size of the last one allocates nothing.
     thread_local Arr2DText text;
     text.clear();
     compose(text, p, fresh, trimmed_text(name), nx, ny, array, transpose, ncomment, comments);
