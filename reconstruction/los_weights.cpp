@@ -10,6 +10,7 @@
 
 #include "reconstruction/los_weights_rule.hpp"
 #include "science/integration.hpp"
+#include "science/sine_exp.hpp"
 #include "support/degree_trig.hpp"
 #include "support/say.hpp"
 
@@ -21,9 +22,11 @@ constexpr float kPhaseLimit = 0.7f;
 constexpr float kStepwiseLimit = 1.0e7f;    // beyond: one-step reduction
 constexpr float kExactSteps = 32768.0f;     // 2^15: below, every step but the last is exact
 constexpr float kNoTies = 65536.0f;         // 2^16: from here up, no step rounds half-way
+constexpr float kSmallPhase = 39000.0f;     // below kExactSteps + kPhaseStep: no step but the last rounds
 constexpr int kFloatDigits = 24;            // significand bits of a 4-byte real
 constexpr int kChunk = 256;                 // integrand points prepared together
 constexpr float kSizeCut = 10.0f;           // (a q)^2 / 2 at which the size factor is 0
+constexpr float kSineLimit = static_cast<float>(sine_exp::kSinLimit);
 constexpr float kUpperQ = 7.745967f;        // sqrt(60): upper limit times a
 constexpr float kFourThirds = 1.33333337f;  // 4/3 as the coefficient K3 takes it
 constexpr float kThomsonScale = 835.9088f;
@@ -49,6 +52,24 @@ struct PhaseBinades {
 };
 constexpr PhaseBinades kBinades;
 
+// The phase x < kSmallPhase brought below kPhaseLimit as reduced_phase does
+// (every step but the last exact): the smallest number n of steps with
+// x - n step < kPhaseLimit, all but the last taken at once in double precision
+// and the last in single precision. Without branches, so that a loop over an
+// array of phases vectorises: the quotient is at most 6 and converts through
+// int (a lane that is not a phase below kSmallPhase gives garbage, and the
+// caller's select drops it).
+inline float reduced_small_phase(float x) {
+    const double step = kPhaseStep;
+    const double xd = x;
+    const double quotient = (xd - kPhaseLimit) * (1.0 / step);
+    double n = static_cast<double>(static_cast<int>(quotient >= 0.0 && quotient < 8.0 ? quotient : 0.0)) + 1.0;
+    n += xd - n * step >= kPhaseLimit ? 1.0 : 0.0;
+    n -= n > 1.0 && xd - (n - 1.0) * step < kPhaseLimit ? 1.0 : 0.0;
+    const float y = static_cast<float>(xd - (n - 1.0) * step) - kPhaseStep;
+    return x >= kPhaseLimit ? y : x;
+}
+
 // The phase x brought below kPhaseLimit by steps of kPhaseStep, each step
 // rounded to single precision as it is taken (the result of subtracting the
 // step in a loop of 4-byte reals), without taking the steps one by one. A step
@@ -62,6 +83,7 @@ constexpr PhaseBinades kBinades;
 //    exact, so all but the last are taken at once in double precision and
 //    the last in single precision.
 float reduced_phase(float x) {
+    if (x < kSmallPhase) return reduced_small_phase(x);
     if (x >= kStepwiseLimit) {
         const double steps = std::floor((static_cast<double>(x) - kPhaseLimit) / kPhaseStep) + 1.0;
         x = static_cast<float>(static_cast<double>(x) - steps * kPhaseStep);
@@ -81,20 +103,11 @@ float reduced_phase(float x) {
         x = static_cast<float>(y);
     }
     for (float r = x - kPhaseStep; r >= kExactSteps; r = x - kPhaseStep) x = r;
-    if (x >= kPhaseLimit) {
-        // n steps in all: the smallest n with x - n step < kPhaseLimit.
-        const double xd = x;
-        double n = std::floor((xd - kPhaseLimit) * (1.0 / step)) + 1.0;
-        if (xd - n * step >= kPhaseLimit) n += 1.0;
-        if (n > 1.0 && xd - (n - 1.0) * step < kPhaseLimit) n -= 1.0;
-        x = static_cast<float>(xd - (n - 1.0) * step);
-        x -= kPhaseStep;
-    }
-    return x;
+    return reduced_small_phase(x);
 }
 
 // The size factor of the integrand at size exponent t = (a q)^2 / 2.
-inline float size_factor_at(float t) { return t < kSizeCut ? std::exp(-t) : 0.0f; }
+inline float size_factor_at(float t) { return t < kSizeCut ? sine_exp::exponential(-t) : 0.0f; }
 
 // The integrand at q from the sine of its reduced phase and its size factor.
 inline float integrand_value(float q, float sine, float size_factor) {
@@ -105,22 +118,25 @@ inline float integrand_value(float q, float sine, float size_factor) {
 // size exponent t = (a q)^2 / 2 (see ipsfuncq).
 inline float integrand(float q, float x, float t) {
     if (q == 0.0f) return 0.0f;
-    return integrand_value(q, std::sin(reduced_phase(x)), size_factor_at(t));
+    return integrand_value(q, sine_exp::sine(reduced_phase(x)), size_factor_at(t));
 }
 
 // The sum of the integrand over the new points q_j = (j - 0.5) h / panels,
 // j = 1..panels, of a halving of the integral from 0, added in the order of j
 // (so the same bits as evaluating ipsfuncq point by point). The points are
-// taken kChunk at a time: q, phase and size exponent in a loop the compiler
-// vectorises, then the sines and exponentials, then the integrand values in a
-// vectorised loop again, then their sum. |q| and with it t grow with j, so
+// taken kChunk at a time: q, phase and size exponent, the reduced phases, the
+// sines, the size factors and the integrand values each in a loop the compiler
+// vectorises (see sine_exp.hpp), then their sum. |q| and with it t grow with j, so
 // once t reaches kSizeCut the size factor is 0 at this and every later point,
 // and so is the integrand when its phase is finite (zero_tail: the caller
 // checked the phase at the limit) and 1/q^3 is finite (else 0 times infinity,
 // not a number): the points from there on add nothing and are not evaluated.
-float level_sum(const FqIps& fq, bool zero_tail, float h, int panels) {
+// Compiled twice, for processors with AVX2 (twice the vector width) and for
+// the baseline; the loader picks one. Both do the same IEEE operations in the
+// same order (no fused multiply-add), so both give the same bits.
+__attribute__((target_clones("avx2", "default"))) float level_sum(const FqIps& fq, bool zero_tail, float h, int panels) {
     const float p = static_cast<float>(panels);
-    alignas(64) float q[kChunk], x[kChunk], t[kChunk], sine[kChunk], size_factor[kChunk];
+    alignas(64) float q[kChunk], x[kChunk], t[kChunk], phase[kChunk], sine[kChunk], size_factor[kChunk];
     float sum = 0.0f;
     for (int j0 = 1; j0 <= panels; j0 += kChunk) {
         int n = std::min(kChunk, panels - j0 + 1);
@@ -140,8 +156,21 @@ float level_sum(const FqIps& fq, bool zero_tail, float h, int panels) {
                     break;
                 }
         }
-        for (int i = 0; i < n; ++i) sine[i] = std::sin(reduced_phase(x[i]));
-        for (int i = 0; i < n; ++i) size_factor[i] = size_factor_at(t[i]);
+        // Phases below kSmallPhase and reduced phases within the sine's limit
+        // in vectorised loops, the others one by one after them.
+        for (int i = 0; i < n; ++i) phase[i] = reduced_small_phase(x[i]);
+        for (int i = 0; i < n; ++i)
+            if (!(x[i] < kSmallPhase)) phase[i] = reduced_phase(x[i]);
+        for (int i = 0; i < n; ++i) {
+            const float r = std::fabs(phase[i]) <= kSineLimit ? phase[i] : 0.0f;
+            sine[i] = static_cast<float>(sine_exp::sin_kernel(r));
+        }
+        for (int i = 0; i < n; ++i)
+            if (!(std::fabs(phase[i]) <= kSineLimit)) sine[i] = sine_exp::sine(phase[i]);
+        for (int i = 0; i < n; ++i) {
+            const float e = static_cast<float>(sine_exp::exp_kernel(t[i] < kSizeCut ? -t[i] : 0.0f));
+            size_factor[i] = t[i] < kSizeCut ? e : 0.0f;
+        }
         for (int i = 0; i < n; ++i) x[i] = integrand_value(q[i], sine[i], size_factor[i]);
         for (int i = 0; i < n; ++i) sum += x[i];
         if (last) break;

@@ -4,6 +4,7 @@
 #include "reconstruction/los_weights.hpp"
 #include "reconstruction/los_weights_variants.hpp"
 #include "science/integration.hpp"
+#include "science/sine_exp.hpp"
 
 #include "../science/reference_lines.hpp"
 #include "../support/exit_capture.hpp"
@@ -150,15 +151,17 @@ TEST(LosWeights, IntegrandAndItsPhaseReduction) {
 }
 
 // The integrand as defined point by point: the phase brought below 0.7 by
-// subtracting 2000 pi one step at a time in single precision.
+// subtracting 2000 pi one step at a time in single precision; its sine and the
+// size factor by the kernels the weights use (tested against the C library in
+// the science tests).
 float stepwise_integrand(const FqIps& fq, float q) {
     if (q == 0.0f) return 0.0f;
     float x = fq.lz * q * q / 12.566371f;
     while (x >= 0.7f) x -= 6283.1855f;
-    const float sx = std::sin(x);
+    const float sx = sine_exp::sine(x);
     const float aq = fq.a * q;
     const float t = aq * aq / 2.0f;
-    return (1.0f / (q * q * q)) * (sx * sx * q * (t < 10.0f ? std::exp(-t) : 0.0f));
+    return (1.0f / (q * q * q)) * (sx * sx * q * (t < 10.0f ? sine_exp::exponential(-t) : 0.0f));
 }
 
 TEST(LosWeights, PhaseReductionAsStepByStepInSinglePrecision) {
@@ -174,6 +177,18 @@ TEST(LosWeights, PhaseReductionAsStepByStepInSinglePrecision) {
         ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << "q " << q;
     }
     EXPECT_GT(checked, 20000);
+    // Every phase next to the points where one more step is taken (below and
+    // beyond the quick reduction's limit 39000) and next to that limit.
+    std::vector<double> edges = {39000.0};
+    for (int k = 0; k <= 10; ++k) edges.push_back(0.7 + k * 6283.1855);
+    for (double edge : edges) {
+        float q = static_cast<float>(std::sqrt(edge));
+        for (int i = 0; i < 300; ++i) q = std::nextafter(q, 0.0f);
+        for (int i = 0; i < 600; ++i, q = std::nextafter(q, 1e9f)) {
+            const float want = stepwise_integrand(fq, q), got = ipsfuncq(fq, q);
+            ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << "q " << q;
+        }
+    }
 }
 
 TEST(LosWeights, WeightIsSimpsonOfTheIntegrandPointByPoint) {
