@@ -151,8 +151,18 @@ void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries
 // cells and tables of that step (every latitude) only, and each destination
 // cell is summed in the serial order, so the matrix does not depend on the
 // thread count.
+//
+// The next-level speed of cell (l, m) is the weighted mean of the sources
+// (ip, tp), ip from l + Lmin to l + Lmax + 1 and tp within the step window of
+// m, that arrive within one cell and one step of it, added ip by ip and within
+// ip step by step. Each source is taken once: where it arrives, its foot-point
+// density, and the (at most two) destinations of the step it adds to; taken
+// in that same order, every destination's sums are made in the order above.
+// The weight sums are kept in slot 3 (scratch at this point) and the speed
+// sums in Vn itself until they are divided.
 void redistribute(const Build& b, int k, const LevelRise& r, const Array3<float>& Vc, const Array3<float>& Vn) {
     const float dXCn = r.dXCn, dTn = r.dTn;
+    const Array3<float> wsum = b.slot(3);
 #pragma omp parallel for schedule(static)
     for (int m = 1; m <= b.nT; ++m) {
         for (int j = 1; j <= b.nLat; ++j) {
@@ -165,36 +175,43 @@ void redistribute(const Build& b, int k, const LevelRise& r, const Array3<float>
             }
             const float* DT = &b.DL(1, 1, j);
             const int tlo = std::max(1, m - 1 - r.Tmax), thi = std::max(1, m - r.Tmin);
-            for (int l = 1; l <= b.nLng; ++l) {
-                const int ilo = l + r.Lmin, ihi = std::min(b.nLng, l + r.Lmax + 1);
-                if (ilo > ihi) {
-                    Vn(l, j, m) = b.bad;
-                    continue;
-                }
-                float wsum = 0.0f, vsum = 0.0f;
-                for (int ip = ilo; ip <= ihi; ++ip) {
-                    for (int tp = tlo; tp <= thi; ++tp) {
-                        // Where the source cell (ip, tp) arrives on the next level.
-                        const double v = Vc(ip, j, tp);
-                        const float XL = static_cast<float>(ip - dXCn / v * b.perRot);
-                        const float XT = static_cast<float>(tp + dTn / v * b.perDay);
+            for (int l = 1; l <= b.nLng; ++l) wsum(l, j, m) = 0.0f, Vn(l, j, m) = 0.0f;
+            for (int ip = 1; ip <= b.nLng; ++ip) {
+                // The destinations whose search reaches ip.
+                const int lfirst = std::max(1, ip - r.Lmax - 1), llast = std::min(b.nLng, ip - r.Lmin);
+                if (lfirst > llast) continue;
+                for (int tp = tlo; tp <= thi; ++tp) {
+                    // Where the source cell (ip, tp) arrives on the next level.
+                    const double v = Vc(ip, j, tp);
+                    const float XL = static_cast<float>(ip - dXCn / v * b.perRot);
+                    const float XT = static_cast<float>(tp + dTn / v * b.perDay);
+                    const float c = std::fabs(XT - static_cast<float>(m));
+                    if (!(c < 1.0f && XL > static_cast<float>(lfirst - 1) && XL < static_cast<float>(llast + 1)))
+                        continue;
+                    const int l0 = static_cast<int>(std::floor(XL));
+                    float D0 = 0.0f;
+                    bool have_D0 = false;
+                    for (int l = std::max(lfirst, l0); l <= std::min(llast, l0 + 1); ++l) {
                         const float a = std::fabs(XL - static_cast<float>(l));
-                        const float c = std::fabs(XT - static_cast<float>(m));
-                        if (!(a < 1.0f && c < 1.0f)) continue;
-                        // Foot point of the source on the reference surface.
-                        const float lo = b.grid.XCbe(1, tp), hi = b.grid.XCbe(2, tp);
-                        const float X0 = cell_xc(lo, hi, ip, b.nLng) + b.XS(ip, j, k, tp, 1);
-                        const double T0 = b.axis.time(tp) + b.XS(ip, j, k, tp, 3);
-                        const float p[2] = {xc_index(lo, hi, X0, b.nLng), static_cast<float>(b.axis.index(T0))};
-                        const float D0 = flint(2, b.nd, DT, p, kTol);
+                        if (!(a < 1.0f)) continue;
+                        if (!have_D0) {
+                            // Foot point of the source on the reference surface.
+                            const float lo = b.grid.XCbe(1, tp), hi = b.grid.XCbe(2, tp);
+                            const float X0 = cell_xc(lo, hi, ip, b.nLng) + b.XS(ip, j, k, tp, 1);
+                            const double T0 = b.axis.time(tp) + b.XS(ip, j, k, tp, 3);
+                            const float p[2] = {xc_index(lo, hi, X0, b.nLng), static_cast<float>(b.axis.index(T0))};
+                            D0 = flint(2, b.nd, DT, p, kTol);
+                            have_D0 = true;
+                        }
                         float w = (1.0f - a) * (1.0f - c);
                         if (D0 != b.bad) w = std::max(0.0f, w * b.DV(ip, j, k, tp) * D0);
-                        wsum += w;
-                        vsum += w * Vc(ip, j, tp);
+                        wsum(l, j, m) += w;
+                        Vn(l, j, m) += w * Vc(ip, j, tp);
                     }
                 }
-                Vn(l, j, m) = wsum != 0.0f ? vsum / wsum : b.bad;
             }
+            for (int l = 1; l <= b.nLng; ++l)
+                Vn(l, j, m) = wsum(l, j, m) != 0.0f ? Vn(l, j, m) / wsum(l, j, m) : b.bad;
         }
     }
 }
@@ -205,13 +222,16 @@ void redistribute(const Build& b, int k, const LevelRise& r, const Array3<float>
 void trace_back_step(const Build& b, int k, const LevelRise& r, const Array3<float>& Vn, int t) {
     const float dXCn = r.dXCn, dTn = r.dTn;
     for (int j = 1; j <= b.nLat; ++j) {
+        const float* tables[5];
+        for (int c = 1; c <= 5; ++c) tables[c - 1] = &b.F(1, 1, c, j);
         for (int i = 1; i <= b.nLng; ++i) {
             const float v = Vn(i, j, t);
             const float dXC = dXCn / v, dT = dTn / v;
             const float p[2] = {std::min(static_cast<float>(b.nLng), static_cast<float>(i + dXC * b.perRot)),
                                 std::max(1.0f, static_cast<float>(t - dT * b.perDay))};
+            // The five tables of the latitude at one point: its cell found once.
             float Fc[5];
-            for (int c = 1; c <= 5; ++c) Fc[c - 1] = flint(2, b.nd, &b.F(1, 1, c, j), p, kTol);
+            TableCell(2, b.nd, p, kTol).values(tables, 5, Fc);
             const float rho = v / Fc[1];
             b.XS(i, j, k + 1, t, 1) = Fc[0] - dXC;
             b.XS(i, j, k + 1, t, 2) = 0.0f;

@@ -274,7 +274,9 @@ void get4dvaltest(int nS, const float* XCBE, double T0, double T1, float R0, flo
     series_matrices<true>(nS, XCBE, T0, T1, R0, dR, nLng, nLat, nRad, nT, F, M, T, XC, LAT, R, OUT);
 }
 
-TableCell::TableCell(int rank, const int* ND, const float* P, float tol) : rank_(rank), tol_(tol) {
+TableCell::TableCell(int N, const int* ND, const float* P, float tol)
+    : rank_(N < 0 ? -N : N), tol_(tol), bad_corners_(N < 0) {
+    const int rank = rank_;
     for (int k = 0; k < rank; ++k) nd_[k] = ND[k], p_[k] = P[k];
     full_ = std::all_of(ND, ND + rank, [](int d) { return d > 1; });
     if (!full_) return;
@@ -299,14 +301,14 @@ TableCell::TableCell(int rank, const int* ND, const float* P, float tol) : rank_
 }
 
 float TableCell::value(const float* F) const {
-    if (!full_) return flint(-rank_, nd_, F, p_, tol_);
+    if (!full_) return flint(bad_corners_ ? -rank_ : rank_, nd_, F, p_, tol_);
     const float bad = badr4();
     if (!inside_) return bad;
     float sum = 0;
     for (int c = 0; c < corners_; ++c) {
         if (weight_[c] == 0.0f) continue;
         const float v = F[at_[c]];
-        if (v == bad) return bad;
+        if (bad_corners_ && v == bad) return bad;
         sum = sum + weight_[c] * v;
     }
     return sum;
@@ -329,7 +331,7 @@ void TableCell::values(const float* const* F, int n, float* out) const {
         if (w == 0.0f) continue;
         for (int s = 0; s < n; ++s) {
             const float v = F[s][at_[c]];
-            if (v == bad) good[s] = false;
+            if (bad_corners_ && v == bad) good[s] = false;
             if (good[s]) sum[s] = sum[s] + w * v;
         }
     }
@@ -341,7 +343,7 @@ TableCell map_series_cell(const float* XCBE, double T0, double T1, int nLng, int
     float p[3];
     map_series_indices(Array2<const float>(XCBE, 2, nT), T0, T1, nLng, nLat, nT, XC, LAT, T, p);
     const int nd[3] = {nLng, nLat, nT};
-    return TableCell(3, nd, p, kSeriesTolerance);
+    return TableCell(-3, nd, p, kSeriesTolerance);
 }
 
 TableCell matrix_series_cell(const float* XCBE, double T0, double T1, float R0, float dR, int nLng, int nLat, int nRad,
@@ -350,5 +352,5 @@ TableCell matrix_series_cell(const float* XCBE, double T0, double T1, float R0, 
     matrix_series_indices(Array2<const float>(XCBE, 2, nT), T0, T1, nLng, nLat, nT, XC, LAT, T, (R - R0) / dR + 1.0f,
                           p);
     const int nd[4] = {nLng, nLat, nRad, nT};
-    return TableCell(4, nd, p, kSeriesTolerance);
+    return TableCell(-4, nd, p, kSeriesTolerance);
 }

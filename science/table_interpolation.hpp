@@ -86,16 +86,17 @@ void get4dvaltest(int nS, const float* XCBE, double T0, double T1, float R0, flo
                   int nRad, int nT, const float* F, int M, const double* T, const float* XC,
                   const float* LAT, const float* R, float* OUT);
 
-// TableCell - a point's cell in tables of one shape (2 to 4 dimensions),
-// found once for several tables: value(F) is flint(-rank, ND, F, P, tol)
-// for the point's indices P, the same bits, without finding the cell and
-// its corner weights again for every table.
+// TableCell - a point's cell in tables of one shape (|N| = 2 to 4
+// dimensions), found once for several tables: value(F) is
+// flint(N, ND, F, P, tol) for the point's indices P, the same bits (with
+// N < 0 a bad corner in use makes the value bad), without finding the cell
+// and its corner weights again for every table.
 class TableCell {
 public:
     static constexpr int kMaxRank = 4;
 
     TableCell() = default;
-    TableCell(int rank, const int* ND, const float* P, float tol);
+    TableCell(int N, const int* ND, const float* P, float tol);
     float value(const float* F) const;
     // values  out[s] = value(F[s]) for the n tables (at most kMaxTables),
     // found in one pass over the corners.
@@ -107,6 +108,7 @@ private:
     int nd_[kMaxRank] = {};
     float p_[kMaxRank] = {};
     float tol_ = 0.0f;
+    bool bad_corners_ = true;  // N < 0: a bad corner in use makes the value bad
     bool full_ = false;    // every dimension above 1: the corners below are used
     bool inside_ = false;  // the point is within range (else its value is bad)
     int corners_ = 0;

@@ -348,3 +348,34 @@ TEST(TableCell, SameBitsAsTheSeriesInterpolations) {
         }
     }
 }
+
+// With N > 0 a bad corner enters the sum as a number, with N < 0 it makes the
+// value bad, as in flint: the same bits for several 2D tables at one point
+// (inside, on nodes, out of range, and a shape with a dimension of size 1).
+TEST(TableCell, SameBitsAsFlintForEitherSignOfN) {
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (const int nd1 : {1, 6}) {
+        const int nd[2] = {8, nd1};
+        constexpr int nTables = 5;
+        std::vector<float> f(static_cast<std::size_t>(nd[0] * nd[1]) * nTables);
+        for (float& v : f) v = u(gen) < 0.1f ? badr4() : 50.0f * u(gen);
+        const float* tables[nTables];
+        for (int s = 0; s < nTables; ++s) tables[s] = f.data() + static_cast<std::ptrdiff_t>(s) * nd[0] * nd[1];
+        for (int i = 0; i < 2000; ++i) {
+            float p[2] = {-1.0f + 11.0f * u(gen), -1.0f + 9.0f * u(gen)};
+            if (i % 10 == 0) p[0] = std::round(p[0]), p[1] = std::round(p[1]);
+            for (const int N : {2, -2}) {
+                const TableCell cell(N, nd, p, 2.0e-5f);
+                float together[nTables];
+                cell.values(tables, nTables, together);
+                for (int s = 0; s < nTables; ++s) {
+                    const float want = flint(N, nd, tables[s], p, 2.0e-5f);
+                    const float one = cell.value(tables[s]);
+                    ASSERT_EQ(std::memcmp(&one, &want, sizeof want), 0) << "N " << N << " point " << i;
+                    ASSERT_EQ(std::memcmp(&together[s], &want, sizeof want), 0) << "N " << N << " point " << i;
+                }
+            }
+        }
+    }
+}
