@@ -1,6 +1,8 @@
 // sphere_smooth.cpp - Gaussian smoothing and hole filling of maps on the sphere.
 #include "science/sphere_smooth.hpp"
 
+#include <omp.h>
+
 #include "science/angles.hpp"
 #include "science/grid_fill.hpp"
 #include "science/table_interpolation.hpp"
@@ -13,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numbers>
 #include <string_view>
 #include <vector>
@@ -28,9 +31,14 @@ constexpr std::ptrdiff_t kMaxCells = 1620000;
 // Table of exp(-(x^2 + y^2)) at x, y = 0, 0.01, ..., 10.
 constexpr int kGauss = 1001;
 
+// Largest table of one row's neighbour weights (doubles per thread); a row
+// whose table would be larger computes every weight where it is used.
+constexpr std::ptrdiff_t kMaxRowWeights = 65536;
+
 // Makes v hold at least n values; values added are 0, those held are kept.
-void grow(std::vector<float>& v, std::ptrdiff_t n) {
-    if (static_cast<std::ptrdiff_t>(v.size()) < n) v.resize(static_cast<std::size_t>(n), 0.0f);
+template <typename T>
+void grow(std::vector<T>& v, std::ptrdiff_t n) {
+    if (static_cast<std::ptrdiff_t>(v.size()) < n) v.resize(static_cast<std::size_t>(n), T{});
 }
 
 // Integer part of a non-negative x, limited to cap (x may be huge or NaN).
@@ -217,6 +225,16 @@ SmoothStatus SphereSmoother::smooth_quietly(float span, int nLng, int nLat, int 
     const int half = nLng / 2;
     const int even = nLng % 2 == 0 ? 1 : 0;
 
+    // A neighbour's weight depends on its layer Q, its row m and its
+    // longitude distance d from the cell, not on the cell's longitude: each
+    // row keeps the weights it has computed, by (Q, m, d), and its other
+    // cells take them from there (NaN: not yet computed). One table per
+    // thread.
+    const int nD = std::min(KW, nLng - 1) + 1;
+    const std::ptrdiff_t row_table = std::ptrdiff_t{nLayer} * nLat * nD;
+    const bool keep_weights = row_table <= kMaxRowWeights;
+    if (keep_weights) grow(ROWWEIGHTS, row_table * (threaded ? omp_get_max_threads() : 1));
+
     // 6. Every cell from the unchanged Z into the work area; each (layer, row)
     // writes only its own cells.
     auto smooth_row = [&](int L, int i) {
@@ -237,6 +255,21 @@ SmoothStatus SphereSmoother::smooth_quietly(float span, int nLng, int nLat, int 
             if (limit < U) U = whole(limit, half);
         }
         const bool whole_circle = U >= half;
+
+        double* known = keep_weights ? ROWWEIGHTS.data() + (threaded ? omp_get_thread_num() : 0) * row_table : nullptr;
+        if (known)
+            std::fill(known + (q_lo - 1) * std::ptrdiff_t{nLat} * nD, known + q_hi * std::ptrdiff_t{nLat} * nD,
+                      std::numeric_limits<double>::quiet_NaN());
+        const auto weight = [&](int Q, int m, int d, double b) {
+            const double cc = COSLAT[i - 1] * COSLAT[m - 1];
+            const double ss = SINLAT[i - 1] * SINLAT[m - 1];
+            const double q = std::clamp(COSLNG[d] * cc + ss, -1.0, 1.0);
+            const double a = std::acos(q) / sigma;
+            const double w = use_table ? gausslookup(static_cast<float>(a), static_cast<float>(b))
+                                       : std::exp(-a * a - b * b);
+            if (known) known[((Q - 1) * std::ptrdiff_t{nLat} + (m - 1)) * nD + d] = w;
+            return w;
+        };
 
         for (int j = 1; j <= nLng; ++j) {
             const float zc = z(j, i, L);
@@ -259,18 +292,14 @@ SmoothStatus SphereSmoother::smooth_quietly(float span, int nLng, int nLat, int 
                                                 : std::min(i + m - 2, 2 * nLat - i - m);
                         if (across < g) Um = half;
                     }
-                    const double cc = COSLAT[i - 1] * COSLAT[m - 1];
-                    const double ss = SINLAT[i - 1] * SINLAT[m - 1];
+                    const double* kept = known ? known + ((Q - 1) * std::ptrdiff_t{nLat} + (m - 1)) * nD : nullptr;
                     for (int c = j - Um + even; c <= j + Um; ++c) {
                         const int k = ((c - 1) % nLng + nLng) % nLng + 1;
                         double v = z(k, m, Q);
                         if (v == bad) continue;
                         const int d = std::abs(k - j);
                         if (d > KW) continue;
-                        const double q = std::clamp(COSLNG[d] * cc + ss, -1.0, 1.0);
-                        const double a = std::acos(q) / sigma;
-                        const double w = use_table ? gausslookup(static_cast<float>(a), static_cast<float>(b))
-                                                   : std::exp(-a * a - b * b);
+                        const double w = kept && !std::isnan(kept[d]) ? kept[d] : weight(Q, m, d, b);
                         if (periodic && T != 0.0) {
                             const double mean = S / T;
                             if (std::fabs(v - mean) > std::fabs(D) / 2) v += v < mean ? std::fabs(D) : -std::fabs(D);

@@ -128,6 +128,10 @@ private:
     // flag buffer of the grid fill (nine bytes per cell of one layer).
     std::vector<float> WORK;
 
+    // The neighbour weights of the row being smoothed, by layer, row and
+    // longitude distance; one table per thread of a threaded smoothing.
+    std::vector<double> ROWWEIGHTS;
+
     // Set by gridsphereweight and gridsphererange for the next smoothing.
     std::vector<float> ZWEIGHT;
     float ZTHRESHOLD = 0.0f;
