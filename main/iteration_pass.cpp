@@ -21,6 +21,7 @@
 #include "support/arrays.hpp"
 #include "support/bad_values.hpp"
 #include "support/console_line.hpp"
+#include "support/parallel_chunks.hpp"
 #include "support/say.hpp"
 
 namespace {
@@ -200,7 +201,7 @@ void shift_factors_at_points(const RunModel& m, const TimeGrid& g, const float* 
     };
     // The lines of sight are shared among the threads (static schedule);
     // each point's factor depends on that point only.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static, kSourceChunk)
     for (int i = 1; i <= NL; ++i)
         sample(cap::nLosPnt, &P.XCTIM(1, i), &P.XLONP(1, i), &P.XLAT(1, i), &P.RPX(1, i),
                out + static_cast<std::ptrdiff_t>(i - 1) * cap::nLosPnt);

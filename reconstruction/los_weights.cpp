@@ -12,6 +12,7 @@
 #include "science/integration.hpp"
 #include "science/sine_exp.hpp"
 #include "support/degree_trig.hpp"
+#include "support/parallel_chunks.hpp"
 #include "support/say.hpp"
 
 namespace {
@@ -234,7 +235,7 @@ void losw::weigh_sources(const WeightRule& rule, int NLOSW, float dLos, int nLos
     const float e = (2.0f - PWR) * 2.0f;
     const int last = first + N - 1;
 
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static, kSourceChunk)
     for (int i = first; i <= last; ++i) {
         const float dist = src.DIST(i);
         if (thomson) {

@@ -13,6 +13,7 @@
 #include "support/bad_values.hpp"
 #include "support/console_line.hpp"
 #include "support/degree_trig.hpp"
+#include "support/parallel_chunks.hpp"
 #include "support/say.hpp"
 
 namespace {
@@ -57,7 +58,8 @@ int mkvmodeltd_in(const TimeGrid& grid, const Array1<float>& XE, const LosPoints
     // is weighted before any speed is modelled).
     int negative = 0, without = 0;
     int bad_density = NL + 1, bad_speed = NL + 1;  // first source with a bad map value
-#pragma omp parallel for schedule(static) reduction(+ : negative, without) reduction(min : bad_density, bad_speed)
+#pragma omp parallel for schedule(static, kSourceChunk) reduction(+ : negative, without) \
+    reduction(min : bad_density, bad_speed)
     for (int i = 1; i <= NL; ++i) {
         Segments v, u;
         sample_segments(DMAPV, grid, pts, i, v);
@@ -139,7 +141,7 @@ int glevel_model(const GLevelForm& form, const TimeGrid& grid, const LosPoints& 
     // at once in the serial order, else after the loop.
     const bool side_by_side = !form.tell_zero_standard;
     int bad_line = NL + 1;  // first source with a bad map density
-#pragma omp parallel for schedule(static) reduction(+ : floored) reduction(min : bad_line) if (side_by_side)
+#pragma omp parallel for schedule(static, kSourceChunk) reduction(+ : floored) reduction(min : bad_line) if (side_by_side)
     for (int i = 1; i <= NL; ++i) {
         Segments n;
         sample_segments(DMAP, grid, pts, i, n);
@@ -195,7 +197,7 @@ int glevel_model(const GLevelForm& form, const TimeGrid& grid, const LosPoints& 
     // Normalisation: shares relative to the standard wind, summed into GMOD2,
     // then relative to their sum.
     int without = 0;
-#pragma omp parallel for schedule(static) reduction(+ : without) if (form.parallel)
+#pragma omp parallel for schedule(static, kSourceChunk) reduction(+ : without) if (form.parallel)
     for (int i = 1; i <= NL; ++i) {
         const float standard = GMWTI(i);
         float sum = 0.0f;

@@ -20,6 +20,7 @@
 #include "support/console_line.hpp"
 #include "support/degree_trig.hpp"
 #include "support/nearest_int.hpp"
+#include "support/parallel_chunks.hpp"
 #include "support/say.hpp"
 
 namespace {
@@ -130,7 +131,7 @@ void trace_sources(const Family& fam, const TimeGrid& grid, float RRS, float dRR
     // The sources are shared among the threads (static schedule): each
     // writes only its own points. Samples placed at the observer can stop the
     // run, so that member of the family runs on one thread.
-#pragma omp parallel for schedule(static) reduction(+ : unshifted) if (!fam.observer_samples)
+#pragma omp parallel for schedule(static, kSourceChunk) reduction(+ : unshifted) if (!fam.observer_samples)
     for (int i = 1; i <= count; ++i) {
         // The points of one source, interpolated in the matrix together.
         std::array<double, cap::nLosPnt> T{};
