@@ -23,7 +23,6 @@ constexpr float kPhaseLimit = 0.7f;
 constexpr float kStepwiseLimit = 1.0e7f;    // beyond: one-step reduction
 constexpr float kExactSteps = 32768.0f;     // 2^15: below, every step but the last is exact
 constexpr float kNoTies = 65536.0f;         // 2^16: from here up, no step rounds half-way
-constexpr float kSmallPhase = 39000.0f;     // below kExactSteps + kPhaseStep: no step but the last rounds
 constexpr int kFloatDigits = 24;            // significand bits of a 4-byte real
 constexpr int kChunk = 256;                 // integrand points prepared together
 constexpr float kSizeCut = 10.0f;           // (a q)^2 / 2 at which the size factor is 0
@@ -53,22 +52,41 @@ struct PhaseBinades {
 };
 constexpr PhaseBinades kBinades;
 
-// The phase x < kSmallPhase brought below kPhaseLimit as reduced_phase does
-// (every step but the last exact): the smallest number n of steps with
+// The phase x, one step from below kExactSteps (x - kPhaseStep < kExactSteps,
+// so every step but the last is exact), brought below kPhaseLimit as
+// reduced_phase does: the smallest number n of steps with
 // x - n step < kPhaseLimit, all but the last taken at once in double precision
-// and the last in single precision. Without branches, so that a loop over an
-// array of phases vectorises: the quotient is at most 6 and converts through
-// int (a lane that is not a phase below kSmallPhase gives garbage, and the
-// caller's select drops it).
+// and the last in single precision. Without branches or conversions, so that a
+// loop over an array of phases vectorises: the quotient is at most 6 (a lane
+// that is not such a phase gives garbage, and the caller's select drops it).
 inline float reduced_small_phase(float x) {
     const double step = kPhaseStep;
     const double xd = x;
     const double quotient = (xd - kPhaseLimit) * (1.0 / step);
-    double n = static_cast<double>(static_cast<int>(quotient >= 0.0 && quotient < 8.0 ? quotient : 0.0)) + 1.0;
+    // floor(quotient) + 1 for a quotient in [0, 8), counted by comparisons.
+    double n = 1.0;
+    for (int whole = 1; whole < 8; ++whole) n += quotient >= whole ? 1.0 : 0.0;
     n += xd - n * step >= kPhaseLimit ? 1.0 : 0.0;
-    n -= n > 1.0 && xd - (n - 1.0) * step < kPhaseLimit ? 1.0 : 0.0;
+    const double back = xd - (n - 1.0) * step < kPhaseLimit ? 1.0 : 0.0;
+    n -= n > 1.0 ? back : 0.0;
     const float y = static_cast<float>(xd - (n - 1.0) * step) - kPhaseStep;
     return x >= kPhaseLimit ? y : x;
+}
+
+// One step of kPhaseStep in single precision, taken while it leaves x at
+// kExactSteps or above (a select, not a branch).
+inline float step_down(float x) {
+    const float r = x - kPhaseStep;
+    return r >= kExactSteps ? r : x;
+}
+
+// The phase x < kNoTies + kPhaseStep brought below kPhaseLimit as
+// reduced_phase does: the steps down to below kExactSteps + kPhaseStep one by
+// one in single precision (at most six of them, written out so that a loop
+// over an array of phases vectorises), then reduced_small_phase.
+static_assert(kNoTies + kPhaseStep - 6 * kPhaseStep < kExactSteps + kPhaseStep);
+inline float reduced_mid_phase(float x) {
+    return reduced_small_phase(step_down(step_down(step_down(step_down(step_down(step_down(x)))))));
 }
 
 // The phase x brought below kPhaseLimit by steps of kPhaseStep, each step
@@ -84,7 +102,7 @@ inline float reduced_small_phase(float x) {
 //    exact, so all but the last are taken at once in double precision and
 //    the last in single precision.
 float reduced_phase(float x) {
-    if (x < kSmallPhase) return reduced_small_phase(x);
+    if (x < kNoTies + kPhaseStep) return reduced_mid_phase(x);
     if (x >= kStepwiseLimit) {
         const double steps = std::floor((static_cast<double>(x) - kPhaseLimit) / kPhaseStep) + 1.0;
         x = static_cast<float>(static_cast<double>(x) - steps * kPhaseStep);
@@ -157,11 +175,11 @@ __attribute__((target_clones("avx2", "default"))) float level_sum(const FqIps& f
                     break;
                 }
         }
-        // Phases below kSmallPhase and reduced phases within the sine's limit
-        // in vectorised loops, the others one by one after them.
-        for (int i = 0; i < n; ++i) phase[i] = reduced_small_phase(x[i]);
+        // Phases below kNoTies + kPhaseStep and reduced phases within the
+        // sine's limit in vectorised loops, the others one by one after them.
+        for (int i = 0; i < n; ++i) phase[i] = reduced_mid_phase(x[i]);
         for (int i = 0; i < n; ++i)
-            if (!(x[i] < kSmallPhase)) phase[i] = reduced_phase(x[i]);
+            if (!(x[i] < kNoTies + kPhaseStep)) phase[i] = reduced_phase(x[i]);
         for (int i = 0; i < n; ++i) {
             const float r = std::fabs(phase[i]) <= kSineLimit ? phase[i] : 0.0f;
             sine[i] = static_cast<float>(sine_exp::sin_kernel(r));

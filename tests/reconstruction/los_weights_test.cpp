@@ -177,10 +177,11 @@ TEST(LosWeights, PhaseReductionAsStepByStepInSinglePrecision) {
         ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << "q " << q;
     }
     EXPECT_GT(checked, 20000);
-    // Every phase next to the points where one more step is taken (below and
-    // beyond the quick reduction's limit 39000) and next to that limit.
-    std::vector<double> edges = {39000.0};
-    for (int k = 0; k <= 10; ++k) edges.push_back(0.7 + k * 6283.1855);
+    // Every phase next to the points where one more step is taken, where a
+    // step leaves 2^15 behind, and where the step-by-step part begins.
+    std::vector<double> edges = {65536.0 + 6283.1855};
+    for (int k = 0; k <= 12; ++k) edges.push_back(0.7 + k * 6283.1855);
+    for (int k = 1; k <= 7; ++k) edges.push_back(32768.0 + k * 6283.1855);
     for (double edge : edges) {
         float q = static_cast<float>(std::sqrt(edge));
         for (int i = 0; i < 300; ++i) q = std::nextafter(q, 0.0f);
