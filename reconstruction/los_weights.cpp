@@ -150,10 +150,16 @@ inline float integrand(float q, float x, float t) {
 // and so is the integrand when its phase is finite (zero_tail: the caller
 // checked the phase at the limit) and 1/q^3 is finite (else 0 times infinity,
 // not a number): the points from there on add nothing and are not evaluated.
-// Compiled twice, for processors with AVX2 (twice the vector width) and for
-// the baseline; the loader picks one. Both do the same IEEE operations in the
-// same order (no fused multiply-add), so both give the same bits.
-__attribute__((target_clones("avx2", "default"))) float level_sum(const FqIps& fq, bool zero_tail, float h, int panels) {
+// On x86-64 compiled twice, for processors with AVX2 (twice the vector width)
+// and for the baseline; the loader picks one. Both do the same IEEE
+// operations in the same order (no fused multiply-add), so both give the same
+// bits.
+#if defined(__x86_64__)
+#define LEVEL_SUM_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define LEVEL_SUM_CLONES
+#endif
+LEVEL_SUM_CLONES float level_sum(const FqIps& fq, bool zero_tail, float h, int panels) {
     const float p = static_cast<float>(panels);
     alignas(64) float q[kChunk], x[kChunk], t[kChunk], phase[kChunk], sine[kChunk], size_factor[kChunk];
     float sum = 0.0f;
