@@ -80,7 +80,7 @@ void grid_sources(RunModel& m, const KindState& k, const BinKind& bk, const Sour
             &bk.dev(1, 1, b.t), &bk.pnt(1, 1, b.t), mean_lo, mean_hi, dev_lo, dev_hi);
 }
 
-// The first map of a bin and its sources' line-of-sight weights: the proxy
+// The first map of a bin, its sources' weights checked: the proxy
 // map when asked, else the sources gridded onto the map. A gridded map with
 // a valid cell is smoothed and filled. Velocity maps keep this state in
 // VMAPHOLE as they are before smoothing. G-level maps are gridded g-levels
@@ -97,7 +97,7 @@ void first_map(RunModel& m, const KindState& k, const BinKind& bk, const SourceB
     }
     const bool gridded = !map_has_valid_cell(k.map, t);
     if (gridded) grid_sources(m, k, bk, b);
-    mklosweightsx(bk.NLOSW, cap::dLos, cap::nLosSeg, k.list, b.first, b.last - b.first + 1, k.W, bk.PWR);
+    mklosweightsx_check(bk.NLOSW, cap::nLosSeg, k.list, b.first, b.last - b.first + 1, k.W);
     arrr4copy(cap::nMap, &k.map(1, 1, t), k.is_velocity() ? &k.hole(1, 1, t) : &M.PPGMAP(1, 1, t));
     if (gridded && !k.is_velocity())
         convertg2d(kG2DMode, cap::nMap, &M.PPGMAP(1, 1, t), &k.map(1, 1, t), k.RRS, s.DEN1AU, s.PWG);
@@ -113,11 +113,17 @@ void first_map(RunModel& m, const KindState& k, const BinKind& bk, const SourceB
 // counts the steps whose first map has a valid cell.
 int bin_kind(RunModel& m, const KindState& k, int& valid_maps) {
     const BinKind bk = bin_kind_of(m, k);
-    return bin_edges(k.list, k.NL, k.grid, bk.XEHIGH, kind_on(m, k), [&](const SourceBin& b) {
+    const int last = bin_edges(k.list, k.NL, k.grid, bk.XEHIGH, kind_on(m, k), [&](const SourceBin& b) {
         if (b.last < b.first) return;  // an empty bin: its map stays as it is
         print_bin(m, k, bk, b);
         first_map(m, k, bk, b, valid_maps);
     });
+    // The bins follow one another from source 1 to the last binned one, and
+    // nothing in the bin loop reads the weights: they are computed here in one
+    // parallel loop over all of them (each bin's sources were checked with
+    // its map, where a refusal is said).
+    mklosweightsx(bk.NLOSW, cap::dLos, cap::nLosSeg, k.list, 1, last, k.W, bk.PWR);
+    return last;
 }
 
 // The maps of a kind that is not reconstructed: speeds of SPEED everywhere,

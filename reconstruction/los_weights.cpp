@@ -329,3 +329,7 @@ void mklosweightsx(int NLOSW, float dLos, int nLosSeg, const SrcList& src, int f
                    float PWR) {
     losw::weigh_sources(kOwnSizes, NLOSW, dLos, nLosSeg, src, first, N, WTS, PWR);
 }
+
+void mklosweightsx_check(int NLOSW, int nLosSeg, const SrcList& src, int first, int N, const Array2<float>& WTS) {
+    if (N > 0) check_request(kOwnSizes, NLOSW, nLosSeg, src, first, N, WTS);
+}

@@ -107,3 +107,10 @@ float thom_wtf(float D, float s, float eps, int row);
 // its own source only, so the table does not depend on the thread count.
 void mklosweightsx(int NLOSW, float dLos, int nLosSeg, const SrcList& src, int first, int N, Array2<float> WTS,
                    float PWR);
+
+// mklosweightsx_check - says what mklosweightsx would refuse for these
+// arguments (and so ends the run), computing and writing nothing; nothing for
+// N <= 0. A caller that weighs the sources of several calls later in one
+// call (the same weights, one parallel loop) keeps the refusals where the
+// calls were.
+void mklosweightsx_check(int NLOSW, int nLosSeg, const SrcList& src, int first, int N, const Array2<float>& WTS);

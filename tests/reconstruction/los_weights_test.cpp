@@ -263,10 +263,22 @@ TEST(LosWeights, KindsWithoutATableAreRefused) {
             },
             2);
         EXPECT_EQ(out, c.text) << "kind " << c.kind;
+        // The check alone refuses the same, with the same words.
+        const std::string checked = stdout_of_exit(
+            [&] {
+                Fixture f(1);
+                f.set(1, c.source);
+                mklosweightsx_check(c.kind, kSeg, f.store.list(), 1, 1, f.WTS);
+            },
+            2);
+        EXPECT_EQ(checked, c.text) << "kind " << c.kind;
     }
-    // The same size-0 source is fine under the Thomson kinds.
+    // The same size-0 source is fine under the Thomson kinds; the check alone
+    // writes no weight.
     Fixture f(1);
     f.set(1, kSources[0]);
+    mklosweightsx_check(8, kSeg, f.store.list(), 1, 1, f.WTS);
+    EXPECT_EQ(f.WTS(1, 1), 0.0f);
     mklosweightsx(8, kDlos, kSeg, f.store.list(), 1, 1, f.WTS, 0.2f);
     EXPECT_GT(f.WTS(1, 1), 0.0f);
 }
