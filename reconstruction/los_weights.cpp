@@ -125,8 +125,14 @@ float reduced_phase(float x) {
     return reduced_small_phase(x);
 }
 
-// The size factor of the integrand at size exponent t = (a q)^2 / 2.
-inline float size_factor_at(float t) { return t < kSizeCut ? sine_exp::exponential(-t) : 0.0f; }
+// The size factor of the integrand at size exponent t = (a q)^2 / 2 (t >= 0,
+// so e^-t is within the kernel's range wherever it is taken). The exponential
+// is computed whatever t is and then selected, so that a loop over an array
+// of exponents vectorises.
+inline float size_factor_at(float t) {
+    const float e = static_cast<float>(sine_exp::exp_kernel(-t));
+    return t < kSizeCut ? e : 0.0f;
+}
 
 // The integrand at q from the sine of its reduced phase and its size factor.
 inline float integrand_value(float q, float sine, float size_factor) {
@@ -192,10 +198,7 @@ LEVEL_SUM_CLONES float level_sum(const FqIps& fq, bool zero_tail, float h, int p
         }
         for (int i = 0; i < n; ++i)
             if (!(std::fabs(phase[i]) <= kSineLimit)) sine[i] = sine_exp::sine(phase[i]);
-        for (int i = 0; i < n; ++i) {
-            const float e = static_cast<float>(sine_exp::exp_kernel(t[i] < kSizeCut ? -t[i] : 0.0f));
-            size_factor[i] = t[i] < kSizeCut ? e : 0.0f;
-        }
+        for (int i = 0; i < n; ++i) size_factor[i] = size_factor_at(t[i]);
         for (int i = 0; i < n; ++i) x[i] = integrand_value(q[i], sine[i], size_factor[i]);
         for (int i = 0; i < n; ++i) sum += x[i];
         if (last) break;
