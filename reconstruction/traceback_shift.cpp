@@ -1,9 +1,13 @@
 // traceback_shift.cpp - the traceback shift matrix of one time grid.
 #include "reconstruction/traceback_shift.hpp"
 
+#include <omp.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "reconstruction/shift_grid.hpp"
 #include "reconstruction/time_smoothing.hpp"
@@ -14,6 +18,7 @@
 #include "support/bad_values.hpp"
 #include "support/console_line.hpp"
 #include "support/say.hpp"
+#include "support/sleeping_count.hpp"
 
 namespace {
 
@@ -41,8 +46,8 @@ bool wholly_bad(const Array3<float>& s, int t, float bad) {
 // Wholly bad steps of a level, filled from the middle outward: the middle
 // upper step from SPEED, the lower steps from the step above them, the upper
 // steps from the step below them; console lines report the repairs of the
-// level numbered `level`. Returns nothing; counts go to the lines.
-void repair_bad_steps(const Array3<float>& s, float SPEED, int level, float bad) {
+// level numbered `level` (unless aloud is false).
+void repair_bad_steps(const Array3<float>& s, float SPEED, int level, float bad, bool aloud = true) {
     const int nT = static_cast<int>(s.extent(3));
     const std::ptrdiff_t n = s.extent(1) * s.extent(2);
     const int h = nT / 2;
@@ -64,6 +69,7 @@ void repair_bad_steps(const Array3<float>& s, float SPEED, int level, float bad)
             ++upper;
         }
     }
+    if (!aloud) return;
     if (middle > 0) console_line("Bad middle Vtmp map in MkShift replaced with constant velocity");
     if (lower > 0) console_line(lower, " of", h, " bad Vtmp - maps in MkShift at Ht. =", level);
     if (upper > 0) console_line(upper, " of", h - 1, " bad Vtmp + maps in MkShift at Ht. =", level);
@@ -117,9 +123,10 @@ LevelRise level_rise(const Build& b, float dRR, float VLL, float VUL) {
 // holes filled, wholly bad steps repaired; level 1 carries no shift. The
 // density work series is laid out latitude by latitude. One parallel loop over
 // the steps: each step's maps are filled by the thread's own smoother, and
-// the step's cells are then laid out.
+// the step's cells are then laid out. With aloud false the level is made again
+// without a message (its messages have been said).
 void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries& D, float CONRD, float VLL,
-                             float VUL) {
+                             float VUL, bool aloud) {
     const std::ptrdiff_t n3 = std::ptrdiff_t{b.nLng} * b.nLat * b.nT;
     const Array3<float> V1 = b.slot(1);
     std::copy(V.data(), V.data() + n3, V1.data());
@@ -141,16 +148,16 @@ void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries
                 b.DL(i, t, j) = b.Dw(i, j, t);
             }
         }
-    });
-    repair_bad_steps(V1, b.SPEED, 1, b.bad);
+    }, aloud);
+    repair_bad_steps(V1, b.SPEED, 1, b.bad, aloud);
 }
 
-// Forward redistribution of level k (speeds Vc) into the next level's speeds
-// Vn, and the tables of level k that the trace back reads. One parallel loop
-// over the steps of the level, static schedule: a step's unit writes the
-// cells and tables of that step (every latitude) only, and each destination
-// cell is summed in the serial order, so the matrix does not depend on the
-// thread count.
+// Forward redistribution of step m of level k (speeds Vc) into the next
+// level's speeds Vn, and the tables of level k at step m that the trace back
+// reads. A step's unit writes the cells and tables of that step (every
+// latitude) only, and each destination cell is summed in the serial order, so
+// the matrix does not depend on which thread takes which step. It reads level
+// k's speeds, shifts and factors of the steps m - 1 - Tmax to m.
 //
 // The next-level speed of cell (l, m) is the weighted mean of the sources
 // (ip, tp), ip from l + Lmin to l + Lmax + 1 and tp within the step window of
@@ -160,60 +167,71 @@ void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries
 // in that same order, every destination's sums are made in the order above.
 // The weight sums are kept in slot 3 (scratch at this point) and the speed
 // sums in Vn itself until they are divided.
-void redistribute(const Build& b, int k, const LevelRise& r, const Array3<float>& Vc, const Array3<float>& Vn) {
+void redistribute_step(const Build& b, int k, const LevelRise& r, const Array3<float>& Vc, const Array3<float>& Vn,
+                       int m) {
     const float dXCn = r.dXCn, dTn = r.dTn;
     const Array3<float> wsum = b.slot(3);
-#pragma omp parallel for schedule(static)
-    for (int m = 1; m <= b.nT; ++m) {
-        for (int j = 1; j <= b.nLat; ++j) {
-            for (int i = 1; i <= b.nLng; ++i) {
-                b.F(i, m, 1, j) = b.XS(i, j, k, m, 1);
-                b.F(i, m, 2, j) = Vc(i, j, m);
-                b.F(i, m, 3, j) = b.XS(i, j, k, m, 3);
-                b.F(i, m, 4, j) = b.DV(i, j, k, m);
-                b.F(i, m, 5, j) = b.DD(i, j, k, m);
-            }
-            const float* DT = &b.DL(1, 1, j);
-            const int tlo = std::max(1, m - 1 - r.Tmax), thi = std::max(1, m - r.Tmin);
-            for (int l = 1; l <= b.nLng; ++l) wsum(l, j, m) = 0.0f, Vn(l, j, m) = 0.0f;
-            for (int ip = 1; ip <= b.nLng; ++ip) {
-                // The destinations whose search reaches ip.
-                const int lfirst = std::max(1, ip - r.Lmax - 1), llast = std::min(b.nLng, ip - r.Lmin);
-                if (lfirst > llast) continue;
-                for (int tp = tlo; tp <= thi; ++tp) {
-                    // Where the source cell (ip, tp) arrives on the next level.
-                    const double v = Vc(ip, j, tp);
-                    const float XL = static_cast<float>(ip - dXCn / v * b.perRot);
-                    const float XT = static_cast<float>(tp + dTn / v * b.perDay);
-                    const float c = std::fabs(XT - static_cast<float>(m));
-                    if (!(c < 1.0f && XL > static_cast<float>(lfirst - 1) && XL < static_cast<float>(llast + 1)))
-                        continue;
-                    const int l0 = static_cast<int>(std::floor(XL));
-                    float D0 = 0.0f;
-                    bool have_D0 = false;
-                    for (int l = std::max(lfirst, l0); l <= std::min(llast, l0 + 1); ++l) {
-                        const float a = std::fabs(XL - static_cast<float>(l));
-                        if (!(a < 1.0f)) continue;
-                        if (!have_D0) {
-                            // Foot point of the source on the reference surface.
-                            const float lo = b.grid.XCbe(1, tp), hi = b.grid.XCbe(2, tp);
-                            const float X0 = cell_xc(lo, hi, ip, b.nLng) + b.XS(ip, j, k, tp, 1);
-                            const double T0 = b.axis.time(tp) + b.XS(ip, j, k, tp, 3);
-                            const float p[2] = {xc_index(lo, hi, X0, b.nLng), static_cast<float>(b.axis.index(T0))};
-                            D0 = flint(2, b.nd, DT, p, kTol);
-                            have_D0 = true;
-                        }
-                        float w = (1.0f - a) * (1.0f - c);
-                        if (D0 != b.bad) w = std::max(0.0f, w * b.DV(ip, j, k, tp) * D0);
-                        wsum(l, j, m) += w;
-                        Vn(l, j, m) += w * Vc(ip, j, tp);
+    for (int j = 1; j <= b.nLat; ++j) {
+        for (int i = 1; i <= b.nLng; ++i) {
+            b.F(i, m, 1, j) = b.XS(i, j, k, m, 1);
+            b.F(i, m, 2, j) = Vc(i, j, m);
+            b.F(i, m, 3, j) = b.XS(i, j, k, m, 3);
+            b.F(i, m, 4, j) = b.DV(i, j, k, m);
+            b.F(i, m, 5, j) = b.DD(i, j, k, m);
+        }
+        const float* DT = &b.DL(1, 1, j);
+        const int tlo = std::max(1, m - 1 - r.Tmax), thi = std::max(1, m - r.Tmin);
+        for (int l = 1; l <= b.nLng; ++l) wsum(l, j, m) = 0.0f, Vn(l, j, m) = 0.0f;
+        for (int ip = 1; ip <= b.nLng; ++ip) {
+            // The destinations whose search reaches ip.
+            const int lfirst = std::max(1, ip - r.Lmax - 1), llast = std::min(b.nLng, ip - r.Lmin);
+            if (lfirst > llast) continue;
+            for (int tp = tlo; tp <= thi; ++tp) {
+                // Where the source cell (ip, tp) arrives on the next level.
+                const double v = Vc(ip, j, tp);
+                const float XL = static_cast<float>(ip - dXCn / v * b.perRot);
+                const float XT = static_cast<float>(tp + dTn / v * b.perDay);
+                const float c = std::fabs(XT - static_cast<float>(m));
+                if (!(c < 1.0f && XL > static_cast<float>(lfirst - 1) && XL < static_cast<float>(llast + 1)))
+                    continue;
+                const int l0 = static_cast<int>(std::floor(XL));
+                float D0 = 0.0f;
+                bool have_D0 = false;
+                for (int l = std::max(lfirst, l0); l <= std::min(llast, l0 + 1); ++l) {
+                    const float a = std::fabs(XL - static_cast<float>(l));
+                    if (!(a < 1.0f)) continue;
+                    if (!have_D0) {
+                        // Foot point of the source on the reference surface.
+                        const float lo = b.grid.XCbe(1, tp), hi = b.grid.XCbe(2, tp);
+                        const float X0 = cell_xc(lo, hi, ip, b.nLng) + b.XS(ip, j, k, tp, 1);
+                        const double T0 = b.axis.time(tp) + b.XS(ip, j, k, tp, 3);
+                        const float p[2] = {xc_index(lo, hi, X0, b.nLng), static_cast<float>(b.axis.index(T0))};
+                        D0 = flint(2, b.nd, DT, p, kTol);
+                        have_D0 = true;
                     }
+                    float w = (1.0f - a) * (1.0f - c);
+                    if (D0 != b.bad) w = std::max(0.0f, w * b.DV(ip, j, k, tp) * D0);
+                    wsum(l, j, m) += w;
+                    Vn(l, j, m) += w * Vc(ip, j, tp);
                 }
             }
-            for (int l = 1; l <= b.nLng; ++l)
-                Vn(l, j, m) = wsum(l, j, m) != 0.0f ? Vn(l, j, m) / wsum(l, j, m) : b.bad;
         }
+        for (int l = 1; l <= b.nLng; ++l)
+            Vn(l, j, m) = wsum(l, j, m) != 0.0f ? Vn(l, j, m) / wsum(l, j, m) : b.bad;
     }
+}
+
+// The whole level k: one parallel loop over its steps, static schedule.
+void redistribute(const Build& b, int k, const LevelRise& r, const Array3<float>& Vc, const Array3<float>& Vn) {
+#pragma omp parallel for schedule(static)
+    for (int m = 1; m <= b.nT; ++m) redistribute_step(b, k, r, Vc, Vn, m);
+}
+
+// The step index (1 at the least) that a cell of step t and speed v is traced
+// back to.
+float traced_step(const Build& b, const LevelRise& r, float v, int t) {
+    const float dT = r.dTn / v;
+    return std::max(1.0f, static_cast<float>(t - dT * b.perDay));
 }
 
 // Each cell of step t of level k + 1 (speeds Vn) traced back one level: its
@@ -228,7 +246,7 @@ void trace_back_step(const Build& b, int k, const LevelRise& r, const Array3<flo
             const float v = Vn(i, j, t);
             const float dXC = dXCn / v, dT = dTn / v;
             const float p[2] = {std::min(static_cast<float>(b.nLng), static_cast<float>(i + dXC * b.perRot)),
-                                std::max(1.0f, static_cast<float>(t - dT * b.perDay))};
+                                traced_step(b, r, v, t)};
             // The five tables of the latitude at one point: its cell found once.
             float Fc[5];
             TableCell(2, b.nd, p, kTol).values(tables, 5, Fc);
@@ -261,6 +279,126 @@ void fill_holes_and_trace_back(const Build& b, int k, const LevelRise& r, const 
 #pragma omp parallel for schedule(static)
         for (int t = 1; t <= b.nT; ++t) trace_back_step(b, k, r, Vn, t);
     }
+}
+
+// The levels one after the other, each whole level before the next: two
+// parallel loops per level with the repair of wholly bad steps between them.
+void levels_one_by_one(const Build& b, const LevelRise& rise) {
+    // The two speed slots take turns as the current and the next level.
+    int Q = 1;
+    for (int k = 1; k <= b.nRad - 1; ++k) {
+        const Array3<float> Vc = b.slot(Q), Vn = b.slot(3 - Q);
+        redistribute(b, k, rise, Vc, Vn);
+        repair_bad_steps(Vn, b.SPEED, k + 1, b.bad);
+        fill_holes_and_trace_back(b, k, rise, Vn);
+        Q = 3 - Q;
+    }
+}
+
+// How far the levels built side by side have got, step by step: spread(t)
+// counts the levels redistributed at step t, traced(t) the levels whose speeds
+// at step t are final and traced back (the reference level is). A count only
+// grows, by one per level; abandoning the build adds kAbandoned to every
+// count, which wakes every waiting thread and lets it see that the build was
+// abandoned.
+class LevelProgress {
+public:
+    explicit LevelProgress(int nT) : nT_(nT), spread_(static_cast<std::size_t>(nT)), traced_(spread_.size()) {
+        for (auto& c : traced_) c.set(1);
+    }
+    bool abandoned() const { return abandoned_.load(std::memory_order_acquire); }
+    // Waits until steps lo to hi (those of the grid) have spread / traced
+    // `level` levels; false if the build has been abandoned.
+    bool spread(int lo, int hi, int level) { return reached(spread_, lo, hi, level); }
+    bool traced(int lo, int hi, int level) { return reached(traced_, lo, hi, level); }
+    void spread_done(int t) { spread_[static_cast<std::size_t>(t - 1)].add(1); }
+    void traced_done(int t) { traced_[static_cast<std::size_t>(t - 1)].add(1); }
+    void abandon() {
+        abandoned_.store(true);
+        for (auto& c : spread_) c.add(kAbandoned);
+        for (auto& c : traced_) c.add(kAbandoned);
+    }
+
+private:
+    static constexpr int kAbandoned = 1 << 24;  // beyond any level count
+    using Counts = std::vector<SleepingCount>;
+    // From the last step down: a thread finishes its steps in rising order,
+    // so the wait for a neighbour's last step needed covers its earlier ones.
+    bool reached(Counts& counts, int lo, int hi, int level) {
+        for (int t = std::min(nT_, hi); t >= std::max(1, lo); --t)
+            counts[static_cast<std::size_t>(t - 1)].wait_for(level);
+        return !abandoned();
+    }
+
+    int nT_;
+    Counts spread_, traced_;
+    std::atomic<bool> abandoned_{false};
+};
+
+// Whether every cell of step t (speeds Vn) is traced back to a step from
+// lowest to t, so that the trace back reads tables of steps lowest to t + 1
+// only.
+bool traced_within(const Build& b, const LevelRise& r, const Array3<float>& Vn, int t, int lowest) {
+    const float* v = step_of(Vn, t);
+    const std::ptrdiff_t n = Vn.extent(1) * Vn.extent(2);
+    bool within = true;
+    for (std::ptrdiff_t c = 0; c < n; ++c) {
+        const float p = traced_step(b, r, v[c], t);
+        within = within && p >= static_cast<float>(lowest) && p <= static_cast<float>(t);
+    }
+    return within;
+}
+
+// The levels side by side, in one parallel region without a meeting between
+// levels: each thread keeps its block of steps at every level and waits only
+// for the steps its work touches. The redistribution of step m of level k
+// reads level k at steps m - 1 - Tmax to m and overwrites the speeds and
+// tables that level k - 1 read up to Tmax + 1 steps later, so it waits until
+// steps m - Tmax - 1 to m + Tmax + 1 are traced back at level k - 1; the hole
+// filling and trace back of step t of level k reads level k's tables of steps
+// t - Tmax - 1 to t + 1, so it waits until those are redistributed. Each cell
+// is computed as the level-by-level build computes it. That build leaves no
+// cell as it is only when a step is wholly bad (the step repair or the
+// time-smoothing fallback acts) or a cell is traced back beyond the window;
+// the build here abandons itself then (false) and the caller builds the
+// matrix level by level. The smoothings' statuses are kept, level by level
+// and step by step, for the caller to report.
+bool levels_side_by_side(const Build& b, const LevelRise& r) {
+    LevelProgress progress(b.nT);
+    const int W = r.Tmax + 1;
+#pragma omp parallel
+    {
+        const int n = omp_get_num_threads(), me = omp_get_thread_num();
+        const int first = me * b.nT / n + 1, last = (me + 1) * b.nT / n;
+        SphereSmoother& s = b.team.member(me);
+        int Q = 1;
+        for (int k = 1; k <= b.nRad - 1 && !progress.abandoned(); ++k) {
+            const Array3<float> Vc = b.slot(Q), Vn = b.slot(3 - Q);
+            for (int m = first; m <= last; ++m) {
+                if (!progress.traced(m - W, m + W, k)) break;
+                redistribute_step(b, k, r, Vc, Vn, m);
+                if (wholly_bad(Vn, m, b.bad)) {
+                    progress.abandon();
+                    break;
+                }
+                progress.spread_done(m);
+            }
+            for (int t = first; t <= last; ++t) {
+                if (!progress.spread(t - W, t + 1, k)) break;
+                SmoothStatus* calls = b.team.calls((k - 1) * b.nT + t, 1);
+                calls[0] = s.gridsphere2d_quietly(b.XCwidth, b.nLng, b.nLat, 1, step_of(Vn, t), b.CONRV * 2.0f / 3.0f,
+                                                  kHoleFill, 0.0f, 0.0f);
+                if (wholly_bad(Vn, t, b.bad) || !traced_within(b, r, Vn, t, t - W)) {
+                    progress.abandon();
+                    break;
+                }
+                trace_back_step(b, k, r, Vn, t);
+                progress.traced_done(t);
+            }
+            Q = 3 - Q;
+        }
+    }
+    return !progress.abandoned();
 }
 
 }  // namespace
@@ -304,18 +442,20 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
                   (nLng - 1) / static_cast<double>(XCwidth),
                   {nLng, nT}};
 
-    prepare_reference_level(b, V, D, CONRD, VLL, VUL);
+    prepare_reference_level(b, V, D, CONRD, VLL, VUL, true);
     if (nRad < 2) return;
 
-    // Level by level outward; the two speed slots take turns as the current
-    // and the next level.
+    // Outward: the levels side by side where that gives the same matrix,
+    // else (or when the grid is beyond the smoother's capacities) level by
+    // level from the reference level, made again without its messages.
     const LevelRise rise = level_rise(b, dRR, VLL, VUL);
-    int Q = 1;
-    for (int k = 1; k <= nRad - 1; ++k) {
-        const Array3<float> Vc = b.slot(Q), Vn = b.slot(3 - Q);
-        redistribute(b, k, rise, Vc, Vn);
-        repair_bad_steps(Vn, SPEED, k + 1, b.bad);
-        fill_holes_and_trace_back(b, k, rise, Vn);
-        Q = 3 - Q;
+    const int units = (nRad - 1) * nT;
+    if (work.team.open(nLng, nLat, units, 1)) {
+        if (levels_side_by_side(b, rise)) {
+            work.team.report(work.smoother, units, 1);
+            return;
+        }
+        prepare_reference_level(b, V, D, CONRD, VLL, VUL, false);
     }
+    levels_one_by_one(b, rise);
 }

@@ -53,11 +53,16 @@ struct ShiftWork {
 // next-level step (reported at height 1), so that no bad speed enters the
 // arithmetic. Progress lines of the step repair go to standard output.
 //
-// Each level takes two parallel loops over its steps (static schedule): the
-// forward redistribution, then the hole filling of each step with its trace
-// back; the step repair lies between them. Every cell is computed by one thread
-// in the serial order, so the matrix does not depend on the thread count. The
-// smoother and team of work are used by one call at a time.
+// The levels are built in one parallel region: each thread keeps a block of
+// steps at every level and waits (asleep) only for the steps of its
+// neighbours that its work reads or overwrites, not for the whole level. When
+// a next-level step turns out wholly bad (the step repair or the fallback has
+// to act, which needs the whole level), that build is abandoned and the
+// matrix is built level by level: two parallel loops over each level's steps,
+// the step repair between them. Every cell is computed by one thread in the
+// serial order either way, so the matrix does not depend on the thread count
+// nor on the way it was built. The smoother and team of work are used by one
+// call at a time.
 void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nRad, float SPEED,
                  const MapSeries& V, const MapSeries& D, ShiftMatrix& shift, float dRR, float CONRV, float CONRD,
                  float VLL, float VUL, const ShiftWork& work);

@@ -30,8 +30,12 @@ public:
     // beyond the capacities is not smoothed at all: the units then run one
     // after the other with the run's smoother, each reported before the next
     // (the first that would smooth ends the run with "Parameter").
+    //
+    // With say_after false nothing is reported and the run's smoother is left
+    // as it is: for a series smoothed again exactly as before, whose messages
+    // have been said.
     template <class Unit>
-    void each(SphereSmoother& run, int nLng, int nLat, int nUnits, int per_unit, Unit unit) {
+    void each(SphereSmoother& run, int nLng, int nLat, int nUnits, int per_unit, Unit unit, bool say_after = true) {
         if (nUnits < 1 || per_unit < 1) return;
         const std::size_t per = static_cast<std::size_t>(per_unit);
         if (!SphereSmoother::fits(nLng, nLat, 1)) {
@@ -39,7 +43,8 @@ public:
             for (int u = 1; u <= nUnits; ++u) {
                 std::fill(status_.begin(), status_.begin() + static_cast<std::ptrdiff_t>(per), SmoothStatus{});
                 unit(run, u, status_.data());
-                for (std::size_t c = 0; c < per; ++c) run.report_as_own(status_[c]);
+                if (say_after)
+                    for (std::size_t c = 0; c < per; ++c) run.report_as_own(status_[c]);
             }
             return;
         }
@@ -49,7 +54,27 @@ public:
 #pragma omp parallel for schedule(static)
         for (int u = 1; u <= nUnits; ++u)
             unit(members[omp_get_thread_num()], u, status + static_cast<std::size_t>(u - 1) * per);
-        for (std::size_t c = 0; c < static_cast<std::size_t>(nUnits) * per; ++c) run.report_as_own(status_[c]);
+        if (say_after) report(run, nUnits, per_unit);
+    }
+
+    // For a parallel loop of the caller's own, whose units are not one
+    // thread's block of a single loop: open makes room for nUnits units of
+    // per_unit smoothings (false, and nothing to use, when the grid is beyond
+    // the capacities: each serves then); inside the loop thread n smooths with
+    // member(n) and unit u records into calls(u, per_unit); after it, report
+    // says the statuses in unit order as each does.
+    bool open(int nLng, int nLat, int nUnits, int per_unit) {
+        if (nUnits < 1 || per_unit < 1 || !SphereSmoother::fits(nLng, nLat, 1)) return false;
+        make_room(nUnits, per_unit);
+        return true;
+    }
+    SphereSmoother& member(int thread) { return members_[static_cast<std::size_t>(thread)]; }
+    SmoothStatus* calls(int u, int per_unit) {
+        return status_.data() + static_cast<std::size_t>(u - 1) * static_cast<std::size_t>(per_unit);
+    }
+    void report(SphereSmoother& run, int nUnits, int per_unit) {
+        const std::size_t n = static_cast<std::size_t>(nUnits) * static_cast<std::size_t>(per_unit);
+        for (std::size_t c = 0; c < n; ++c) run.report_as_own(status_[c]);
     }
 
 private:

@@ -139,9 +139,13 @@ TEST(MkShiftdDeathTest, NoLevelsIsFatal) {
     EXPECT_NE(out.find("%MkShiftd-F-Illegal, reference distance"), std::string::npos) << out;
 }
 
-// The levels are built in parallel loops over latitudes and steps, and the
-// sphere filling inside runs parallel loops: a full-width run with holes and
-// varying speeds gives the same matrix with 1, 2, 3 and 8 threads.
+// A full-width run with holes and varying speeds: one parallel region builds
+// the levels side by side, each thread waiting only for the steps its work
+// touches (with 8 threads the windows of Tmax + 1 = 2 steps reach across the
+// threads' blocks), and gives the same matrix with 1, 2, 3 and 8 threads; one
+// thread builds the levels in the order of the level-by-level build. No step
+// is wholly bad, so the build is not abandoned; runs at 8 threads are repeated
+// to give a missing wait room to show.
 TEST(MkShiftd, ThreadCountDoesNotMatter) {
     auto run = [](int threads) {
         auto r = std::make_unique<ShiftRun>(55, 10, 6, 12, 11.0, 0.0f, 0.0f);
@@ -152,13 +156,59 @@ TEST(MkShiftd, ThreadCountDoesNotMatter) {
         }
         testing::internal::CaptureStdout();
         with_threads(threads, [&] { r->build(); });
-        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStdout().find("Vtmp"), std::string::npos);
         return r;
     };
     const auto one = run(1);
     const std::size_t n = one->shift.cells;
-    for (const int threads : {2, 3, 8}) {
+    for (const int threads : {2, 3, 8, 8, 8, 8}) {
         const auto other = run(threads);
+        EXPECT_EQ(std::memcmp(one->shift.XCSHIFT_, other->shift.XCSHIFT_, 3 * n * sizeof(float)), 0) << threads;
+        EXPECT_EQ(std::memcmp(one->shift.DVFACT_, other->shift.DVFACT_, n * sizeof(float)), 0) << threads;
+        EXPECT_EQ(std::memcmp(one->shift.DDFACT_, other->shift.DDFACT_, n * sizeof(float)), 0) << threads;
+    }
+}
+
+// Steps of 0.13 day and a wholly bad reference step: the earliest steps of
+// every next level are reached by no source, so each level's step repair acts.
+// The build side by side abandons itself at the first wholly bad step and the
+// matrix is built level by level from the reference level made again: the
+// reference level's repair is reported once, every level's repair once and in
+// order, and matrix and messages are the same with 1, 2, 3 and 8 threads.
+TEST(MkShiftd, StepRepairsAtAnyThreadCount) {
+    auto run = [](int threads, std::string& out) {
+        auto r = std::make_unique<ShiftRun>(12, 4, 6, 14, 1.82, 0.0f, 0.0f);
+        const float bad = badr4();
+        const std::size_t layer = 12 * 4;
+        for (std::size_t c = 0; c < r->v.size(); ++c) {
+            r->v[c] = c % 7 == 3 ? bad : 250.0f + static_cast<float>((c * 53) % 97) * 4.0f;
+            r->d[c] = 2.0f + static_cast<float>((c * 31) % 17) * 0.5f;
+        }
+        std::fill(r->v.begin() + 4 * layer, r->v.begin() + 5 * layer, bad);  // step 5
+        testing::internal::CaptureStdout();
+        with_threads(threads, [&] { r->build(); });
+        out = testing::internal::GetCapturedStdout();
+        return r;
+    };
+    std::string first;
+    const auto one = run(1, first);
+    const auto once = [&](const std::string& line) {
+        const std::size_t at = first.find(line);
+        EXPECT_NE(at, std::string::npos) << line << first;
+        EXPECT_EQ(first.find(line, at + 1), std::string::npos) << line << first;
+        return at;
+    };
+    std::size_t previous = once(" 1  of 7  bad Vtmp - maps in MkShift at Ht. = 1\n");
+    for (int L = 2; L <= 6; ++L) {
+        const std::size_t at = once("bad Vtmp - maps in MkShift at Ht. = " + std::to_string(L) + "\n");
+        EXPECT_GT(at, previous) << L;
+        previous = at;
+    }
+    const std::size_t n = one->shift.cells;
+    for (const int threads : {2, 3, 8, 8}) {
+        std::string out;
+        const auto other = run(threads, out);
+        EXPECT_EQ(out, first) << threads;
         EXPECT_EQ(std::memcmp(one->shift.XCSHIFT_, other->shift.XCSHIFT_, 3 * n * sizeof(float)), 0) << threads;
         EXPECT_EQ(std::memcmp(one->shift.DVFACT_, other->shift.DVFACT_, n * sizeof(float)), 0) << threads;
         EXPECT_EQ(std::memcmp(one->shift.DDFACT_, other->shift.DDFACT_, n * sizeof(float)), 0) << threads;
