@@ -5,6 +5,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "output/t3d_file_writers.hpp"
 #include "output/write3d_series_writers.hpp"
@@ -23,43 +24,58 @@ struct SlotViews {
     Array1<float> TT3D;
 };
 
-// The matrices of time t (window XCb..XCe) into out and, when slot > 0, into
-// slot `slot` of the series. The radial levels are shared among the threads
-// (static schedule); each cell is computed and written by one of them.
-void fill_matrices(const Block3D& b, const Traceback& tr, Array3<float> vmap, Array3<float> dmap, double t, float XCb,
-                   float XCe, int mode, bool rrs_in_file, const Matrices3D& out, const SlotViews* s, int slot) {
+// Level k of the matrices of time t (window XCb..XCe) into out (unless
+// out_too is false) and, when slot > 0, into slot `slot` of the series.
+void fill_level(const Block3D& b, const Traceback& tr, Array3<float> vmap, Array3<float> dmap, double t, float XCb,
+                float XCe, int mode, bool rrs_in_file, const Matrices3D& out, bool out_too, const SlotViews* s,
+                int slot, int k) {
     const bool outer_rule = mode == -1 || mode == 1;
     const float rrs2 = b.RRS * b.RRS;
-#pragma omp parallel for schedule(static)
-    for (int k = 1; k <= b.nRad; ++k) {
-        const float r = b.RRS + static_cast<float>(k - 1) * b.dRR;
-        const float rr = (b.RRS / r) * (b.RRS / r);
-        for (int l = 1; l <= b.nLat; ++l) {
-            const float lat = grid_latitude(l, b.nLat);
-            for (int m = 1; m <= b.nLng; ++m) {
-                const float xc = XCb + (XCe - XCb) * static_cast<float>(b.nLng - m) / static_cast<float>(b.nLng - 1);
-                const TracedPoint p = trace_point(b, tr, t, xc, lat, r, XCb, XCe);
-                const float d = map_at(b, dmap, p);
-                const float v = map_at(b, vmap, p);
-                const float V = bad_product(v, p.vf);
-                const float dd = bad_product(p.df, d);
-                if (s != nullptr) {
-                    for (int c = 1; c <= 3; ++c) s->XC3DT(m, l, k, slot, c) = p.S[c - 1];
-                    s->V3DT(m, l, k, slot) = V;
-                    s->D3DT(m, l, k, slot) = bad_product(dd, rr);
-                }
-                const float n = rrs_in_file ? bad_product(dd, rrs2) : dd;
-                out.V3D(m, l, k) = V;
-                if (outer_rule && k >= kOuterLevel) {
-                    out.D3D(m, l, k) = bad_product(n, 10.0f / static_cast<float>(k - 1));
-                } else {
-                    out.D3D(m, l, k) = n;
-                    if (k == 1) out.DM(m, l) = n, out.VM(m, l) = V;
-                }
+    const float r = b.RRS + static_cast<float>(k - 1) * b.dRR;
+    const float rr = (b.RRS / r) * (b.RRS / r);
+    for (int l = 1; l <= b.nLat; ++l) {
+        const float lat = grid_latitude(l, b.nLat);
+        for (int m = 1; m <= b.nLng; ++m) {
+            const float xc = XCb + (XCe - XCb) * static_cast<float>(b.nLng - m) / static_cast<float>(b.nLng - 1);
+            const TracedPoint p = trace_point(b, tr, t, xc, lat, r, XCb, XCe);
+            const float d = map_at(b, dmap, p);
+            const float v = map_at(b, vmap, p);
+            const float V = bad_product(v, p.vf);
+            const float dd = bad_product(p.df, d);
+            if (s != nullptr) {
+                for (int c = 1; c <= 3; ++c) s->XC3DT(m, l, k, slot, c) = p.S[c - 1];
+                s->V3DT(m, l, k, slot) = V;
+                s->D3DT(m, l, k, slot) = bad_product(dd, rr);
+            }
+            if (!out_too) continue;
+            const float n = rrs_in_file ? bad_product(dd, rrs2) : dd;
+            out.V3D(m, l, k) = V;
+            if (outer_rule && k >= kOuterLevel) {
+                out.D3D(m, l, k) = bad_product(n, 10.0f / static_cast<float>(k - 1));
+            } else {
+                out.D3D(m, l, k) = n;
+                if (k == 1) out.DM(m, l) = n, out.VM(m, l) = V;
             }
         }
     }
 }
+
+// The matrices of time t into out and, when slot > 0, into slot `slot` of
+// the series. The radial levels are shared among the threads (static
+// schedule); each cell is computed and written by one of them.
+void fill_matrices(const Block3D& b, const Traceback& tr, Array3<float> vmap, Array3<float> dmap, double t, float XCb,
+                   float XCe, int mode, bool rrs_in_file, const Matrices3D& out, const SlotViews* s, int slot) {
+#pragma omp parallel for schedule(static)
+    for (int k = 1; k <= b.nRad; ++k)
+        fill_level(b, tr, vmap, dmap, t, XCb, XCe, mode, rrs_in_file, out, true, s, slot, k);
+}
+
+// One output time whose matrices go into the series.
+struct SlotTime {
+    int z;
+    double t;
+    float XCb, XCe;
+};
 
 // The packed output views, checked against their capacities.
 Matrices3D packed(std::string_view csay, const Block3D& b, const Matrices3D& m) {
@@ -131,6 +147,8 @@ void write_series(const WriterFlavour& w, const SlotWindows& windows, float step
 
     if (record) set_global_words(w, mode, iteration, count, b, settings, step);
     series.first = 0;
+    const bool files = mode >= 0 && record;
+    std::vector<SlotTime> filled;
     for_each_output_time(b, nInter, [&](int i, int z, double t, float E) {
         const float XCb = g.XCbe(1, i), XCe = g.XCbe(2, i);
         const SlotTests in = windows.at(XCb, E);
@@ -138,9 +156,25 @@ void write_series(const WriterFlavour& w, const SlotWindows& windows, float step
         if (!in.file) return;
         if (in.first && series.first == 0) series.first = z;
         series.last = z;
+        if (!files) {
+            filled.push_back({z, t, XCb, XCe});
+            return;
+        }
         fill_matrices(b, tr, VMAPD, DMAP, t, XCb, XCe, mode, true, out, &s, z);
-        if (mode >= 0 && record) write_file(w, prefix, i, E, XCb, XCe, out);
+        write_file(w, prefix, i, E, XCb, XCe, out);
     });
+    if (files || filled.empty()) return;
+
+    // No file between the times: every level of every time in one parallel
+    // loop (each writes cells of its own), the output matrices left with the
+    // last time's, as one time after the other would leave them.
+    const int nFilled = static_cast<int>(filled.size());
+#pragma omp parallel for collapse(2) schedule(static)
+    for (int f = 0; f < nFilled; ++f)
+        for (int k = 1; k <= b.nRad; ++k) {
+            const SlotTime& q = filled[static_cast<std::size_t>(f)];
+            fill_level(b, tr, VMAPD, DMAP, q.t, q.XCb, q.XCe, mode, true, out, f == nFilled - 1, &s, q.z, k);
+        }
 }
 
 void write_matrices(const WriterFlavour& w, int mode, std::string_view prefix, std::int32_t iteration,

@@ -140,12 +140,18 @@ TEST(Write3DSeries, WithoutFilesOnlyTheRadialPowersAreStored) {
     EXPECT_EQ(t3d_radial_power3(), badr4());
     EXPECT_EQ(sa.first, 4);
     EXPECT_EQ(sa.last, 6);
-    // Mode 0 gives the same series.
+    // Mode 0 gives the same series and leaves the same matrices (those of
+    // the last time), filled time by time between its files, where mode -2
+    // fills every time in one loop.
     write3D_infotd3D_3(0, "nv3d", 19, 18, 1, f.block(), settings(), f.VMAP(), f.DMAP(), f.traceback(), c.matrices(), sc);
     EXPECT_EQ(a.v3dt, c.v3dt);
     EXPECT_EQ(a.d3dt, c.d3dt);
     EXPECT_EQ(a.xc3dt, c.xc3dt);
     EXPECT_EQ(a.tt3d, c.tt3d);
+    EXPECT_EQ(a.v3d, c.v3d);
+    EXPECT_EQ(a.d3d, c.d3d);
+    EXPECT_EQ(a.vm, c.vm);
+    EXPECT_EQ(a.dm, c.dm);
 }
 
 TEST(Write3DSeries, SeriesIdenticalForAnyThreadCount) {
