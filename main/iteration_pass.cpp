@@ -1,6 +1,7 @@
 // iteration_pass.cpp - one reconstruction pass: the pass of the velocity
 // kind, the filling before the g-level kind, and the pass of the g-level kind,
 // both kinds through the one routine kind_pass.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -199,13 +200,20 @@ void shift_factors_at_points(const RunModel& m, const TimeGrid& g, const float* 
         get4dval(1, g.XCbe_.data(), g.XCtbeg, g.XCtend, m.settings.RRS, cap::dRR, cap::nLng, cap::nLat, cap::nRad,
                  g.NT, F, n, T, XC, LAT, R, o);
     };
-    // The lines of sight are shared among the threads (static schedule);
-    // each point's factor depends on that point only.
+    // The lines of sight, then the in-situ samples in pieces of as many
+    // points as a line of sight has, are shared among the threads (static
+    // schedule); each point's factor depends on that point only.
+    const int pieces = N_IN > 0 ? (N_IN + cap::nLosPnt - 1) / cap::nLosPnt : 0;
 #pragma omp parallel for schedule(static, kSourceChunk)
-    for (int i = 1; i <= NL; ++i)
-        sample(cap::nLosPnt, &P.XCTIM(1, i), &P.XLONP(1, i), &P.XLAT(1, i), &P.RPX(1, i),
-               out + static_cast<std::ptrdiff_t>(i - 1) * cap::nLosPnt);
-    sample(N_IN, P.XCTIM_IN.data(), P.XLONP_IN.data(), P.XLAT_IN.data(), P.RPX_IN.data(), out_in);
+    for (int u = 1; u <= NL + pieces; ++u) {
+        if (u <= NL) {
+            sample(cap::nLosPnt, &P.XCTIM(1, u), &P.XLONP(1, u), &P.XLAT(1, u), &P.RPX(1, u),
+                   out + static_cast<std::ptrdiff_t>(u - 1) * cap::nLosPnt);
+            continue;
+        }
+        const int first = (u - NL - 1) * cap::nLosPnt + 1, n = std::min(cap::nLosPnt, N_IN - first + 1);
+        sample(n, &P.XCTIM_IN(first), &P.XLONP_IN(first), &P.XLAT_IN(first), &P.RPX_IN(first), out_in + first - 1);
+    }
 }
 
 bool kind_in_use(RunModel& m, const KindState& k) {
