@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "main/iteration_loop.hpp"
@@ -193,26 +194,31 @@ void update_maps(RunModel& m, const KindState& k, int remove) {
 
 }  // namespace
 
-void shift_factors_at_points(const RunModel& m, const TimeGrid& g, const float* F, int NL, int N_IN, float* out,
-                             float* out_in) {
+void shift_factors_at_points(const RunModel& m, const TimeGrid& g, int NL, int N_IN,
+                             std::span<const PointFactors> factors) {
     const LosPoints& P = m.points;
-    auto sample = [&](int n, const double* T, const float* XC, const float* LAT, const float* R, float* o) {
-        get4dval(1, g.XCbe_.data(), g.XCtbeg, g.XCtend, m.settings.RRS, cap::dRR, cap::nLng, cap::nLat, cap::nRad,
-                 g.NT, F, n, T, XC, LAT, R, o);
+    // Points first to n of a source into slots at.. of out (in-situ: out_in).
+    auto sample = [&](int n, const double* T, const float* XC, const float* LAT, const float* R, std::ptrdiff_t at,
+                      bool in_situ) {
+        for (int p = 0; p < n; ++p) {
+            const TableCell cell = matrix_series_cell(g.XCbe_.data(), g.XCtbeg, g.XCtend, m.settings.RRS, cap::dRR,
+                                                      cap::nLng, cap::nLat, cap::nRad, g.NT, T[p], XC[p], LAT[p], R[p]);
+            for (const PointFactors& f : factors) (in_situ ? f.out_in : f.out)[at + p] = cell.value(f.F);
+        }
     };
     // The lines of sight, then the in-situ samples in pieces of as many
     // points as a line of sight has, are shared among the threads (static
-    // schedule); each point's factor depends on that point only.
+    // schedule); each point's factors depend on that point only.
     const int pieces = N_IN > 0 ? (N_IN + cap::nLosPnt - 1) / cap::nLosPnt : 0;
 #pragma omp parallel for schedule(static, kSourceChunk)
     for (int u = 1; u <= NL + pieces; ++u) {
         if (u <= NL) {
             sample(cap::nLosPnt, &P.XCTIM(1, u), &P.XLONP(1, u), &P.XLAT(1, u), &P.RPX(1, u),
-                   out + static_cast<std::ptrdiff_t>(u - 1) * cap::nLosPnt);
+                   static_cast<std::ptrdiff_t>(u - 1) * cap::nLosPnt, false);
             continue;
         }
         const int first = (u - NL - 1) * cap::nLosPnt + 1, n = std::min(cap::nLosPnt, N_IN - first + 1);
-        sample(n, &P.XCTIM_IN(first), &P.XLONP_IN(first), &P.XLAT_IN(first), &P.RPX_IN(first), out_in + first - 1);
+        sample(n, &P.XCTIM_IN(first), &P.XLONP_IN(first), &P.XLAT_IN(first), &P.RPX_IN(first), first - 1, true);
     }
 }
 
@@ -273,9 +279,9 @@ void kind_pass(RunModel& m, KindState& k, int p, bool last) {
     mkpostd_in(g, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, k.NL, cap::nLosPnt, k.list,
                k.N_IN, P);
     if (last && s.BWRITELOS) writelosmapvg_in(pk.los_listing, cap::nLosPnt, k.NL, k.N_IN, g.NT, k.NBS, m.run.NCoff, P);
-    shift_factors_at_points(m, g, m.shift.DDFACT(g.NT).data(), k.NL, k.N_IN, F.DFAC.data(), F.DFAC_IN.data());
-    if (k.is_velocity())
-        shift_factors_at_points(m, g, m.shift.DVFACT(g.NT).data(), k.NL, k.N_IN, F.VFAC.data(), F.VFAC_IN.data());
+    const PointFactors factors[2] = {{m.shift.DDFACT(g.NT).data(), F.DFAC.data(), F.DFAC_IN.data()},
+                                     {m.shift.DVFACT(g.NT).data(), F.VFAC.data(), F.VFAC_IN.data()}};
+    shift_factors_at_points(m, g, k.NL, k.N_IN, std::span(factors, k.is_velocity() ? 2 : 1));
     model_values(m, k);
     remove_unweighted(k.W, k.W_IN, k.NL, k.N_IN, k.NBS, k.MOD, pk.no_model);
     float ratio = 0.0f;
