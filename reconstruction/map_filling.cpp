@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "support/bad_values.hpp"
 #include "support/console_line.hpp"
@@ -47,6 +49,19 @@ struct RotationWeights {
     int count = 0;
     float w[cap::nLng] = {};
 };
+
+// The counterparts of a map of nLng cells over the window [XCb, XCe], with
+// the Gaussian length G: only counterparts inside the map count,
+// k L <= nLng - 1; with L = 0 (a window of more rotations than cells) there
+// are none.
+RotationWeights rotation_weights(float XCb, float XCe, float G, int nLng) {
+    const int nRot = window_rotations(XCb, XCe);
+    RotationWeights rw;
+    rw.L = nRot >= 1 ? nLng / nRot : 0;
+    rw.count = rw.L > 0 ? std::min({nRot, (nLng - 1) / rw.L, cap::nLng}) : 0;
+    for (int k = 1; k <= rw.count; ++k) rw.w[k - 1] = gauss(static_cast<float>(k * rw.L) / G);
+    return rw;
+}
 
 // Longitude fill or average of one cell from its counterparts whole rotations
 // away (modes 0, 1 and 2).
@@ -134,13 +149,7 @@ void fillmapl(int mode, float XCb, float XCe, float G, Array2<float> map) {
     const int nLng = static_cast<int>(map.extent(1));
     const int nLat = static_cast<int>(map.extent(2));
     if (mode >= 0 && mode <= 2) {
-        // Only counterparts inside the map count: k L <= nLng - 1. With L = 0
-        // (a window of more rotations than cells) there are none.
-        const int nRot = window_rotations(XCb, XCe);
-        RotationWeights rw;
-        rw.L = nRot >= 1 ? nLng / nRot : 0;
-        rw.count = rw.L > 0 ? std::min({nRot, (nLng - 1) / rw.L, cap::nLng}) : 0;
-        for (int k = 1; k <= rw.count; ++k) rw.w[k - 1] = gauss(static_cast<float>(k * rw.L) / G);
+        const RotationWeights rw = rotation_weights(XCb, XCe, G, nLng);
         for (int i = 1; i <= nLng; ++i)
             for (int j = 1; j <= nLat; ++j) fill_from_rotations(mode, i, j, rw, map);
     } else if (mode >= 3 && mode <= 5 && nLat >= 1) {
@@ -194,11 +203,43 @@ void fillmaptn(int n, const TimeGrid& grid, float W, MapSeries series) {
     const int t2 = n > 0 && n <= nT ? n : nT;
     if (t2 < t1) return;
     const float G = static_cast<float>(nLng) / (grid.XCbe(2, 1) - grid.XCbe(1, 1));
+
+    // The longitude fill of a step (fillmapl mode 0 on its whole map) works
+    // on each row's classes of cells whole rotations apart, every class on
+    // its own: a hole is filled only from cells of its class. A class that a
+    // fill left unchanged stays unchanged by later fills until the time fill
+    // writes one of its cells, so later fills pass over it ("settled"); the
+    // others are filled as fillmapl fills them, in rising longitude.
+    std::vector<RotationWeights> weights;
+    weights.reserve(static_cast<std::size_t>(t2 - t1 + 1));
+    for (int t = t1; t <= t2; ++t) weights.push_back(rotation_weights(grid.XCbe(1, t), grid.XCbe(2, t), G, nLng));
+    std::vector<unsigned char> settled(static_cast<std::size_t>(t2 - t1 + 1) * nLat * nLng, 0);
+    const auto settled_at = [&](int t, int j, int c) -> unsigned char& {
+        return settled[(static_cast<std::size_t>(t - t1) * nLat + (j - 1)) * nLng + (c - 1)];
+    };
+    const auto fill_longitude = [&](int t) {
+        const RotationWeights& rw = weights[static_cast<std::size_t>(t - t1)];
+        if (rw.count == 0) return;
+        Array2<float> map = step_map(series, t);
+        for (int j = 1; j <= nLat; ++j)
+            for (int c = 1; c <= rw.L; ++c) {
+                unsigned char& done = settled_at(t, j, c);
+                if (done) continue;
+                bool changed = false;
+                for (int i = c; i <= nLng; i += rw.L) {
+                    if (map(i, j) != bad) continue;
+                    fill_from_rotations(rotation_fill::kHoles, i, j, rw, map);
+                    changed = changed || map(i, j) != bad;
+                }
+                done = !changed;
+            }
+    };
+
     for (int i = 1; i <= nLng; ++i)
         for (int j = 1; j <= nLat; ++j)
             for (int t = t1; t <= t2; ++t) {
                 if (series(i, j, t) != bad) continue;
-                fillmapl(rotation_fill::kHoles, grid.XCbe(1, t), grid.XCbe(2, t), G, step_map(series, t));
+                fill_longitude(t);
                 float sw = 0.0f, swv = 0.0f;
                 for (int s = 1; s <= nT; ++s) {
                     if (s == t) continue;
@@ -209,6 +250,8 @@ void fillmaptn(int n, const TimeGrid& grid, float W, MapSeries series) {
                     swv += w * v;
                 }
                 series(i, j, t) = sw != 0.0f ? swv / sw : bad;
+                const int L = weights[static_cast<std::size_t>(t - t1)].L;
+                if (L > 0) settled_at(t, j, (i - 1) % L + 1) = 0;
             }
 }
 

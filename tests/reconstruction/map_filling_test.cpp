@@ -402,3 +402,49 @@ TEST(MapFilling, ResultDoesNotDependOnThreadCount) {
 }
 
 }  // namespace
+
+// fillmaptn passes over the classes of cells whole rotations apart that its
+// longitude fill has left unchanged, until the time fill writes one of them.
+// It gives, bit for bit, what the visit-by-visit definition gives: fillmapl
+// mode 0 on the whole map of the step at every bad cell visited, then the
+// time fill. Maps of 1 to 5 rotations, few to most cells bad, every step or
+// one step treated.
+TEST(fillmaptn, SameAsTheLongitudeFillAtEveryVisit) {
+    const auto by_definition = [](int n, const TimeGrid& g, float W, Series& s) {
+        const int t1 = n > 0 && n <= g.NT ? n : 1, t2 = n > 0 && n <= g.NT ? n : g.NT;
+        const float G = static_cast<float>(s.nLng) / (g.XCbe(2, 1) - g.XCbe(1, 1));
+        for (int i = 1; i <= s.nLng; ++i)
+            for (int j = 1; j <= s.nLat; ++j)
+                for (int t = t1; t <= t2; ++t) {
+                    float& cell = s.v[(i - 1) + s.nLng * ((j - 1) + s.nLat * (t - 1))];
+                    if (cell != X) continue;
+                    fillmapl(rotation_fill::kHoles, g.XCbe(1, t), g.XCbe(2, t), G, s.map(t));
+                    float sw = 0.0f, swv = 0.0f;
+                    for (int u = 1; u <= g.NT; ++u) {
+                        const float v = s.at(i, j, u);
+                        if (u == t || v == X) continue;
+                        const float d = static_cast<float>(t - u) / W, w = d * d <= 50.0f ? std::exp(-d * d) : 0.0f;
+                        sw += w;
+                        swv += w * v;
+                    }
+                    cell = sw != 0.0f ? swv / sw : X;
+                }
+    };
+    struct Case {
+        int nLng, nLat, nT;
+        float rotations;
+        double holes;
+        int n;
+    };
+    const Case cases[] = {{12, 3, 5, 1.0f, 0.3, 0}, {24, 4, 6, 2.0f, 0.6, 0}, {36, 5, 7, 3.0f, 0.8, 0},
+                          {25, 4, 4, 5.0f, 0.9, 0}, {30, 3, 6, 3.0f, 0.7, 4}, {9, 2, 3, 3.0f, 0.97, 0}};
+    unsigned seed = 11;
+    for (const Case& c : cases) {
+        const TimeGrid g = grid_of(c.nT, 10.0f, 10.0f + c.rotations);
+        const auto start = random_series(c.nLng * c.nLat * c.nT, seed++, c.holes);
+        Series fast(c.nLng, c.nLat, c.nT, start), slow(c.nLng, c.nLat, c.nT, start);
+        fillmaptn(c.n, g, 1.5f, fast.view());
+        by_definition(c.n, g, 1.5f, slow);
+        EXPECT_EQ(fast.v, slow.v) << c.nLng << " cells, " << c.rotations << " rotations, holes " << c.holes;
+    }
+}
