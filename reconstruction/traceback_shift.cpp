@@ -260,6 +260,13 @@ void trace_back_step(const Build& b, int k, const LevelRise& r, const Array3<flo
     }
 }
 
+// The holes of step t of a next level (speeds Vn) filled on the sphere with
+// the smoother s.
+SmoothStatus fill_step_holes(const Build& b, SphereSmoother& s, const Array3<float>& Vn, int t) {
+    return s.gridsphere2d_quietly(b.XCwidth, b.nLng, b.nLat, 1, step_of(Vn, t), b.CONRV * 2.0f / 3.0f, kHoleFill, 0.0f,
+                                  0.0f);
+}
+
 // Holes of the next level (speeds Vn) filled on the sphere and the level
 // traced back, in one parallel loop over the steps: a step's unit fills the
 // step with the thread's own smoother and traces it back. When a step is
@@ -267,8 +274,7 @@ void trace_back_step(const Build& b, int k, const LevelRise& r, const Array3<flo
 // as scratch) and then traced back as a whole.
 void fill_holes_and_trace_back(const Build& b, int k, const LevelRise& r, const Array3<float>& Vn) {
     b.team.each(b.smoother, b.nLng, b.nLat, b.nT, 1, [&](SphereSmoother& s, int t, SmoothStatus* calls) {
-        calls[0] = s.gridsphere2d_quietly(b.XCwidth, b.nLng, b.nLat, 1, step_of(Vn, t), b.CONRV * 2.0f / 3.0f,
-                                          kHoleFill, 0.0f, 0.0f);
+        calls[0] = fill_step_holes(b, s, Vn, t);
         if (!wholly_bad(Vn, t, b.bad)) trace_back_step(b, k, r, Vn, t);
     });
     bool left = false;
@@ -386,8 +392,7 @@ bool levels_side_by_side(const Build& b, const LevelRise& r) {
             for (int t = first; t <= last; ++t) {
                 if (!progress.spread(t - W, t + 1, k)) break;
                 SmoothStatus* calls = b.team.calls((k - 1) * b.nT + t, 1);
-                calls[0] = s.gridsphere2d_quietly(b.XCwidth, b.nLng, b.nLat, 1, step_of(Vn, t), b.CONRV * 2.0f / 3.0f,
-                                                  kHoleFill, 0.0f, 0.0f);
+                calls[0] = fill_step_holes(b, s, Vn, t);
                 if (wholly_bad(Vn, t, b.bad) || !traced_within(b, r, Vn, t, t - W)) {
                     progress.abandon();
                     break;

@@ -219,11 +219,8 @@ void series_matrices(int nS, const float* XCBE, double T0, double T1, float R0, 
     for (int i = 1; i <= M; ++i) {
         float p[4];
         indices(i, p);
-        if (nS == 1) {
-            out(1, i) = flint(-4, nd, F, p, kSeriesTolerance);
-            continue;
-        }
-        // The point's cell found once for every series (the same bits).
+        // The point's cell found once for every series (the same bits as
+        // flint for each).
         const TableCell cell(-4, nd, p, kSeriesTolerance);
         for (int s = 1; s <= nS; ++s) out(s, i) = cell.value(F + (s - 1) * series);
     }
