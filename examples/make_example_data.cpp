@@ -434,11 +434,11 @@ ModelValues forward_model(RunModel& m, const SrcList& list, int NL, int N_IN) {
     std::copy_n(W.WTSV.data(), static_cast<std::size_t>(cap::nLosSeg) * NL, W.WTSG.data());
     std::fill_n(W.WTSV_IN.data(), N_IN, kInsituWeight);
     std::fill_n(W.WTSD_IN.data(), N_IN, kInsituWeight);
-    mkpostd_in(g, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, NL, cap::nLosPnt, list, N_IN,
-               P);
     const PointFactors factors[] = {{m.shift.DDFACT(g.NT).data(), F.DFAC.data(), F.DFAC_IN.data()},
                                     {m.shift.DVFACT(g.NT).data(), F.VFAC.data(), F.VFAC_IN.data()}};
-    shift_factors_at_points(m, g, NL, N_IN, factors);
+    m.velocity.places.known = false;  // this list's places are worked out afresh
+    trace_kind_points(g, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, NL, cap::nLosPnt, list,
+                      N_IN, m.velocity.places, factors, P);
     mkvmodeltd_in(g, list.XE, P, F, W, example::kPWG, NL, N_IN, m.maps.VMAP, m.maps.DMAPV, s.RRS, L.VMOD);
     MkGModeltd_in(g, P, F, W, example::kPWG, 1.0f, NL, N_IN, m.maps.DMAP, s.RRS, L.GMOD2, L.GMWTI);
     ModelValues v;

@@ -29,6 +29,10 @@ void iteration_phase(RunModel& m) {
                                                                      0.0f, 0.0f);
                         });
     m.run.GMEAN = 1.0f;
+    // The lists and time grids are final now: each kind's first pass works
+    // out the places of its points for the passes after it.
+    m.velocity.places.known = false;
+    m.glevel.places.known = false;
     for (int p = 0; p <= s.NITERT; ++p) {
         const bool last = p == s.NITERT;
         iteration_pass(m, p, last);

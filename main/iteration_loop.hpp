@@ -27,7 +27,6 @@
 // kinds are off.
 #pragma once
 
-#include <span>
 
 #include "main/run_model.hpp"
 
@@ -70,21 +69,6 @@ float insitu_glevel(float n, float r, float DEN1AU, float PWG);
 // use. A bad value (or an in-situ density not above 0) gives GOBSS bad and
 // the source's use flag 0.
 void glevel_observed(RunModel& m);
-
-// shift_factors_at_points - factor matrices of the shift matrix (DDFACT and/or
-// DVFACT, packed with grid.NT steps) sampled at the current LosPoints: for
-// each, the nLosPnt points of NL lines of sight into out (point-fastest), the
-// N_IN in-situ samples into out_in. A point's cell in the matrices is found
-// once for all of them. The matrix's levels start at the reference distance
-// RRS (level k at RRS + (k - 1) dRR), whatever reference distances the maps
-// of the two kinds were asked at.
-struct PointFactors {
-    const float* F;
-    float* out;
-    float* out_in;
-};
-void shift_factors_at_points(const RunModel& m, const TimeGrid& grid, int NL, int N_IN,
-                             std::span<const PointFactors> factors);
 
 // kind_in_use - whether the kind (velocity or g-level) has a source in use;
 // a kind without any is switched off (bVcon or bGcon false) with its message,

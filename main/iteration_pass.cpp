@@ -19,11 +19,9 @@
 #include "reconstruction/model_values.hpp"
 #include "reconstruction/traceback_shift.hpp"
 #include "reconstruction/traced_positions.hpp"
-#include "science/table_interpolation.hpp"
 #include "support/arrays.hpp"
 #include "support/bad_values.hpp"
 #include "support/console_line.hpp"
-#include "support/parallel_chunks.hpp"
 #include "support/say.hpp"
 
 namespace {
@@ -194,34 +192,6 @@ void update_maps(RunModel& m, const KindState& k, int remove) {
 
 }  // namespace
 
-void shift_factors_at_points(const RunModel& m, const TimeGrid& g, int NL, int N_IN,
-                             std::span<const PointFactors> factors) {
-    const LosPoints& P = m.points;
-    // Points first to n of a source into slots at.. of out (in-situ: out_in).
-    auto sample = [&](int n, const double* T, const float* XC, const float* LAT, const float* R, std::ptrdiff_t at,
-                      bool in_situ) {
-        for (int p = 0; p < n; ++p) {
-            const TableCell cell = matrix_series_cell(g.XCbe_.data(), g.XCtbeg, g.XCtend, m.settings.RRS, cap::dRR,
-                                                      cap::nLng, cap::nLat, cap::nRad, g.NT, T[p], XC[p], LAT[p], R[p]);
-            for (const PointFactors& f : factors) (in_situ ? f.out_in : f.out)[at + p] = cell.value(f.F);
-        }
-    };
-    // The lines of sight, then the in-situ samples in pieces of as many
-    // points as a line of sight has, are shared among the threads (static
-    // schedule); each point's factors depend on that point only.
-    const int pieces = N_IN > 0 ? (N_IN + cap::nLosPnt - 1) / cap::nLosPnt : 0;
-#pragma omp parallel for schedule(static, kSourceChunk)
-    for (int u = 1; u <= NL + pieces; ++u) {
-        if (u <= NL) {
-            sample(cap::nLosPnt, &P.XCTIM(1, u), &P.XLONP(1, u), &P.XLAT(1, u), &P.RPX(1, u),
-                   static_cast<std::ptrdiff_t>(u - 1) * cap::nLosPnt, false);
-            continue;
-        }
-        const int first = (u - NL - 1) * cap::nLosPnt + 1, n = std::min(cap::nLosPnt, N_IN - first + 1);
-        sample(n, &P.XCTIM_IN(first), &P.XLONP_IN(first), &P.XLAT_IN(first), &P.RPX_IN(first), first - 1, true);
-    }
-}
-
 bool kind_in_use(RunModel& m, const KindState& k) {
     if (sources_in_use(k.NBS, k.total()) > 0) return true;
     switch_off_kind(m, k);
@@ -276,12 +246,13 @@ void kind_pass(RunModel& m, KindState& k, int p, bool last) {
     const PassKind pk = pass_kind(m, k);
 
     maps_before_model(m, k, last);
-    mkpostd_in(g, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, k.NL, cap::nLosPnt, k.list,
-               k.N_IN, P);
-    if (last && s.BWRITELOS) writelosmapvg_in(pk.los_listing, cap::nLosPnt, k.NL, k.N_IN, g.NT, k.NBS, m.run.NCoff, P);
+    // The points traced back, with the shift matrix's factors sampled at
+    // them: density for both kinds, speed for the velocity kind.
     const PointFactors factors[2] = {{m.shift.DDFACT(g.NT).data(), F.DFAC.data(), F.DFAC_IN.data()},
                                      {m.shift.DVFACT(g.NT).data(), F.VFAC.data(), F.VFAC_IN.data()}};
-    shift_factors_at_points(m, g, k.NL, k.N_IN, std::span(factors, k.is_velocity() ? 2 : 1));
+    trace_kind_points(g, s.RRS, cap::dRR, cap::dLos, cap::nLng, cap::nLat, cap::nRad, m.shift, k.NL, cap::nLosPnt,
+                      k.list, k.N_IN, k.places, std::span(factors, k.is_velocity() ? 2 : 1), P);
+    if (last && s.BWRITELOS) writelosmapvg_in(pk.los_listing, cap::nLosPnt, k.NL, k.N_IN, g.NT, k.NBS, m.run.NCoff, P);
     model_values(m, k);
     remove_unweighted(k.W, k.W_IN, k.NL, k.N_IN, k.NBS, k.MOD, pk.no_model);
     float ratio = 0.0f;

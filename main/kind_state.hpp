@@ -18,6 +18,7 @@
 
 #include "input/source_list.hpp"
 #include "reconstruction/capacities.hpp"
+#include "reconstruction/los_tables.hpp"
 #include "reconstruction/map_set.hpp"
 #include "reconstruction/time_grid.hpp"
 #include "support/array_view.hpp"
@@ -63,6 +64,11 @@ struct KindState {
 
     // The time grid of the kind's map series.
     TimeGrid grid;
+
+    // Where the kind's lines-of-sight points are before their trace back,
+    // worked out in the first pass and kept for the others (cleared when the
+    // passes begin).
+    LosPlaces places;
 
     // Map reference distance (AU from the Sun centre): the distance the
     // sources are traced back to when read and the maps of the kind refer to.

@@ -47,4 +47,6 @@ RunModel::RunModel()
                           W.WTSV, W.WTSV_IN, maps.VMAP, maps.VMAPHOLE);
     glevel = kind_views(Kind::glevel, {L.gread, L.gwork, L.NBSG, L.GOBSS, L.GMOD2, L.GSSIG}, W.WTSG, W.WTSD_IN,
                         maps.DMAP, maps.DMAPHOLE);
+    velocity.places = LosPlaces::allocate(store_, cap::NLmax);
+    glevel.places = LosPlaces::allocate(store_, cap::NLmax);
 }

@@ -42,6 +42,15 @@ LosPoints LosPoints::allocate(BlockStorage& store, int n) {
     return p;
 }
 
+LosPlaces LosPlaces::allocate(BlockStorage& store, int n) {
+    constexpr int P = cap::nLosPnt;
+    LosPlaces p;
+    p.XLONP = table<float>(store, P, n);
+    p.XLAT = table<float>(store, P, n);
+    p.RPX = table<float>(store, P, n);
+    return p;
+}
+
 LosFactors LosFactors::allocate(BlockStorage& store, int n) {
     constexpr int P = cap::nLosPnt;
     LosFactors f;

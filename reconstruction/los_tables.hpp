@@ -14,6 +14,11 @@
 //   XLON, XLPROJ, XCTPR  XC, latitude and time traced back to RRS
 //   LON, LAT, ITIM       longitude, latitude and time-step index of the
 //                        traced origin
+// LosPlaces   XLONP, XLAT, RPX of one kind's lines of sight, kept from pass
+//             to pass: where a point is before its trace back depends on the
+//             source list and the time grid only, which the passes do not
+//             change, so the passes work the places out once (the sines and
+//             arc functions of the frame rotations are most of the tracing)
 // LosFactors  DFAC, VFAC: the shift matrix's density and speed factors
 //             sampled at each point
 // LosWeights  WTSV, WTSG: segment weights of the velocity and g-level sources
@@ -38,6 +43,14 @@ struct LosPoints {
 
     // Every array for NLmax sources of cap::nLosPnt points.
     static LosPoints allocate(BlockStorage& store, int NLmax);
+};
+
+struct LosPlaces {
+    Array2<float> XLONP, XLAT, RPX;
+    bool known = false;  // the places hold the kind's current sources
+
+    // The arrays for NLmax sources of cap::nLosPnt points.
+    static LosPlaces allocate(BlockStorage& store, int NLmax);
 };
 
 struct LosFactors {

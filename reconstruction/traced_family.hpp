@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "reconstruction/traced_positions.hpp"
@@ -15,6 +16,8 @@ struct Family {
     std::string_view csay;           // facility of the messages
     bool observer_samples = false;   // in-situ samples placed at the observer (mkpostd_ins)
     Array1<std::int32_t> use;        // with observer_samples: use flags, 0 for a sample clamped in time
+    LosPlaces* places = nullptr;     // kept places of the lines-of-sight points (trace_kind_points)
+    std::span<const PointFactors> factors;  // matrices sampled at the points too
 };
 
 // Sources 1..count of the list, in order: 1..NL lines of sight, the rest

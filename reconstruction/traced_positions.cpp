@@ -127,6 +127,14 @@ void trace_sources(const Family& fam, const TimeGrid& grid, float RRS, float dRR
     const float bad = badr4();
     const GridFrame f(grid, nLng, nLat);
     int unshifted = 0;
+    LosPlaces* places = fam.places;
+    const bool kept = places != nullptr && places->known;
+    if (places != nullptr) {
+        check_capacity(fam.csay, places->XLONP.extent(1), nLosPnt, "kept places");
+        check_capacity(fam.csay, places->XLONP.extent(2), NL, "kept places");
+    }
+    const std::ptrdiff_t series = std::ptrdiff_t{nLng} * nLat * nRad * nT;
+    const std::array<const float*, 3> shifts = {shift.XCSHIFT_, shift.XCSHIFT_ + series, shift.XCSHIFT_ + 2 * series};
 
     // The sources are shared among the threads (static schedule): each
     // writes only its own points. Samples placed at the observer can stop the
@@ -167,11 +175,18 @@ void trace_sources(const Family& fam, const TimeGrid& grid, float RRS, float dRR
             R[0] = dist;
             M = 1;
         } else {
-            // 3. The points of a line of sight.
+            // 3. The points of a line of sight: their times, and their places
+            //    worked out or, when kept, read.
+            const float closest = std::max(kClosestLeast, cosd(xll) * cosd(xdl));
             for (int k = 1; k <= nLosPnt; ++k) {
-                float s = k < nLosPnt ? (static_cast<float>(k) - 0.5f) * dLos
-                                      : std::max(kClosestLeast, cosd(xll) * cosd(xdl));
+                float s = k < nLosPnt ? (static_cast<float>(k) - 0.5f) * dLos : closest;
                 T[k - 1] = f.time(d - static_cast<double>(s * dist * kLightDaysPerAU));
+                if (kept) {
+                    X[k - 1] = places->XLONP(k, i);
+                    LAT[k - 1] = places->XLAT(k, i);
+                    R[k - 1] = places->RPX(k, i);
+                    continue;
+                }
                 float lng = xll, lat = xdl, elo = 0.0f, angle = 0.0f;
                 std::int32_t iside = 0;
                 point_on_los(lng, lat, s, elo, angle, iside);
@@ -180,13 +195,24 @@ void trace_sources(const Family& fam, const TimeGrid& grid, float RRS, float dRR
                 ecliptic_heliographic8(0, y, d, lng, lat);
                 X[k - 1] = f.xc(xmap_obs_pos(xce, lng));
                 LAT[k - 1] = lat;
+                if (places != nullptr) {
+                    places->XLONP(k, i) = X[k - 1];
+                    places->XLAT(k, i) = LAT[k - 1];
+                    places->RPX(k, i) = R[k - 1];
+                }
             }
             M = nLosPnt;
         }
 
-        // 4. Shifts at the points.
-        get4dval(3, grid.XCbe_.data(), grid.XCtbeg, grid.XCtend, RRS, dRR, nLng, nLat, nRad, nT, shift.XCSHIFT_, M,
-                 T.data(), X.data(), LAT.data(), R.data(), S.data());
+        // 4. Shifts (and factors) at the points: each point's cell in the
+        //    matrix found once for all of them, as get4dval finds it.
+        for (int k = 1; k <= M; ++k) {
+            const TableCell cell = matrix_series_cell(grid.XCbe_.data(), grid.XCtbeg, grid.XCtend, RRS, dRR, nLng,
+                                                      nLat, nRad, nT, T[k - 1], X[k - 1], LAT[k - 1], R[k - 1]);
+            cell.values(shifts.data(), 3, &S[3 * (k - 1)]);
+            const std::ptrdiff_t at = i > NL ? i - NL - 1 : std::ptrdiff_t{i - 1} * nLosPnt + (k - 1);
+            for (const PointFactors& pf : fam.factors) (i > NL ? pf.out_in : pf.out)[at] = cell.value(pf.F);
+        }
 
         // 5.-6. Stored with the traced origin.
         for (int k = 1; k <= M; ++k) {
@@ -218,6 +244,7 @@ void trace_sources(const Family& fam, const TimeGrid& grid, float RRS, float dRR
         }
     }
 
+    if (places != nullptr) places->known = true;
     if (unshifted > 0)
         say(fam.csay, "W", "NoShift",
             std::to_string(unshifted) + " points outside the shift matrix were not traced back (no shift)");
@@ -227,6 +254,13 @@ void trace_sources(const Family& fam, const TimeGrid& grid, float RRS, float dRR
 
 void mkpostd_in(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat, int nRad,
                 const ShiftMatrix& shift, int NL, int nLosPnt, const SrcList& src, int N_IN, LosPoints& pts) {
-    traced::trace_sources(traced::Family{"mkpostd_in", false, {}}, grid, RRS, dRR, dLos, nLng, nLat, nRad, shift, NL,
-                          nLosPnt, src, NL + N_IN, pts);
+    traced::trace_sources(traced::Family{"mkpostd_in", false, {}, nullptr, {}}, grid, RRS, dRR, dLos, nLng, nLat, nRad,
+                          shift, NL, nLosPnt, src, NL + N_IN, pts);
+}
+
+void trace_kind_points(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat, int nRad,
+                       const ShiftMatrix& shift, int NL, int nLosPnt, const SrcList& src, int N_IN, LosPlaces& places,
+                       std::span<const PointFactors> factors, LosPoints& pts) {
+    const traced::Family fam{"mkpostd_in", false, {}, &places, factors};
+    traced::trace_sources(fam, grid, RRS, dRR, dLos, nLng, nLat, nRad, shift, NL, nLosPnt, src, NL + N_IN, pts);
 }

@@ -2,6 +2,8 @@
 // and where its solar wind left the reference surface.
 #pragma once
 
+#include <span>
+
 #include "input/source_list.hpp"
 #include "reconstruction/los_tables.hpp"
 #include "reconstruction/shift_matrix.hpp"
@@ -44,3 +46,25 @@
 // depend on the thread count); nothing is allocated.
 void mkpostd_in(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat, int nRad,
                 const ShiftMatrix& shift, int NL, int nLosPnt, const SrcList& src, int N_IN, LosPoints& pts);
+
+// A factor matrix of the shift matrix (DDFACT or DVFACT, packed like XCSHIFT)
+// sampled at the points: the nLosPnt points of NL lines of sight into out
+// (point fastest), the N_IN in-situ samples into out_in.
+struct PointFactors {
+    const float* F;
+    float* out;
+    float* out_in;
+};
+
+// trace_kind_points - mkpostd_in in a pass of the reconstruction, the same
+// LosPoints, with two differences:
+//   places   the places of the lines-of-sight points before their trace back
+//            (XLONP, XLAT, RPX): worked out and kept when places.known is
+//            false (then set true), read from it when true
+//   factors  matrices sampled at the same points, before the trace back, with
+//            each point's cell found once for the shifts and all of them: the
+//            same bits as get4dval at the points of pts
+// The matrix's levels start at RRS (level k at RRS + (k - 1) dRR).
+void trace_kind_points(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat, int nRad,
+                       const ShiftMatrix& shift, int NL, int nLosPnt, const SrcList& src, int N_IN, LosPlaces& places,
+                       std::span<const PointFactors> factors, LosPoints& pts);

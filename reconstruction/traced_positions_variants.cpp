@@ -8,8 +8,8 @@
 
 void mkpostd(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat, int nRad,
              const ShiftMatrix& shift, int NL, int nLosPnt, const SrcList& src, LosPoints& pts) {
-    traced::trace_sources(traced::Family{"mkpostd", false, {}}, grid, RRS, dRR, dLos, nLng, nLat, nRad, shift, NL,
-                          nLosPnt, src, NL, pts);
+    traced::trace_sources(traced::Family{"mkpostd", false, {}, nullptr, {}}, grid, RRS, dRR, dLos, nLng, nLat, nRad,
+                          shift, NL, nLosPnt, src, NL, pts);
 }
 
 void mkpostd_ins(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLng, int nLat, int nRad,
@@ -22,6 +22,6 @@ void mkpostd_ins(const TimeGrid& grid, float RRS, float dRR, float dLos, int nLn
         if (n > NL + N_IN - count) saytoosmall(csay, "E", "NL+N_IN", NL + N_IN);
         count += n;
     }
-    traced::trace_sources(traced::Family{csay, true, use}, grid, RRS, dRR, dLos, nLng, nLat, nRad, shift, NL,
-                          nLosPnt, src, count, pts);
+    traced::trace_sources(traced::Family{csay, true, use, nullptr, {}}, grid, RRS, dRR, dLos, nLng, nLat, nRad,
+                          shift, NL, nLosPnt, src, count, pts);
 }

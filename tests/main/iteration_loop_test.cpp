@@ -288,47 +288,6 @@ TEST(Passes, UniformWindReconstructsUniformMaps) {
     omp_set_num_threads(threads);
 }
 
-// The shift matrix's factors are sampled at its own levels, which start at the
-// deconvolution distance RRS, also when the maps' reference distances differ:
-// a point at RRS + (k - 1) dRR gets level k. Two factor matrices sampled
-// together (level k holds k and 2k) each get their own values.
-TEST(Passes, FactorsSampledAtTheMatrixLevels) {
-    auto mp = small_run();
-    RunModel& m = *mp;
-    m.settings.RRS = 0.1f;
-    m.velocity.RRS = m.glevel.RRS = 0.3f;
-    const TimeGrid& g = m.velocity.grid;
-    const Array4<float> DD = m.shift.DDFACT(g.NT), DV = m.shift.DVFACT(g.NT);
-    for (int t = 1; t <= g.NT; ++t)
-        for (int k = 1; k <= cap::nRad; ++k)
-            for (int j = 1; j <= cap::nLat; ++j)
-                for (int i = 1; i <= cap::nLng; ++i) {
-                    DD(i, j, k, t) = static_cast<float>(k);
-                    DV(i, j, k, t) = static_cast<float>(2 * k);
-                }
-    LosPoints& P = m.points;
-    for (int j = 1; j <= cap::nLosPnt; ++j) {
-        P.RPX(j, 1) = j <= cap::nRad ? 0.1f + 0.1f * static_cast<float>(j - 1) : 1.0f;
-        P.XCTIM(j, 1) = g.XCtbeg;
-        P.XLONP(j, 1) = 0.5f * (g.XCbe(1, 1) + g.XCbe(2, 1));
-        P.XLAT(j, 1) = 0.0f;
-    }
-    P.RPX_IN(1) = 1.0f;
-    P.XCTIM_IN(1) = g.XCtbeg;
-    P.XLONP_IN(1) = P.XLONP(1, 1);
-    P.XLAT_IN(1) = 0.0f;
-    const PointFactors factors[] = {{DD.data(), m.factors.DFAC.data(), m.factors.DFAC_IN.data()},
-                                    {DV.data(), m.factors.VFAC.data(), m.factors.VFAC_IN.data()}};
-    shift_factors_at_points(m, g, 1, 1, factors);
-    for (int j = 1; j <= cap::nRad; ++j) {
-        EXPECT_NEAR(m.factors.DFAC(j, 1), static_cast<float>(j), 1e-3) << j;
-        EXPECT_NEAR(m.factors.VFAC(j, 1), static_cast<float>(2 * j), 2e-3) << j;
-    }
-    EXPECT_NEAR(m.factors.DFAC(41, 1), 10.0f, 1e-3);
-    EXPECT_NEAR(m.factors.DFAC_IN(1), 10.0f, 1e-3);
-    EXPECT_NEAR(m.factors.VFAC_IN(1), 20.0f, 2e-3);
-}
-
 // A kind with no source left in use is switched off with its message; the run
 // stops when neither kind remains.
 TEST(Passes, KindWithoutSourcesInUse) {

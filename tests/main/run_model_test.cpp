@@ -5,12 +5,12 @@
 #include "support/bad_values.hpp"
 
 // The data model is allocated once at its capacities: its footprint stays near
-// the sum of the capacities (about 245 MB) and every array starts at zero.
+// the sum of the capacities (about 280 MB) and every array starts at zero.
 TEST(RunModel, FootprintAndPresets) {
     static RunModel m;
     const double mb = static_cast<double>(m.footprint()) / 1e6;
-    EXPECT_GT(mb, 230.0);
-    EXPECT_LT(mb, 260.0);
+    EXPECT_GT(mb, 265.0);
+    EXPECT_LT(mb, 295.0);
 
     EXPECT_EQ(m.settings.NITERT, 18);
     EXPECT_FLOAT_EQ(m.settings.RRS, -15.0f);

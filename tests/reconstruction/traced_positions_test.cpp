@@ -11,6 +11,7 @@
 
 #include "science/carrington.hpp"
 #include "science/frames.hpp"
+#include "science/table_interpolation.hpp"
 #include "support/bad_values.hpp"
 #include "support/block_storage.hpp"
 #include "tests/support/exit_capture.hpp"
@@ -408,4 +409,67 @@ TEST(MkPosTD, MkpostdWarnsUnderItsOwnName) {
     mkpostd(su.grid, su.RRS, su.dRR, 0.05f, su.nLng, su.nLat, su.nRad, su.shift, 1, 41, su.list.list(), su.pts);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("%mkpostd-W-NoShift, "), std::string::npos) << out;
+}
+
+// A pass's tracing: the first call works the places of the lines-of-sight
+// points out and keeps them, the next reads them; both give the points of
+// mkpostd_in, bit for bit, at 1 and 8 threads. The factor matrices are
+// sampled at the points before their trace back, at the matrix's own levels
+// from RRS: with level L holding L (density) and 2L (speed), a point at
+// distance r gets (r - RRS) / dRR + 1 and twice that; the values are
+// get4dval's at the written points.
+TEST(MkPosTD, KeptPlacesAndFactorsAtThePoints) {
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        PositionsRun live, pass;
+        fill_sources(live);
+        fill_sources(pass);
+        constexpr int nLng = PositionsRun::nLng, nLat = PositionsRun::nLat, nRad = PositionsRun::nRad,
+                      nT = PositionsRun::nT;
+        const Array4<float> DD = pass.shift.DDFACT(nLng, nLat, nRad, nT), DV = pass.shift.DVFACT(nLng, nLat, nRad, nT);
+        for (int t = 1; t <= nT; ++t)
+            for (int L = 1; L <= nRad; ++L)
+                for (int j = 1; j <= nLat; ++j)
+                    for (int i = 1; i <= nLng; ++i) {
+                        DD(i, j, L, t) = static_cast<float>(L);
+                        DV(i, j, L, t) = static_cast<float>(2 * L);
+                    }
+        BlockStorage store;
+        LosPlaces places = LosPlaces::allocate(store, 6);
+        LosFactors fac = LosFactors::allocate(store, 6);
+        const PointFactors factors[] = {{DD.data(), fac.DFAC.data(), fac.DFAC_IN.data()},
+                                        {DV.data(), fac.VFAC.data(), fac.VFAC_IN.data()}};
+        live.run(2, 2);
+        for (int call = 1; call <= 2; ++call) {
+            SCOPED_TRACE(call);
+            std::fill(fac.DFAC.data(), fac.DFAC.data() + 41 * 6, -1.0f);
+            with_threads(threads, [&] {
+                trace_kind_points(pass.grid, pass.RRS, pass.dRR, 0.05f, nLng, nLat, nRad, pass.shift, 2, 41,
+                                  pass.list.list(), 2, places, factors, pass.pts);
+            });
+            EXPECT_TRUE(places.known);
+            EXPECT_EQ(written(pass.pts, 2, 2), written(live.pts, 2, 2));
+            for (int i = 1; i <= 2; ++i)
+                for (int k = 1; k <= 41; ++k) {
+                    const LosPoints& P = pass.pts;
+                    float want[2];
+                    get4dval(1, pass.grid.XCbe_.data(), pass.grid.XCtbeg, pass.grid.XCtend, pass.RRS, pass.dRR, nLng,
+                             nLat, nRad, nT, DD.data(), 1, &P.XCTIM(k, i), &P.XLONP(k, i), &P.XLAT(k, i),
+                             &P.RPX(k, i), &want[0]);
+                    get4dval(1, pass.grid.XCbe_.data(), pass.grid.XCtbeg, pass.grid.XCtend, pass.RRS, pass.dRR, nLng,
+                             nLat, nRad, nT, DV.data(), 1, &P.XCTIM(k, i), &P.XLONP(k, i), &P.XLAT(k, i),
+                             &P.RPX(k, i), &want[1]);
+                    EXPECT_EQ(fac.DFAC(k, i), want[0]);
+                    EXPECT_EQ(fac.VFAC(k, i), want[1]);
+                    const double level = (P.RPX(k, i) - 0.1) / 0.3 + 1.0;
+                    EXPECT_NEAR(fac.DFAC(k, i), level, 1e-4);
+                    EXPECT_NEAR(fac.VFAC(k, i), 2.0 * level, 2e-4);
+                }
+            for (int j = 1; j <= 2; ++j) {
+                const double level = (pass.pts.RPX_IN(j) - 0.1) / 0.3 + 1.0;
+                EXPECT_NEAR(fac.DFAC_IN(j), level, 1e-4);
+                EXPECT_NEAR(fac.VFAC_IN(j), 2.0 * level, 2e-4);
+            }
+        }
+    }
 }
