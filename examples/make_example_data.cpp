@@ -503,7 +503,7 @@ int main(int argc, char** argv) {
     const ExampleWind wind;
     lay_wind(m, wind);
     MapScratch& S = m.scratch;
-    const ShiftWork work{S.VTMPV, m.maps.DTMP, S.XLTTMP, S.XLTMP, S.smoother, S.team};
+    const ShiftWork work{S.VTMPV, m.maps.DTMP, S.XLTTMP, S.XLTMP, S.ARRIVALS, S.smoother, S.team};
     mkshiftdn0n(m.velocity.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, example::kSPEED, m.maps.VMAP,
                 m.maps.DMAPV, m.shift, cap::dRR, example::kCONR, example::kCONR, m.settings.VLL, m.settings.VUL, work);
 

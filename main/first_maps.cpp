@@ -319,7 +319,7 @@ void first_filling(RunModel& m) {
         fill_space_time(dmapv_chain(m), M.DMAPV);
         fill_space_time(cv, M.VMAP);
     }
-    const ShiftWork work{S.VTMPV, M.DTMP, S.XLTTMP, S.XLTMP, S.smoother, S.team};
+    const ShiftWork work{S.VTMPV, M.DTMP, S.XLTTMP, S.XLTMP, S.ARRIVALS, S.smoother, S.team};
     mkshiftdn0n(m.velocity.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAP, M.DMAPV, m.shift,
                 cap::dRR, s.CONRV, s.CONRD, s.VLL, s.VUL, work);
 }

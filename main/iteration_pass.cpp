@@ -154,7 +154,7 @@ void maps_before_model(RunModel& m, const KindState& k, bool last) {
     }
     MapSet& M = m.maps;
     MapScratch& S = m.scratch;
-    const ShiftWork work{S.VTMP, M.DTMP, S.XLTTMP, S.XLTMP, S.smoother, S.team};
+    const ShiftWork work{S.VTMP, M.DTMP, S.XLTTMP, S.XLTMP, S.ARRIVALS, S.smoother, S.team};
     mkshiftdn0n(k.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAPD, M.DMAP, m.shift, cap::dRR,
                 s.CONRV, s.CONRD, s.VLL, s.VUL, work);
     if (s.BVMV2) speed_from_density(m, last);

@@ -67,7 +67,7 @@ void refill_between_passes(RunModel& m, int p) {
     if (r.bOneShift || !r.bVcon) return;
     copydtodvn(grid_copy::kFillHoles, m.velocity.grid, m.glevel.grid, s.CONSTG, M.DMAP, M.DMAPV, S.VTMPT, S.DDT);
     fill_chain(dmapv_chain(m), M.DMAPV, p, s.NITERT, s.RRS, s.SPEED);
-    const ShiftWork work{S.VTMPV, M.DTMP, S.XLTTMP, S.XLTMP, S.smoother, S.team};
+    const ShiftWork work{S.VTMPV, M.DTMP, S.XLTTMP, S.XLTMP, S.ARRIVALS, S.smoother, S.team};
     mkshiftdn0n(m.velocity.grid, cap::XCwidth, cap::nLng, cap::nLat, cap::nRad, s.SPEED, M.VMAP, M.DMAPV, m.shift,
                 cap::dRR, s.CONRV, s.CONRD, s.VLL, s.VUL, work);
 }

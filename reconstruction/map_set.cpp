@@ -30,6 +30,7 @@ MapScratch MapScratch::allocate(BlockStorage& store) {
     s.VTMP = Array4<float>(store.take<float>(kSeriesCells * 3), L, cap::nLat, T, 3);
     s.XLTTMP = Array4<float>(store.take<float>(static_cast<std::size_t>(L) * T * 5 * cap::nLat), L, T, 5, cap::nLat);
     s.XLTMP = Array3<float>(store.take<float>(kSeriesCells), L, T, cap::nLat);
+    s.ARRIVALS = Array1<float>(store.take<float>(kSeriesCells * 6), static_cast<std::ptrdiff_t>(kSeriesCells * 6));
     for (Array2<float>* a : {&s.VTMPT, &s.DTMPT})
         *a = Array2<float>(store.take<float>(static_cast<std::size_t>(L) * T), L, T);
     for (Array1<float>* a : {&s.DDD, &s.VVV, &s.DDT, &s.VVT}) *a = Array1<float>(store.take<float>(T), T);

@@ -55,6 +55,7 @@ struct MapSet {
 //   VTMPV, VTMP   three map series each (nLng x nLat x NTmax x 3)
 //   XLTTMP    nLng x NTmax x 5 x nLat
 //   XLTMP     nLng x NTmax x nLat
+//   ARRIVALS  6 x nLng x nLat x NTmax (the shift matrix's arrivals of two levels)
 //   VTMPT, DTMPT   nLng x NTmax
 //   DDD, VVV, DDT, VVT            NTmax
 //   smoother  the run's sphere smoother (its tables persist between calls)
@@ -65,6 +66,7 @@ struct MapScratch {
     Array4<float> VTMPV, VTMP;
     Array4<float> XLTTMP;
     Array3<float> XLTMP;
+    Array1<float> ARRIVALS;
     Array2<float> VTMPT, DTMPT;
     Array1<float> DDD, VVV, DDT, VVT;
     SphereSmoother smoother;

@@ -91,6 +91,7 @@ struct Build {
     Array3<float> DL;   // the density work series of each latitude, (lng, t, lat)
     Array3<float> Dw;   // the density work series, (lng, lat, t)
     Array4<float> Vw;   // speed work series, (lng, lat, t, slot)
+    Array5<float> Aw;   // where the cells of each speed slot arrive, (what, t, lng, lat, slot)
     SphereSmoother& smoother;
     SmootherTeam& team;
     TimeAxis axis;
@@ -99,6 +100,11 @@ struct Build {
     int nd[2];          // shape (lng, t) of one latitude's tables
 
     Array3<float> slot(int q) const { return Array3<float>(&Vw(1, 1, 1, q), nLng, nLat, nT); }
+    // The arrivals of the speeds in slot q (1 or 2): for cell (ip, j, tp),
+    // (1, tp, ip, j) the longitude index XL and (2, tp, ip, j) the step index
+    // XT where it arrives on the next level, (3, tp, ip, j) the density D0 at
+    // its foot point on the reference surface.
+    Array4<float> arrivals(int q) const { return Array4<float>(&Aw(1, 1, 1, 1, q), 3, nT, nLng, nLat); }
 };
 
 // Distances a cell of speed v travels while rising one level (dRR AU): in
@@ -152,12 +158,36 @@ void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries
     repair_bad_steps(V1, b.SPEED, 1, b.bad, aloud);
 }
 
-// Forward redistribution of step m of level k (speeds Vc) into the next
-// level's speeds Vn, and the tables of level k at step m that the trace back
-// reads. A step's unit writes the cells and tables of that step (every
+// Where each cell of step t of level k (speeds in slot q) arrives on the next
+// level, and its foot-point density: what the redistribution of every step
+// whose search reaches the cell reads, worked out once. It reads level k's
+// speeds, shifts and the density work series at step t only.
+void arrive_step(const Build& b, int k, const LevelRise& r, int q, int t) {
+    const Array3<float> Vc = b.slot(q);
+    const Array4<float> A = b.arrivals(q);
+    const float dXCn = r.dXCn, dTn = r.dTn;
+    const float lo = b.grid.XCbe(1, t), hi = b.grid.XCbe(2, t);
+    for (int j = 1; j <= b.nLat; ++j) {
+        const float* DT = &b.DL(1, 1, j);
+        for (int ip = 1; ip <= b.nLng; ++ip) {
+            const double v = Vc(ip, j, t);
+            A(1, t, ip, j) = static_cast<float>(ip - dXCn / v * b.perRot);
+            A(2, t, ip, j) = static_cast<float>(t + dTn / v * b.perDay);
+            const float X0 = cell_xc(lo, hi, ip, b.nLng) + b.XS(ip, j, k, t, 1);
+            const double T0 = b.axis.time(t) + b.XS(ip, j, k, t, 3);
+            const float p[2] = {xc_index(lo, hi, X0, b.nLng), static_cast<float>(b.axis.index(T0))};
+            A(3, t, ip, j) = flint(2, b.nd, DT, p, kTol);
+        }
+    }
+}
+
+// Forward redistribution of step m of level k (speeds Vc in slot q) into the
+// next level's speeds Vn, and the tables of level k at step m that the trace
+// back reads. A step's unit writes the cells and tables of that step (every
 // latitude) only, and each destination cell is summed in the serial order, so
 // the matrix does not depend on which thread takes which step. It reads level
-// k's speeds, shifts and factors of the steps m - 1 - Tmax to m.
+// k's speeds, arrivals and factors of the steps m - 1 - Tmax to m, and its
+// shifts at step m.
 //
 // The next-level speed of cell (l, m) is the weighted mean of the sources
 // (ip, tp), ip from l + Lmin to l + Lmax + 1 and tp within the step window of
@@ -167,9 +197,9 @@ void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries
 // in that same order, every destination's sums are made in the order above.
 // The weight sums are kept in slot 3 (scratch at this point) and the speed
 // sums in Vn itself until they are divided.
-void redistribute_step(const Build& b, int k, const LevelRise& r, const Array3<float>& Vc, const Array3<float>& Vn,
-                       int m) {
-    const float dXCn = r.dXCn, dTn = r.dTn;
+void redistribute_step(const Build& b, int k, const LevelRise& r, int q, const Array3<float>& Vn, int m) {
+    const Array3<float> Vc = b.slot(q);
+    const Array4<float> A = b.arrivals(q);
     const Array3<float> wsum = b.slot(3);
     for (int j = 1; j <= b.nLat; ++j) {
         for (int i = 1; i <= b.nLng; ++i) {
@@ -179,7 +209,6 @@ void redistribute_step(const Build& b, int k, const LevelRise& r, const Array3<f
             b.F(i, m, 4, j) = b.DV(i, j, k, m);
             b.F(i, m, 5, j) = b.DD(i, j, k, m);
         }
-        const float* DT = &b.DL(1, 1, j);
         const int tlo = std::max(1, m - 1 - r.Tmax), thi = std::max(1, m - r.Tmin);
         for (int l = 1; l <= b.nLng; ++l) wsum(l, j, m) = 0.0f, Vn(l, j, m) = 0.0f;
         for (int ip = 1; ip <= b.nLng; ++ip) {
@@ -188,27 +217,15 @@ void redistribute_step(const Build& b, int k, const LevelRise& r, const Array3<f
             if (lfirst > llast) continue;
             for (int tp = tlo; tp <= thi; ++tp) {
                 // Where the source cell (ip, tp) arrives on the next level.
-                const double v = Vc(ip, j, tp);
-                const float XL = static_cast<float>(ip - dXCn / v * b.perRot);
-                const float XT = static_cast<float>(tp + dTn / v * b.perDay);
+                const float XL = A(1, tp, ip, j), XT = A(2, tp, ip, j);
                 const float c = std::fabs(XT - static_cast<float>(m));
                 if (!(c < 1.0f && XL > static_cast<float>(lfirst - 1) && XL < static_cast<float>(llast + 1)))
                     continue;
                 const int l0 = static_cast<int>(std::floor(XL));
-                float D0 = 0.0f;
-                bool have_D0 = false;
+                const float D0 = A(3, tp, ip, j);
                 for (int l = std::max(lfirst, l0); l <= std::min(llast, l0 + 1); ++l) {
                     const float a = std::fabs(XL - static_cast<float>(l));
                     if (!(a < 1.0f)) continue;
-                    if (!have_D0) {
-                        // Foot point of the source on the reference surface.
-                        const float lo = b.grid.XCbe(1, tp), hi = b.grid.XCbe(2, tp);
-                        const float X0 = cell_xc(lo, hi, ip, b.nLng) + b.XS(ip, j, k, tp, 1);
-                        const double T0 = b.axis.time(tp) + b.XS(ip, j, k, tp, 3);
-                        const float p[2] = {xc_index(lo, hi, X0, b.nLng), static_cast<float>(b.axis.index(T0))};
-                        D0 = flint(2, b.nd, DT, p, kTol);
-                        have_D0 = true;
-                    }
                     float w = (1.0f - a) * (1.0f - c);
                     if (D0 != b.bad) w = std::max(0.0f, w * b.DV(ip, j, k, tp) * D0);
                     wsum(l, j, m) += w;
@@ -221,10 +238,13 @@ void redistribute_step(const Build& b, int k, const LevelRise& r, const Array3<f
     }
 }
 
-// The whole level k: one parallel loop over its steps, static schedule.
-void redistribute(const Build& b, int k, const LevelRise& r, const Array3<float>& Vc, const Array3<float>& Vn) {
+// The whole level k (speeds in slot q): its arrivals, then its
+// redistribution; each a parallel loop over the steps, static schedule.
+void redistribute(const Build& b, int k, const LevelRise& r, int q, const Array3<float>& Vn) {
 #pragma omp parallel for schedule(static)
-    for (int m = 1; m <= b.nT; ++m) redistribute_step(b, k, r, Vc, Vn, m);
+    for (int t = 1; t <= b.nT; ++t) arrive_step(b, k, r, q, t);
+#pragma omp parallel for schedule(static)
+    for (int m = 1; m <= b.nT; ++m) redistribute_step(b, k, r, q, Vn, m);
 }
 
 // The step index (1 at the least) that a cell of step t and speed v is traced
@@ -293,8 +313,8 @@ void levels_one_by_one(const Build& b, const LevelRise& rise) {
     // The two speed slots take turns as the current and the next level.
     int Q = 1;
     for (int k = 1; k <= b.nRad - 1; ++k) {
-        const Array3<float> Vc = b.slot(Q), Vn = b.slot(3 - Q);
-        redistribute(b, k, rise, Vc, Vn);
+        const Array3<float> Vn = b.slot(3 - Q);
+        redistribute(b, k, rise, Q, Vn);
         repair_bad_steps(Vn, b.SPEED, k + 1, b.bad);
         fill_holes_and_trace_back(b, k, rise, Vn);
         Q = 3 - Q;
@@ -303,15 +323,13 @@ void levels_one_by_one(const Build& b, const LevelRise& rise) {
 
 // How far the levels built side by side have got, step by step: spread(t)
 // counts the levels redistributed at step t, traced(t) the levels whose speeds
-// at step t are final and traced back (the reference level is). A count only
+// at step t are final, traced back and their arrivals worked out. A count only
 // grows, by one per level; abandoning the build adds kAbandoned to every
 // count, which wakes every waiting thread and lets it see that the build was
 // abandoned.
 class LevelProgress {
 public:
-    explicit LevelProgress(int nT) : nT_(nT), spread_(static_cast<std::size_t>(nT)), traced_(spread_.size()) {
-        for (auto& c : traced_) c.set(1);
-    }
+    explicit LevelProgress(int nT) : nT_(nT), spread_(static_cast<std::size_t>(nT)), traced_(spread_.size()) {}
     bool abandoned() const { return abandoned_.load(std::memory_order_acquire); }
     // Waits until steps lo to hi (those of the grid) have spread / traced
     // `level` levels; false if the build has been abandoned.
@@ -362,8 +380,12 @@ bool traced_within(const Build& b, const LevelRise& r, const Array3<float>& Vn, 
 // tables that level k - 1 read up to Tmax + 1 steps later, so it waits until
 // steps m - Tmax - 1 to m + Tmax + 1 are traced back at level k - 1; the hole
 // filling and trace back of step t of level k reads level k's tables of steps
-// t - Tmax - 1 to t + 1, so it waits until those are redistributed. Each cell
-// is computed as the level-by-level build computes it. That build leaves no
+// t - Tmax - 1 to t + 1, so it waits until those are redistributed. Right
+// after its trace back, the step's arrivals on the next level are worked out;
+// they overwrite those of level k - 1, which the redistributions of level
+// k - 1 read up to Tmax + 1 steps later and which are done by then (as the
+// speeds they overwrite are). Each cell is computed as the level-by-level
+// build computes it. That build leaves no
 // cell as it is only when a step is wholly bad (the step repair or the
 // time-smoothing fallback acts) or a cell is traced back beyond the window;
 // the build here abandons itself then (false) and the caller builds the
@@ -377,12 +399,16 @@ bool levels_side_by_side(const Build& b, const LevelRise& r) {
         const int n = omp_get_num_threads(), me = omp_get_thread_num();
         const int first = me * b.nT / n + 1, last = (me + 1) * b.nT / n;
         SphereSmoother& s = b.team.member(me);
+        for (int t = first; t <= last; ++t) {
+            arrive_step(b, 1, r, 1, t);
+            progress.traced_done(t);
+        }
         int Q = 1;
         for (int k = 1; k <= b.nRad - 1 && !progress.abandoned(); ++k) {
-            const Array3<float> Vc = b.slot(Q), Vn = b.slot(3 - Q);
+            const Array3<float> Vn = b.slot(3 - Q);
             for (int m = first; m <= last; ++m) {
                 if (!progress.traced(m - W, m + W, k)) break;
-                redistribute_step(b, k, r, Vc, Vn, m);
+                redistribute_step(b, k, r, Q, Vn, m);
                 if (wholly_bad(Vn, m, b.bad)) {
                     progress.abandon();
                     break;
@@ -398,6 +424,7 @@ bool levels_side_by_side(const Build& b, const LevelRise& r) {
                     break;
                 }
                 trace_back_step(b, k, r, Vn, t);
+                if (k + 1 <= b.nRad - 1) arrive_step(b, k + 1, r, 3 - Q, t);
                 progress.traced_done(t);
             }
             Q = 3 - Q;
@@ -422,6 +449,7 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
     check_capacity(work.D.size(), n3, "density work series");
     check_capacity(work.tables.size(), 5 * n3, "XLTTMP");
     check_capacity(work.density.size(), n3, "XLTMP");
+    check_capacity(work.arrivals.size(), 6 * n3, "ARRIVALS");
 
     const TimeAxis axis(grid.XCtbeg, grid.XCtend, nT - 1);
     const Build b{grid,
@@ -440,6 +468,7 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
                   Array3<float>(work.density.data(), nLng, nT, nLat),
                   Array3<float>(work.D.data(), nLng, nLat, nT),
                   Array4<float>(work.V.data(), nLng, nLat, nT, 3),
+                  Array5<float>(work.arrivals.data(), 3, nT, nLng, nLat, 2),
                   work.smoother,
                   work.team,
                   axis,

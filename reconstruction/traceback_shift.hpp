@@ -15,6 +15,7 @@ struct ShiftWork {
     MapSeries D;            // density work series, nLng x nLat x nT (DTMP)
     Array4<float> tables;   // nLng x nT x 5 x nLat: the current level's tables of each latitude (XLTTMP)
     Array3<float> density;  // nLng x nT x nLat: the density work series of each latitude (XLTMP)
+    Array1<float> arrivals;  // 6 x nLng x nLat x nT: where two levels' cells arrive on the next (ARRIVALS)
     SphereSmoother& smoother;  // the run's: reports the hole filling and keeps the grid's tables
     SmootherTeam& team;        // fills the holes of the work series on the sphere, step by step side by side
 };

@@ -216,7 +216,7 @@ TEST(Passes, UniformWindReconstructsUniformMaps) {
     mklosweightsx(s.NLOSWG, cap::dLos, cap::nLosSeg, L.gwork, 1, m.glevel.NL, m.weights.WTSG, s.PWRG);
     for (MapSeries* series : {&M.VMAP, &M.VMAPD}) arrr4constant(static_cast<int>(series->size()), V0, series->data());
     for (MapSeries* series : {&M.DMAP, &M.DMAPV}) arrr4constant(static_cast<int>(series->size()), N0, series->data());
-    const ShiftWork work{m.scratch.VTMPV, M.DTMP, m.scratch.XLTTMP, m.scratch.XLTMP,
+    const ShiftWork work{m.scratch.VTMPV,    M.DTMP, m.scratch.XLTTMP, m.scratch.XLTMP, m.scratch.ARRIVALS,
                          m.scratch.smoother, m.scratch.team};
     auto factors = [&](const TimeGrid& g, int NL, bool speeds) {
         LosPoints& P = m.points;

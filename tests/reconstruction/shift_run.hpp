@@ -14,7 +14,7 @@
 struct ShiftRun {
     int nLng, nLat, nRad, nT;
     TimeGrid grid;
-    std::vector<float> v, d, vwork, dwork, tables, density;
+    std::vector<float> v, d, vwork, dwork, tables, density, arrivals;
     BlockStorage store;
     ShiftMatrix shift;
     SphereSmoother smoother;
@@ -23,7 +23,7 @@ struct ShiftRun {
     ShiftRun(int lng, int lat, int rad, int t, double span, float speed, float rho)
         : nLng(lng), nLat(lat), nRad(rad), nT(t), v(lng * lat * t, speed), d(lng * lat * t, rho),
           vwork(3 * lng * lat * t), dwork(lng * lat * t), tables(5 * lng * lat * t),
-          density(lng * lat * t) {
+          density(lng * lat * t), arrivals(6 * lng * lat * t) {
         grid.NT = t;
         grid.XCtbeg = 100.0;
         grid.XCtend = 100.0 + span;
@@ -38,7 +38,8 @@ struct ShiftRun {
     void build(float SPEED = 400.0f) {
         const ShiftWork work{Array4<float>(vwork.data(), nLng, nLat, nT, 3), MapSeries(dwork.data(), nLng, nLat, nT),
                              Array4<float>(tables.data(), nLng, nT, 5, nLat), Array3<float>(density.data(), nLng, nT, nLat),
-                             smoother, team};
+                             Array1<float>(arrivals.data(), static_cast<std::ptrdiff_t>(arrivals.size())), smoother,
+                             team};
         mkshiftdn0n(grid, 3.0f, nLng, nLat, nRad, SPEED, V(), D(), shift, 0.1f, 14.0f, 14.0f, 100.0f, 1500.0f, work);
     }
     float xs(int i, int j, int L, int t, int c) const { return shift.XCSHIFT(nLng, nLat, nRad, nT)(i, j, L, t, c); }
