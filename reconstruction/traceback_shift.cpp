@@ -176,7 +176,7 @@ void arrive_step(const Build& b, int k, const LevelRise& r, int q, int t) {
             const float X0 = cell_xc(lo, hi, ip, b.nLng) + b.XS(ip, j, k, t, 1);
             const double T0 = b.axis.time(t) + b.XS(ip, j, k, t, 3);
             const float p[2] = {xc_index(lo, hi, X0, b.nLng), static_cast<float>(b.axis.index(T0))};
-            A(3, t, ip, j) = flint(2, b.nd, DT, p, kTol);
+            flint2_tables(b.nd, &DT, 1, p, kTol, &A(3, t, ip, j));
         }
     }
 }
@@ -269,7 +269,7 @@ void trace_back_step(const Build& b, int k, const LevelRise& r, const Array3<flo
                                 traced_step(b, r, v, t)};
             // The five tables of the latitude at one point: its cell found once.
             float Fc[5];
-            TableCell(2, b.nd, p, kTol).values(tables, 5, Fc);
+            flint2_tables(b.nd, tables, 5, p, kTol, Fc);
             const float rho = v / Fc[1];
             b.XS(i, j, k + 1, t, 1) = Fc[0] - dXC;
             b.XS(i, j, k + 1, t, 2) = 0.0f;

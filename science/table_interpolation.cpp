@@ -341,6 +341,32 @@ void TableCell::values(const float* const* F, int n, float* out) const {
     for (int s = 0; s < n; ++s) out[s] = good[s] ? sum[s] : bad;
 }
 
+void flint2_tables(const int* ND, const float* const* F, int n, const float* P, float tol, float* out) {
+    if (ND[0] < 2 || ND[1] < 2) {
+        for (int s = 0; s < n; ++s) out[s] = flint(2, ND, F[s], P, tol);
+        return;
+    }
+    float w[2];
+    std::ptrdiff_t stride[2];
+    std::ptrdiff_t base = 0;
+    if (!full_cell(2, ND, P, tol, w, stride, base)) {
+        for (int s = 0; s < n; ++s) out[s] = badr4();
+        return;
+    }
+    // The corners as corner_sum weighs them, found once for every table.
+    float weight[4];
+    std::ptrdiff_t at[4];
+    for (int c = 0; c < 4; ++c)
+        weight[c] = corner_weight<float>(static_cast<std::uint64_t>(c), std::integral_constant<int, 2>{}, w, stride,
+                                         base, at[c]);
+    for (int s = 0; s < n; ++s) {
+        float sum = 0;
+        for (int c = 0; c < 4; ++c)
+            if (weight[c] != 0.0f) sum = sum + weight[c] * F[s][at[c]];
+        out[s] = sum;
+    }
+}
+
 TableCell map_series_cell(const float* XCBE, double T0, double T1, int nLng, int nLat, int nT, float XC, float LAT,
                           double T) {
     float p[3];

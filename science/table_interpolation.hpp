@@ -32,6 +32,11 @@
 // exactly 0 are not read.
 float flint(int N, const int* ND, const float* F, const float* P, float tol);
 
+// flint2_tables - flint(2, ND, F[s], P, tol) for the n tables F[0..n-1] of
+// one shape at one point, every value a number: the same bits, with the
+// point's cell and corner weights found once.
+void flint2_tables(const int* ND, const float* const* F, int n, const float* P, float tol, float* out);
+
 // flint8 - the same for a table of 8-byte reals with 8-byte indices and
 // tolerance. The sum is formed in double precision; each fractional offset and
 // each weight factor (w or 1 - w) is rounded to single precision first (the

@@ -352,6 +352,9 @@ TEST(TableCell, SameBitsAsTheSeriesInterpolations) {
 // With N > 0 a bad corner enters the sum as a number, with N < 0 it makes the
 // value bad, as in flint: the same bits for several 2D tables at one point
 // (inside, on nodes, out of range, and a shape with a dimension of size 1).
+// TableCell for either sign of N, and flint2_tables for N = 2, give flint's
+// bits: points inside, on nodes, within one cell beyond the ends and outside,
+// in full tables and in tables with a dimension of size 1.
 TEST(TableCell, SameBitsAsFlintForEitherSignOfN) {
     std::mt19937 gen(11);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
@@ -365,6 +368,12 @@ TEST(TableCell, SameBitsAsFlintForEitherSignOfN) {
         for (int i = 0; i < 2000; ++i) {
             float p[2] = {-1.0f + 11.0f * u(gen), -1.0f + 9.0f * u(gen)};
             if (i % 10 == 0) p[0] = std::round(p[0]), p[1] = std::round(p[1]);
+            float shared[nTables];
+            flint2_tables(nd, tables, nTables, p, 2.0e-5f, shared);
+            for (int s = 0; s < nTables; ++s) {
+                const float want = flint(2, nd, tables[s], p, 2.0e-5f);
+                ASSERT_EQ(std::memcmp(&shared[s], &want, sizeof want), 0) << "flint2_tables point " << i;
+            }
             for (const int N : {2, -2}) {
                 const TableCell cell(N, nd, p, 2.0e-5f);
                 float together[nTables];
