@@ -134,7 +134,12 @@ void trace_sources(const Family& fam, const TimeGrid& grid, float RRS, float dRR
         check_capacity(fam.csay, places->XLONP.extent(2), NL, "kept places");
     }
     const std::ptrdiff_t series = std::ptrdiff_t{nLng} * nLat * nRad * nT;
-    const std::array<const float*, 3> shifts = {shift.XCSHIFT_, shift.XCSHIFT_ + series, shift.XCSHIFT_ + 2 * series};
+    // The tables sampled at every point: the three shifts, then the factors.
+    const int nf = static_cast<int>(fam.factors.size());
+    if (3 + nf > TableCell::kMaxTables) say(fam.csay, "E", "Invalid", "more factor matrices than can be sampled");
+    std::array<const float*, TableCell::kMaxTables> tables{};
+    for (int c = 0; c < 3; ++c) tables[static_cast<std::size_t>(c)] = shift.XCSHIFT_ + c * series;
+    for (int q = 0; q < nf; ++q) tables[static_cast<std::size_t>(3 + q)] = fam.factors[static_cast<std::size_t>(q)].F;
 
     // The sources are shared among the threads (static schedule): each
     // writes only its own points. Samples placed at the observer can stop the
@@ -209,9 +214,14 @@ void trace_sources(const Family& fam, const TimeGrid& grid, float RRS, float dRR
         for (int k = 1; k <= M; ++k) {
             const TableCell cell = matrix_series_cell(grid.XCbe_.data(), grid.XCtbeg, grid.XCtend, RRS, dRR, nLng,
                                                       nLat, nRad, nT, T[k - 1], X[k - 1], LAT[k - 1], R[k - 1]);
-            cell.values(shifts.data(), 3, &S[3 * (k - 1)]);
+            float v[TableCell::kMaxTables];
+            cell.values(tables.data(), 3 + nf, v);
+            std::copy_n(v, 3, &S[3 * (k - 1)]);
             const std::ptrdiff_t at = i > NL ? i - NL - 1 : std::ptrdiff_t{i - 1} * nLosPnt + (k - 1);
-            for (const PointFactors& pf : fam.factors) (i > NL ? pf.out_in : pf.out)[at] = cell.value(pf.F);
+            for (int q = 0; q < nf; ++q) {
+                const PointFactors& pf = fam.factors[static_cast<std::size_t>(q)];
+                (i > NL ? pf.out_in : pf.out)[at] = v[3 + q];
+            }
         }
 
         // 5.-6. Stored with the traced origin.
