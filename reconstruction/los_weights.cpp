@@ -161,7 +161,7 @@ inline float integrand(float q, float x, float t) {
 // operations in the same order (no fused multiply-add), so both give the same
 // bits.
 #if defined(__x86_64__)
-#define LEVEL_SUM_CLONES __attribute__((target_clones("avx2", "default")))
+#define LEVEL_SUM_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define LEVEL_SUM_CLONES
 #endif
