@@ -70,8 +70,8 @@ Real corner_sum(int N, Count m, const Real* F, const float* w, const std::ptrdif
 // The interpolation of a table whose M dimensions are all of size above 1,
 // the dimension count known when compiled: the same arithmetic in the same
 // order as the general case below (so the same results), without its
-// bookkeeping. The reconstruction's map, shift and factor tables (2 to 4
-// dimensions) take this path.
+// bookkeeping. The reconstruction's series in time, map, shift and factor
+// tables (1 to 4 dimensions) take this path.
 //
 // full_cell finds the cell (false: a point out of range, whose value is bad).
 template <typename Real>
@@ -106,7 +106,8 @@ template <typename Real>
 Real multilinear(int N, const int* ND, const Real* F, const Real* P, Real tol) {
     const Real bad = bad_of(Real{});
     const int n = N < 0 ? -N : N;
-    if (n >= 2 && n <= 4 && std::all_of(ND, ND + n, [](int d) { return d > 1; })) {
+    if (n >= 1 && n <= 4 && std::all_of(ND, ND + n, [](int d) { return d > 1; })) {
+        if (n == 1) return multilinear_full<Real, 1>(N, ND, F, P, tol);
         if (n == 2) return multilinear_full<Real, 2>(N, ND, F, P, tol);
         if (n == 3) return multilinear_full<Real, 3>(N, ND, F, P, tol);
         return multilinear_full<Real, 4>(N, ND, F, P, tol);

@@ -141,7 +141,7 @@ TEST(Flint, UnitDimensionsAreIgnored) {
     EXPECT_FLOAT_EQ(flint(11, many.data(), two, pts.data(), 0.0f), 1.5f);
 }
 
-// Tables of 2 to 4 dimensions, all of size above 1, are interpolated by a
+// Tables of 1 to 4 dimensions, all of size above 1, are interpolated by a
 // path of their own; a unit dimension added in front sends the same table
 // through the general path. The two agree to the last bit, with bad corners
 // (weighted and unweighted), indices on nodes, within the snapping tolerance
@@ -149,7 +149,7 @@ TEST(Flint, UnitDimensionsAreIgnored) {
 TEST(Flint, FullTablesAgreeBitwiseWithTheGeneralPath) {
     std::mt19937 gen(7);
     std::uniform_real_distribution<float> value(-50.0f, 50.0f);
-    for (int n = 2; n <= 4; ++n) {
+    for (int n = 1; n <= 4; ++n) {
         std::vector<int> nd(static_cast<std::size_t>(n)), nd1{1};
         std::size_t cells = 1;
         for (int k = 0; k < n; ++k) {
