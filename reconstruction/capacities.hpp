@@ -15,6 +15,7 @@ inline constexpr int nLat = 10;        // map latitudes from -90 to +90 degrees
 inline constexpr int nMap = nLng * nLat;  // cells of one map (550)
 inline constexpr int nRad = 31;        // radial levels of the shift matrix and 3D matrices
 inline constexpr float dRR = 0.1f;     // AU between radial levels, from RRS on
+inline constexpr int nShiftLevels = 4;  // levels whose work the shift-matrix build keeps at once
 inline constexpr int nLosSeg = 40;     // segments per line of sight
 inline constexpr int nLosPnt = 41;     // points per line of sight (41: closest approach)
 inline constexpr float dLos = 0.05f;   // line-of-sight step, in observer distances

@@ -26,11 +26,12 @@ MapScratch MapScratch::allocate(BlockStorage& store) {
     constexpr int L = cap::nLng, T = cap::NTmax;
     MapScratch s;
     s.NSIDE = Array1<unsigned char>(store.take<unsigned char>(cap::nSide), cap::nSide);
-    s.VTMPV = Array4<float>(store.take<float>(kSeriesCells * 3), L, cap::nLat, T, 3);
-    s.VTMP = Array4<float>(store.take<float>(kSeriesCells * 3), L, cap::nLat, T, 3);
-    s.XLTTMP = Array4<float>(store.take<float>(static_cast<std::size_t>(L) * T * 5 * cap::nLat), L, T, 5, cap::nLat);
+    constexpr std::size_t K = cap::nShiftLevels;
+    for (Array1<float>* a : {&s.VTMPV, &s.VTMP})
+        *a = Array1<float>(store.take<float>(kSeriesCells * (K + 1)), static_cast<std::ptrdiff_t>(kSeriesCells * (K + 1)));
+    s.XLTTMP = Array1<float>(store.take<float>(kSeriesCells * 5 * K), static_cast<std::ptrdiff_t>(kSeriesCells * 5 * K));
     s.XLTMP = Array3<float>(store.take<float>(kSeriesCells), L, T, cap::nLat);
-    s.ARRIVALS = Array1<float>(store.take<float>(kSeriesCells * 6), static_cast<std::ptrdiff_t>(kSeriesCells * 6));
+    s.ARRIVALS = Array1<float>(store.take<float>(kSeriesCells * 3 * K), static_cast<std::ptrdiff_t>(kSeriesCells * 3 * K));
     for (Array2<float>* a : {&s.VTMPT, &s.DTMPT})
         *a = Array2<float>(store.take<float>(static_cast<std::size_t>(L) * T), L, T);
     for (Array1<float>* a : {&s.DDD, &s.VVV, &s.DDT, &s.VVT}) *a = Array1<float>(store.take<float>(T), T);

@@ -52,10 +52,10 @@ struct MapSet {
 // Scratch of the reconstruction routines; contents are meaningful only inside
 // one call.
 //   NSIDE     neighbour counts of the grid fill, 9 bytes per map cell
-//   VTMPV, VTMP   three map series each (nLng x nLat x NTmax x 3)
-//   XLTTMP    nLng x NTmax x 5 x nLat
+//   VTMPV, VTMP   nShiftLevels + 1 map series each (nLng x nLat x NTmax)
+//   XLTTMP    nLng x NTmax x 5 x nLat x nShiftLevels
 //   XLTMP     nLng x NTmax x nLat
-//   ARRIVALS  6 x nLng x nLat x NTmax (the shift matrix's arrivals of two levels)
+//   ARRIVALS  3 x NTmax x nLng x nLat x nShiftLevels (the shift matrix's arrivals)
 //   VTMPT, DTMPT   nLng x NTmax
 //   DDD, VVV, DDT, VVT            NTmax
 //   smoother  the run's sphere smoother (its tables persist between calls)
@@ -63,8 +63,8 @@ struct MapSet {
 //             by side (made on first use, kept for the run)
 struct MapScratch {
     Array1<unsigned char> NSIDE;
-    Array4<float> VTMPV, VTMP;
-    Array4<float> XLTTMP;
+    Array1<float> VTMPV, VTMP;
+    Array1<float> XLTTMP;
     Array3<float> XLTMP;
     Array1<float> ARRIVALS;
     Array2<float> VTMPT, DTMPT;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "reconstruction/capacities.hpp"
 #include "reconstruction/shift_grid.hpp"
 #include "reconstruction/time_smoothing.hpp"
 #include "science/fill_modes.hpp"
@@ -80,6 +81,10 @@ void check_capacity(std::ptrdiff_t have, std::ptrdiff_t need, std::string_view n
 }
 
 // The views and constants of one matrix build, packed with the call's sizes.
+// The speeds, arrivals and tables of the last cap::nShiftLevels levels are
+// kept, level L in ring slot (L - 1) mod cap::nShiftLevels + 1, so that the
+// levels built side by side may be that many levels apart; the speed work
+// series has one slot more, the scratch of a level's build.
 struct Build {
     const TimeGrid& grid;
     int nLng, nLat, nRad, nT;
@@ -87,11 +92,11 @@ struct Build {
     Array5<float> XS;   // shifts, level by level
     Array4<float> DV;   // speed factors
     Array4<float> DD;   // density factors
-    Array4<float> F;    // the current level's tables of each latitude, (lng, t, table, lat)
+    Array5<float> Fw;   // the tables of each latitude, (lng, t, table, lat, slot)
     Array3<float> DL;   // the density work series of each latitude, (lng, t, lat)
     Array3<float> Dw;   // the density work series, (lng, lat, t)
     Array4<float> Vw;   // speed work series, (lng, lat, t, slot)
-    Array5<float> Aw;   // where the cells of each speed slot arrive, (what, t, lng, lat, slot)
+    Array5<float> Aw;   // where the cells of each level arrive, (what, t, lng, lat, slot)
     SphereSmoother& smoother;
     SmootherTeam& team;
     TimeAxis axis;
@@ -99,12 +104,19 @@ struct Build {
     double perRot;      // longitude index per rotation
     int nd[2];          // shape (lng, t) of one latitude's tables
 
-    Array3<float> slot(int q) const { return Array3<float>(&Vw(1, 1, 1, q), nLng, nLat, nT); }
-    // The arrivals of the speeds in slot q (1 or 2): for cell (ip, j, tp),
-    // (1, tp, ip, j) the longitude index XL and (2, tp, ip, j) the step index
-    // XT where it arrives on the next level, (3, tp, ip, j) the density D0 at
-    // its foot point on the reference surface.
-    Array4<float> arrivals(int q) const { return Array4<float>(&Aw(1, 1, 1, 1, q), 3, nT, nLng, nLat); }
+    static int ring(int level) { return (level - 1) % cap::nShiftLevels + 1; }
+    // The speeds of a level, and the scratch slot.
+    Array3<float> speeds(int level) const { return Array3<float>(&Vw(1, 1, 1, ring(level)), nLng, nLat, nT); }
+    Array3<float> scratch() const { return Array3<float>(&Vw(1, 1, 1, cap::nShiftLevels + 1), nLng, nLat, nT); }
+    // The tables of a level that its trace back reads: (lng, t, table, lat).
+    Array4<float> tables(int level) const { return Array4<float>(&Fw(1, 1, 1, 1, ring(level)), nLng, nT, 5, nLat); }
+    // The arrivals of a level: for cell (ip, j, tp), (1, tp, ip, j) the
+    // longitude index XL and (2, tp, ip, j) the step index XT where it arrives
+    // on the next level, (3, tp, ip, j) the density D0 at its foot point on the
+    // reference surface.
+    Array4<float> arrivals(int level) const {
+        return Array4<float>(&Aw(1, 1, 1, 1, ring(level)), 3, nT, nLng, nLat);
+    }
 };
 
 // Distances a cell of speed v travels while rising one level (dRR AU): in
@@ -134,7 +146,7 @@ LevelRise level_rise(const Build& b, float dRR, float VLL, float VUL) {
 void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries& D, float CONRD, float VLL,
                              float VUL, bool aloud) {
     const std::ptrdiff_t n3 = std::ptrdiff_t{b.nLng} * b.nLat * b.nT;
-    const Array3<float> V1 = b.slot(1);
+    const Array3<float> V1 = b.speeds(1);
     std::copy(V.data(), V.data() + n3, V1.data());
     std::copy(D.data(), D.data() + n3, b.Dw.data());
     for (std::ptrdiff_t c = 0; c < n3; ++c) {
@@ -158,13 +170,13 @@ void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries
     repair_bad_steps(V1, b.SPEED, 1, b.bad, aloud);
 }
 
-// Where each cell of step t of level k (speeds in slot q) arrives on the next
-// level, and its foot-point density: what the redistribution of every step
-// whose search reaches the cell reads, worked out once. It reads level k's
-// speeds, shifts and the density work series at step t only.
-void arrive_step(const Build& b, int k, const LevelRise& r, int q, int t) {
-    const Array3<float> Vc = b.slot(q);
-    const Array4<float> A = b.arrivals(q);
+// Where each cell of step t of level k arrives on the next level, and its
+// foot-point density: what the redistribution of every step whose search
+// reaches the cell reads, worked out once. It reads level k's speeds, shifts
+// and the density work series at step t only.
+void arrive_step(const Build& b, int k, const LevelRise& r, int t) {
+    const Array3<float> Vc = b.speeds(k);
+    const Array4<float> A = b.arrivals(k);
     const float dXCn = r.dXCn, dTn = r.dTn;
     const float lo = b.grid.XCbe(1, t), hi = b.grid.XCbe(2, t);
     for (int j = 1; j <= b.nLat; ++j) {
@@ -181,13 +193,13 @@ void arrive_step(const Build& b, int k, const LevelRise& r, int q, int t) {
     }
 }
 
-// Forward redistribution of step m of level k (speeds Vc in slot q) into the
-// next level's speeds Vn, and the tables of level k at step m that the trace
-// back reads. A step's unit writes the cells and tables of that step (every
-// latitude) only, and each destination cell is summed in the serial order, so
-// the matrix does not depend on which thread takes which step. It reads level
-// k's speeds, arrivals and factors of the steps m - 1 - Tmax to m, and its
-// shifts at step m.
+// Forward redistribution of step m of level k into the next level's speeds,
+// and the tables of level k at step m that the trace back reads. A step's
+// unit writes the cells and tables of that step (every latitude) only, and
+// each destination cell is summed in the serial order, so the matrix does not
+// depend on which thread takes which step. It reads level k's speeds,
+// arrivals and factors of the steps m - 1 - Tmax to m, and its shifts at step
+// m.
 //
 // The next-level speed of cell (l, m) is the weighted mean of the sources
 // (ip, tp), ip from l + Lmin to l + Lmax + 1 and tp within the step window of
@@ -195,19 +207,18 @@ void arrive_step(const Build& b, int k, const LevelRise& r, int q, int t) {
 // ip step by step. Each source is taken once: where it arrives, its foot-point
 // density, and the (at most two) destinations of the step it adds to; taken
 // in that same order, every destination's sums are made in the order above.
-// The weight sums are kept in slot 3 (scratch at this point) and the speed
-// sums in Vn itself until they are divided.
-void redistribute_step(const Build& b, int k, const LevelRise& r, int q, const Array3<float>& Vn, int m) {
-    const Array3<float> Vc = b.slot(q);
-    const Array4<float> A = b.arrivals(q);
-    const Array3<float> wsum = b.slot(3);
+// The weight sums are kept in the scratch slot and the speed sums in the next
+// level's speeds until they are divided.
+void redistribute_step(const Build& b, int k, const LevelRise& r, int m) {
+    const Array3<float> Vc = b.speeds(k), Vn = b.speeds(k + 1), wsum = b.scratch();
+    const Array4<float> A = b.arrivals(k), F = b.tables(k);
     for (int j = 1; j <= b.nLat; ++j) {
         for (int i = 1; i <= b.nLng; ++i) {
-            b.F(i, m, 1, j) = b.XS(i, j, k, m, 1);
-            b.F(i, m, 2, j) = Vc(i, j, m);
-            b.F(i, m, 3, j) = b.XS(i, j, k, m, 3);
-            b.F(i, m, 4, j) = b.DV(i, j, k, m);
-            b.F(i, m, 5, j) = b.DD(i, j, k, m);
+            F(i, m, 1, j) = b.XS(i, j, k, m, 1);
+            F(i, m, 2, j) = Vc(i, j, m);
+            F(i, m, 3, j) = b.XS(i, j, k, m, 3);
+            F(i, m, 4, j) = b.DV(i, j, k, m);
+            F(i, m, 5, j) = b.DD(i, j, k, m);
         }
         const int tlo = std::max(1, m - 1 - r.Tmax), thi = std::max(1, m - r.Tmin);
         for (int l = 1; l <= b.nLng; ++l) wsum(l, j, m) = 0.0f, Vn(l, j, m) = 0.0f;
@@ -238,13 +249,13 @@ void redistribute_step(const Build& b, int k, const LevelRise& r, int q, const A
     }
 }
 
-// The whole level k (speeds in slot q): its arrivals, then its
-// redistribution; each a parallel loop over the steps, static schedule.
-void redistribute(const Build& b, int k, const LevelRise& r, int q, const Array3<float>& Vn) {
+// The whole level k: its arrivals, then its redistribution; each a parallel
+// loop over the steps, static schedule.
+void redistribute(const Build& b, int k, const LevelRise& r) {
 #pragma omp parallel for schedule(static)
-    for (int t = 1; t <= b.nT; ++t) arrive_step(b, k, r, q, t);
+    for (int t = 1; t <= b.nT; ++t) arrive_step(b, k, r, t);
 #pragma omp parallel for schedule(static)
-    for (int m = 1; m <= b.nT; ++m) redistribute_step(b, k, r, q, Vn, m);
+    for (int m = 1; m <= b.nT; ++m) redistribute_step(b, k, r, m);
 }
 
 // The step index (1 at the least) that a cell of step t and speed v is traced
@@ -254,14 +265,18 @@ float traced_step(const Build& b, const LevelRise& r, float v, int t) {
     return std::max(1.0f, static_cast<float>(t - dT * b.perDay));
 }
 
-// Each cell of step t of level k + 1 (speeds Vn) traced back one level: its
-// shifts and factors from level k's tables at the traced point. It reads the
-// speeds of step t only and level k's tables of every step.
-void trace_back_step(const Build& b, int k, const LevelRise& r, const Array3<float>& Vn, int t) {
+// Each cell of step t of level k + 1 traced back one level: its shifts and
+// factors from level k's tables at the traced point. It reads the next
+// level's speeds of step t only, and level k's tables of the steps its cells
+// are traced back to and of the step above each (whose weight is 0, and which
+// is then not read, when a cell is traced back exactly to a step).
+void trace_back_step(const Build& b, int k, const LevelRise& r, int t) {
+    const Array3<float> Vn = b.speeds(k + 1);
+    const Array4<float> F = b.tables(k);
     const float dXCn = r.dXCn, dTn = r.dTn;
     for (int j = 1; j <= b.nLat; ++j) {
         const float* tables[5];
-        for (int c = 1; c <= 5; ++c) tables[c - 1] = &b.F(1, 1, c, j);
+        for (int c = 1; c <= 5; ++c) tables[c - 1] = &F(1, 1, c, j);
         for (int i = 1; i <= b.nLng; ++i) {
             const float v = Vn(i, j, t);
             const float dXC = dXCn / v, dT = dTn / v;
@@ -280,44 +295,40 @@ void trace_back_step(const Build& b, int k, const LevelRise& r, const Array3<flo
     }
 }
 
-// The holes of step t of a next level (speeds Vn) filled on the sphere with
-// the smoother s.
-SmoothStatus fill_step_holes(const Build& b, SphereSmoother& s, const Array3<float>& Vn, int t) {
-    return s.gridsphere2d_quietly(b.XCwidth, b.nLng, b.nLat, 1, step_of(Vn, t), b.CONRV * 2.0f / 3.0f, kHoleFill, 0.0f,
-                                  0.0f);
+// The holes of step t of level k + 1 filled on the sphere with the smoother s.
+SmoothStatus fill_step_holes(const Build& b, SphereSmoother& s, int k, int t) {
+    return s.gridsphere2d_quietly(b.XCwidth, b.nLng, b.nLat, 1, step_of(b.speeds(k + 1), t), b.CONRV * 2.0f / 3.0f,
+                                  kHoleFill, 0.0f, 0.0f);
 }
 
-// Holes of the next level (speeds Vn) filled on the sphere and the level
-// traced back, in one parallel loop over the steps: a step's unit fills the
-// step with the thread's own smoother and traces it back. When a step is
-// still wholly bad, the level is, as a last resort, smoothed in time (slot 3
-// as scratch) and then traced back as a whole.
-void fill_holes_and_trace_back(const Build& b, int k, const LevelRise& r, const Array3<float>& Vn) {
+// Holes of level k + 1 filled on the sphere and the level traced back, in one
+// parallel loop over the steps: a step's unit fills the step with the thread's
+// own smoother and traces it back. When a step is still wholly bad, the level
+// is, as a last resort, smoothed in time (the scratch slot as scratch) and
+// then traced back as a whole.
+void fill_holes_and_trace_back(const Build& b, int k, const LevelRise& r) {
+    const Array3<float> Vn = b.speeds(k + 1);
     b.team.each(b.smoother, b.nLng, b.nLat, b.nT, 1, [&](SphereSmoother& s, int t, SmoothStatus* calls) {
-        calls[0] = fill_step_holes(b, s, Vn, t);
-        if (!wholly_bad(Vn, t, b.bad)) trace_back_step(b, k, r, Vn, t);
+        calls[0] = fill_step_holes(b, s, k, t);
+        if (!wholly_bad(Vn, t, b.bad)) trace_back_step(b, k, r, t);
     });
     bool left = false;
     for (int t = 1; t <= b.nT && !left; ++t) left = wholly_bad(Vn, t, b.bad);
     if (left) {
         console_line("Gridsphere in mkshift unable to fill all Vtmp holes. Attempt to fill with timesmooth");
-        timesmooth(Vn, time_smooth::kIntoHoles, kFallbackWidth, 0.0f, b.slot(3));
+        timesmooth(Vn, time_smooth::kIntoHoles, kFallbackWidth, 0.0f, b.scratch());
 #pragma omp parallel for schedule(static)
-        for (int t = 1; t <= b.nT; ++t) trace_back_step(b, k, r, Vn, t);
+        for (int t = 1; t <= b.nT; ++t) trace_back_step(b, k, r, t);
     }
 }
 
-// The levels one after the other, each whole level before the next: two
-// parallel loops per level with the repair of wholly bad steps between them.
+// The levels one after the other, each whole level before the next: parallel
+// loops over the steps with the repair of wholly bad steps between them.
 void levels_one_by_one(const Build& b, const LevelRise& rise) {
-    // The two speed slots take turns as the current and the next level.
-    int Q = 1;
     for (int k = 1; k <= b.nRad - 1; ++k) {
-        const Array3<float> Vn = b.slot(3 - Q);
-        redistribute(b, k, rise, Q, Vn);
-        repair_bad_steps(Vn, b.SPEED, k + 1, b.bad);
-        fill_holes_and_trace_back(b, k, rise, Vn);
-        Q = 3 - Q;
+        redistribute(b, k, rise);
+        repair_bad_steps(b.speeds(k + 1), b.SPEED, k + 1, b.bad);
+        fill_holes_and_trace_back(b, k, rise);
     }
 }
 
@@ -346,8 +357,7 @@ public:
 private:
     static constexpr int kAbandoned = 1 << 24;  // beyond any level count
     using Counts = std::vector<SleepingCount>;
-    // From the last step down: a thread finishes its steps in rising order,
-    // so the wait for a neighbour's last step needed covers its earlier ones.
+    // Each step's count in turn, from the last step down.
     bool reached(Counts& counts, int lo, int hi, int level) {
         for (int t = std::min(nT_, hi); t >= std::max(1, lo); --t)
             counts[static_cast<std::size_t>(t - 1)].wait_for(level);
@@ -360,8 +370,7 @@ private:
 };
 
 // Whether every cell of step t (speeds Vn) is traced back to a step from
-// lowest to t, so that the trace back reads tables of steps lowest to t + 1
-// only.
+// lowest to t, so that the trace back reads tables of steps lowest to t only.
 bool traced_within(const Build& b, const LevelRise& r, const Array3<float>& Vn, int t, int lowest) {
     const float* v = step_of(Vn, t);
     const std::ptrdiff_t n = Vn.extent(1) * Vn.extent(2);
@@ -373,61 +382,82 @@ bool traced_within(const Build& b, const LevelRise& r, const Array3<float>& Vn, 
     return within;
 }
 
+// Step u (0 to last - first) of a block of steps in the order the levels
+// built side by side take them: the last W steps first, which the thread of
+// the block above waits for, then the others from the first on, which wait
+// for the block below.
+int block_step(int first, int last, int W, int u) {
+    const int top = std::max(first, last - W + 1);
+    return u <= last - top ? top + u : first + u - (last - top + 1);
+}
+
 // The levels side by side, in one parallel region without a meeting between
 // levels: each thread keeps its block of steps at every level and waits only
-// for the steps its work touches. The redistribution of step m of level k
-// reads level k at steps m - 1 - Tmax to m and overwrites the speeds and
-// tables that level k - 1 read up to Tmax + 1 steps later, so it waits until
-// steps m - Tmax - 1 to m + Tmax + 1 are traced back at level k - 1; the hole
-// filling and trace back of step t of level k reads level k's tables of steps
-// t - Tmax - 1 to t + 1, so it waits until those are redistributed. Right
-// after its trace back, the step's arrivals on the next level are worked out;
-// they overwrite those of level k - 1, which the redistributions of level
-// k - 1 read up to Tmax + 1 steps later and which are done by then (as the
-// speeds they overwrite are). Each cell is computed as the level-by-level
-// build computes it. That build leaves no
-// cell as it is only when a step is wholly bad (the step repair or the
-// time-smoothing fallback acts) or a cell is traced back beyond the window;
-// the build here abandons itself then (false) and the caller builds the
-// matrix level by level. The smoothings' statuses are kept, level by level
-// and step by step, for the caller to report.
+// for the steps its work touches, so that a thread's waits are for the steps
+// below its block and the threads run one after the other through the levels,
+// each a little behind the one below it.
+//
+// With W = Tmax + 1 and K = cap::nShiftLevels (the levels whose work arrays
+// are kept):
+//  - the redistribution of step m of level k reads level k's speeds,
+//    arrivals, shifts and factors of steps m - W to m: it waits until these
+//    are traced back at level k - 1 (the reference level's arrivals are
+//    worked out first). It overwrites the speeds of level k + 1 - K and the
+//    tables of level k - K, which the redistributions of level k + 1 - K and
+//    the trace backs of level k - K read up to W steps later: it waits until
+//    steps m + 1 to m + W are redistributed at level k + 1 - K (a thread
+//    traces a step back at one level before it redistributes it at the
+//    next);
+//  - the hole filling and trace back of step t of level k reads level k's
+//    tables of steps t - W to t (traced_within checks that no cell is traced
+//    back further): it waits until these are redistributed at level k. The
+//    arrivals it then works out for step t of level k + 1 overwrite those of
+//    level k + 1 - K, which that level's redistributions read up to W steps
+//    later: it waits until steps t + 1 to t + W are redistributed at level
+//    k + 1 - K.
+// Each cell is computed as the level-by-level build computes it. That build
+// leaves no cell as it is only when a step is wholly bad (the step repair or
+// the time-smoothing fallback acts) or a cell is traced back beyond the
+// window; the build here abandons itself then (false) and the caller builds
+// the matrix level by level. The smoothings' statuses are kept, level by
+// level and step by step, for the caller to report.
 bool levels_side_by_side(const Build& b, const LevelRise& r) {
     LevelProgress progress(b.nT);
-    const int W = r.Tmax + 1;
+    const int W = r.Tmax + 1, K = cap::nShiftLevels;
 #pragma omp parallel
     {
         const int n = omp_get_num_threads(), me = omp_get_thread_num();
         const int first = me * b.nT / n + 1, last = (me + 1) * b.nT / n;
         SphereSmoother& s = b.team.member(me);
         for (int t = first; t <= last; ++t) {
-            arrive_step(b, 1, r, 1, t);
+            arrive_step(b, 1, r, t);
             progress.traced_done(t);
         }
-        int Q = 1;
         for (int k = 1; k <= b.nRad - 1 && !progress.abandoned(); ++k) {
-            const Array3<float> Vn = b.slot(3 - Q);
-            for (int m = first; m <= last; ++m) {
-                if (!progress.traced(m - W, m + W, k)) break;
-                redistribute_step(b, k, r, Q, Vn, m);
+            const Array3<float> Vn = b.speeds(k + 1);
+            for (int u = 0; u <= last - first; ++u) {
+                const int m = block_step(first, last, W, u);
+                if (!progress.traced(m - W, m, k) || !progress.spread(m + 1, m + W, k + 1 - K)) break;
+                redistribute_step(b, k, r, m);
                 if (wholly_bad(Vn, m, b.bad)) {
                     progress.abandon();
                     break;
                 }
                 progress.spread_done(m);
             }
-            for (int t = first; t <= last; ++t) {
-                if (!progress.spread(t - W, t + 1, k)) break;
+            for (int u = 0; u <= last - first; ++u) {
+                const int t = block_step(first, last, W, u);
+                if (!progress.spread(t - W, t, k) || !progress.spread(t + 1, t + W, k + 1 - K)) break;
                 SmoothStatus* calls = b.team.calls((k - 1) * b.nT + t, 1);
-                calls[0] = fill_step_holes(b, s, Vn, t);
+                calls[0] = fill_step_holes(b, s, k, t);
                 if (wholly_bad(Vn, t, b.bad) || !traced_within(b, r, Vn, t, t - W)) {
                     progress.abandon();
                     break;
                 }
-                trace_back_step(b, k, r, Vn, t);
-                if (k + 1 <= b.nRad - 1) arrive_step(b, k + 1, r, 3 - Q, t);
+                trace_back_step(b, k, r, t);
+                if (k + 1 <= b.nRad - 1) arrive_step(b, k + 1, r, t);
                 progress.traced_done(t);
             }
-            Q = 3 - Q;
         }
     }
     return !progress.abandoned();
@@ -445,11 +475,12 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
     check_capacity(V.size(), n3, "speed series");
     check_capacity(D.size(), n3, "density series");
     check_capacity(static_cast<std::ptrdiff_t>(shift.cells), n3 * nRad, "shift matrix");
-    check_capacity(work.V.size(), 3 * n3, "speed work series");
+    constexpr int K = cap::nShiftLevels;
+    check_capacity(work.V.size(), (K + 1) * n3, "speed work series");
     check_capacity(work.D.size(), n3, "density work series");
-    check_capacity(work.tables.size(), 5 * n3, "XLTTMP");
+    check_capacity(work.tables.size(), 5 * K * n3, "XLTTMP");
     check_capacity(work.density.size(), n3, "XLTMP");
-    check_capacity(work.arrivals.size(), 6 * n3, "ARRIVALS");
+    check_capacity(work.arrivals.size(), 3 * K * n3, "ARRIVALS");
 
     const TimeAxis axis(grid.XCtbeg, grid.XCtend, nT - 1);
     const Build b{grid,
@@ -464,11 +495,11 @@ void mkshiftdn0n(const TimeGrid& grid, float XCwidth, int nLng, int nLat, int nR
                   shift.XCSHIFT(nLng, nLat, nRad, nT),
                   shift.DVFACT(nLng, nLat, nRad, nT),
                   shift.DDFACT(nLng, nLat, nRad, nT),
-                  Array4<float>(work.tables.data(), nLng, nT, 5, nLat),
+                  Array5<float>(work.tables.data(), nLng, nT, 5, nLat, K),
                   Array3<float>(work.density.data(), nLng, nT, nLat),
                   Array3<float>(work.D.data(), nLng, nLat, nT),
-                  Array4<float>(work.V.data(), nLng, nLat, nT, 3),
-                  Array5<float>(work.arrivals.data(), 3, nT, nLng, nLat, 2),
+                  Array4<float>(work.V.data(), nLng, nLat, nT, K + 1),
+                  Array5<float>(work.arrivals.data(), 3, nT, nLng, nLat, K),
                   work.smoother,
                   work.team,
                   axis,

@@ -11,11 +11,12 @@
 // Work arrays of mkshiftdn0n, supplied by the caller (contents of no use
 // afterwards). Each is used packed with the call's sizes, inside its capacity.
 struct ShiftWork {
-    Array4<float> V;        // speed work series, 3 slots of nLng x nLat x nT (VTMPV or VTMP)
+    // The work of the last cap::nShiftLevels levels is kept (K below).
+    Array1<float> V;        // speed work series, K + 1 slots of nLng x nLat x nT (VTMPV or VTMP)
     MapSeries D;            // density work series, nLng x nLat x nT (DTMP)
-    Array4<float> tables;   // nLng x nT x 5 x nLat: the current level's tables of each latitude (XLTTMP)
+    Array1<float> tables;   // nLng x nT x 5 x nLat x K: each level's tables of each latitude (XLTTMP)
     Array3<float> density;  // nLng x nT x nLat: the density work series of each latitude (XLTMP)
-    Array1<float> arrivals;  // 6 x nLng x nLat x nT: where two levels' cells arrive on the next (ARRIVALS)
+    Array1<float> arrivals;  // 3 x nT x nLng x nLat x K: where each level's cells arrive on the next (ARRIVALS)
     SphereSmoother& smoother;  // the run's: reports the hole filling and keeps the grid's tables
     SmootherTeam& team;        // fills the holes of the work series on the sphere, step by step side by side
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "reconstruction/capacities.hpp"
 #include "reconstruction/traceback_shift.hpp"
 #include "support/block_storage.hpp"
 
@@ -22,8 +23,9 @@ struct ShiftRun {
 
     ShiftRun(int lng, int lat, int rad, int t, double span, float speed, float rho)
         : nLng(lng), nLat(lat), nRad(rad), nT(t), v(lng * lat * t, speed), d(lng * lat * t, rho),
-          vwork(3 * lng * lat * t), dwork(lng * lat * t), tables(5 * lng * lat * t),
-          density(lng * lat * t), arrivals(6 * lng * lat * t) {
+          vwork((cap::nShiftLevels + 1) * lng * lat * t), dwork(lng * lat * t),
+          tables(5 * cap::nShiftLevels * lng * lat * t), density(lng * lat * t),
+          arrivals(3 * cap::nShiftLevels * lng * lat * t) {
         grid.NT = t;
         grid.XCtbeg = 100.0;
         grid.XCtend = 100.0 + span;
@@ -36,10 +38,12 @@ struct ShiftRun {
     MapSeries V() { return {v.data(), nLng, nLat, nT}; }
     MapSeries D() { return {d.data(), nLng, nLat, nT}; }
     void build(float SPEED = 400.0f) {
-        const ShiftWork work{Array4<float>(vwork.data(), nLng, nLat, nT, 3), MapSeries(dwork.data(), nLng, nLat, nT),
-                             Array4<float>(tables.data(), nLng, nT, 5, nLat), Array3<float>(density.data(), nLng, nT, nLat),
-                             Array1<float>(arrivals.data(), static_cast<std::ptrdiff_t>(arrivals.size())), smoother,
-                             team};
+        const auto whole = [](std::vector<float>& a) {
+            return Array1<float>(a.data(), static_cast<std::ptrdiff_t>(a.size()));
+        };
+        const ShiftWork work{whole(vwork),  MapSeries(dwork.data(), nLng, nLat, nT),
+                             whole(tables), Array3<float>(density.data(), nLng, nT, nLat),
+                             whole(arrivals), smoother, team};
         mkshiftdn0n(grid, 3.0f, nLng, nLat, nRad, SPEED, V(), D(), shift, 0.1f, 14.0f, 14.0f, 100.0f, 1500.0f, work);
     }
     float xs(int i, int j, int L, int t, int c) const { return shift.XCSHIFT(nLng, nLat, nRad, nT)(i, j, L, t, c); }
