@@ -27,11 +27,14 @@ MapScratch MapScratch::allocate(BlockStorage& store) {
     MapScratch s;
     s.NSIDE = Array1<unsigned char>(store.take<unsigned char>(cap::nSide), cap::nSide);
     constexpr std::size_t K = cap::nShiftLevels;
-    for (Array1<float>* a : {&s.VTMPV, &s.VTMP})
-        *a = Array1<float>(store.take<float>(kSeriesCells * (K + 1)), static_cast<std::ptrdiff_t>(kSeriesCells * (K + 1)));
-    s.XLTTMP = Array1<float>(store.take<float>(kSeriesCells * 5 * K), static_cast<std::ptrdiff_t>(kSeriesCells * 5 * K));
+    const auto series_of = [&store](std::size_t n) {
+        return Array1<float>(store.take<float>(kSeriesCells * n), static_cast<std::ptrdiff_t>(kSeriesCells * n));
+    };
+    s.VTMPV = series_of(K + 1);
+    s.VTMP = series_of(K + 1);
+    s.XLTTMP = series_of(5 * K);
     s.XLTMP = Array3<float>(store.take<float>(kSeriesCells), L, T, cap::nLat);
-    s.ARRIVALS = Array1<float>(store.take<float>(kSeriesCells * 3 * K), static_cast<std::ptrdiff_t>(kSeriesCells * 3 * K));
+    s.ARRIVALS = series_of(3 * K);
     for (Array2<float>* a : {&s.VTMPT, &s.DTMPT})
         *a = Array2<float>(store.take<float>(static_cast<std::size_t>(L) * T), L, T);
     for (Array1<float>* a : {&s.DDD, &s.VVV, &s.DDT, &s.VVT}) *a = Array1<float>(store.take<float>(T), T);
