@@ -293,8 +293,12 @@ SmoothStatus SphereSmoother::smooth_quietly(float span, int nLng, int nLat, int 
                         if (across < g) Um = half;
                     }
                     const double* kept = known ? known + ((Q - 1) * std::ptrdiff_t{nLat} + (m - 1)) * nD : nullptr;
-                    for (int c = j - Um + even; c <= j + Um; ++c) {
-                        const int k = ((c - 1) % nLng + nLng) % nLng + 1;
+                    // Column c of the window is column k of the grid, taken
+                    // round the circle (the window spans at most one turn).
+                    const int c0 = j - Um + even;
+                    int k = ((c0 - 1) % nLng + nLng) % nLng;
+                    for (int c = c0; c <= j + Um; ++c) {
+                        k = k == nLng ? 1 : k + 1;
                         double v = z(k, m, Q);
                         if (v == bad) continue;
                         const int d = std::abs(k - j);
