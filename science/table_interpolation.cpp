@@ -74,14 +74,17 @@ Real corner_sum(int N, Count m, const Real* F, const float* w, const std::ptrdif
 // tables (1 to 4 dimensions) take this path.
 //
 // full_cell finds the cell (false: a point out of range, whose value is bad).
-template <typename Real>
-bool full_cell(int M, const int* ND, const Real* P, Real tol, float* w, std::ptrdiff_t* stride, std::ptrdiff_t& base) {
-    for (int k = 0; k < M; ++k) {
+// Count is int, or a std::integral_constant when the dimension count is known
+// when compiled.
+template <typename Real, typename Count>
+inline bool full_cell(Count M, const int* ND, const Real* P, Real tol, float* w, std::ptrdiff_t* stride,
+                      std::ptrdiff_t& base) {
+    for (int k = 0; k < static_cast<int>(M); ++k) {
         const Real p = P[k];
         if (std::isnan(p) || p < Real(0) || p > static_cast<Real>(ND[k]) + Real(1)) return false;
     }
     base = 0;
-    for (int k = 0; k < M; ++k) {
+    for (int k = 0; k < static_cast<int>(M); ++k) {
         int lower = 0;
         corner_of(P[k], ND[k], tol, lower, w[k]);
         stride[k] = k == 0 ? 1 : stride[k - 1] * ND[k - 1];
@@ -95,7 +98,7 @@ Real multilinear_full(int N, const int* ND, const Real* F, const Real* P, Real t
     float w[M];
     std::ptrdiff_t stride[M];
     std::ptrdiff_t base = 0;
-    if (!full_cell(M, ND, P, tol, w, stride, base)) return bad_of(Real{});
+    if (!full_cell(std::integral_constant<int, M>{}, ND, P, tol, w, stride, base)) return bad_of(Real{});
     return corner_sum(N, std::integral_constant<int, M>{}, F, w, stride, base);
 }
 
@@ -287,7 +290,9 @@ TableCell::TableCell(int N, const int* ND, const float* P, float tol)
     float w[kMaxRank];
     std::ptrdiff_t stride[kMaxRank];
     std::ptrdiff_t base = 0;
-    inside_ = full_cell(rank, ND, P, tol, w, stride, base);
+    inside_ = rank == 4   ? full_cell(std::integral_constant<int, 4>{}, ND, P, tol, w, stride, base)
+              : rank == 3 ? full_cell(std::integral_constant<int, 3>{}, ND, P, tol, w, stride, base)
+                          : full_cell(rank, ND, P, tol, w, stride, base);
     if (!inside_) return;
     corners_ = 1 << rank;
     // The corners, with the dimension count known when compiled for the
@@ -350,7 +355,7 @@ void flint2_tables(const int* ND, const float* const* F, int n, const float* P, 
     float w[2];
     std::ptrdiff_t stride[2];
     std::ptrdiff_t base = 0;
-    if (!full_cell(2, ND, P, tol, w, stride, base)) {
+    if (!full_cell(std::integral_constant<int, 2>{}, ND, P, tol, w, stride, base)) {
         for (int s = 0; s < n; ++s) out[s] = badr4();
         return;
     }
