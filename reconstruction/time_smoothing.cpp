@@ -2,6 +2,7 @@
 #include "reconstruction/time_smoothing.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr float kLeastCut = 0.11f;  // smallest cut: the range ends near 9.1 widths
+constexpr int kTabledSteps = 64;    // neighbour distances whose weights are taken once per call
 
 }  // namespace
 
@@ -36,8 +38,17 @@ void timesmooth(Array3<float> A, int mode, float width, float cut, Array3<float>
     const float bad = badr4();
     const Array3<const float> S(scratch.data(), nLng, nLat, nT);
 
-    // 3. Every cell, in parallel over longitude.
-#pragma omp parallel for schedule(static)
+    // 3. The weight of a neighbour m steps away is the same for every cell:
+    // worked out once (within the table) instead of for every cell.
+    const auto weight = [width](int m) {
+        const float q = static_cast<float>(m) / width;
+        return std::exp(-(q * q));
+    };
+    std::array<float, kTabledSteps> tabled{};
+    for (int m = 1; m <= std::min(mmax, kTabledSteps); ++m) tabled[static_cast<std::size_t>(m - 1)] = weight(m);
+
+    // 4. Every cell, on the calling thread: with the weights taken once, a
+    // call costs less than the threads would take to meet for it.
     for (int i = 1; i <= nLng; ++i) {
         for (int j = 1; j <= nLat; ++j) {
             for (int t = 1; t <= nT; ++t) {
@@ -46,8 +57,7 @@ void timesmooth(Array3<float> A, int mode, float width, float cut, Array3<float>
                 if (mode == 2 && centre != bad) continue;
                 float sw = 0.0f, sv = 0.0f;
                 for (int m = 1; m <= mmax; ++m) {
-                    const float q = static_cast<float>(m) / width;
-                    const float w = std::exp(-(q * q));
+                    const float w = m <= kTabledSteps ? tabled[static_cast<std::size_t>(m - 1)] : weight(m);
                     if (t - m >= 1) {
                         const float v = S(i, j, t - m);
                         if (v != bad) {
@@ -68,7 +78,7 @@ void timesmooth(Array3<float> A, int mode, float width, float cut, Array3<float>
                     result = (sv + centre) / (sw + 1.0f);
                 else
                     result = sw != 0.0f ? sv / sw : bad;
-                // 4. Stored as the mode allows (judged on the value before the call).
+                // Stored as the mode allows (judged on the value before the call).
                 A(i, j, t) = result;
             }
         }

@@ -21,10 +21,9 @@
 // divisor of 0 gives badr4(). The mode is judged on A's value before the call.
 // Width 0 (or NaN) takes no neighbours, so A keeps its values.
 //
-// The cell loop runs in parallel over the longitude index (static schedule);
-// every iteration reads only the copy and writes only its own cells, so the
-// result does not depend on the number of threads. Call from the main thread,
-// outside any parallel region. Nothing is allocated.
+// The cells are computed on the calling thread (the weights of the neighbour
+// distances are worked out once per call, which leaves a call too little work
+// to share among threads). Nothing is allocated.
 void timesmooth(Array3<float> A, int mode, float width, float cut, Array3<float> scratch);
 
 // The modes of timesmooth: the cells that receive the smoothed value.
