@@ -70,33 +70,34 @@ void copy_series(std::string_view facility, int mode, const TimeGrid& target, co
         }
     if (mode <= 0) return;
 
-    // Hole filling, row by row, from S only.
+    // Hole filling from S only, step by step. The weight of source step k
+    // at target step m is the same for every cell: worked out once per
+    // target step into `steps` (no longer needed for the interpolation), a
+    // step left out marked by -1.
     const float span_t = static_cast<float>(target.XCtend - target.XCtbeg);
     const bool target_axis = nTt >= 2 && span_t != 0.0f;
-    for (int j = 1; j <= nLat; ++j) {
-        for (int m = 1; m <= nTt; ++m) {
-            const double tm = step_time(target, m);
+    constexpr float kLeftOut = -1.0f;
+    for (int m = 1; m <= nTt; ++m) {
+        const double tm = step_time(target, m);
+        for (int k = 1; k <= nS; ++k) {
+            float d = 0.0f;
+            if (target_axis) d = static_cast<float>(step_time(source, k) - tm) * static_cast<float>(nTt - 1) / span_t;
+            const float a = (c * d) * (c * d);
+            steps(k) = a < kWeightCut ? std::exp(-a) : kLeftOut;
+        }
+        for (int j = 1; j <= nLat; ++j)
             for (int i = 1; i <= nLng; ++i) {
                 if (T(i, j, m) != bad) continue;
                 float sum_wv = 0.0f, sum_w = 0.0f;
                 for (int k = 1; k <= nS; ++k) {
                     const float v = S(i, j, k);
-                    if (v == bad) continue;
-                    float d = 0.0f;
-                    if (target_axis)
-                        d = static_cast<float>(step_time(source, k) - tm) * static_cast<float>(nTt - 1) / span_t;
-                    const float a = (c * d) * (c * d);
-                    if (!(a < kWeightCut)) continue;
-                    const float w = std::exp(-a);
+                    const float w = steps(k);
+                    if (v == bad || w == kLeftOut) continue;
                     sum_wv += w * v;
                     sum_w += w;
                 }
-                fill(i, m) = sum_w == 0.0f ? bad : sum_wv / sum_w;
+                T(i, j, m) = sum_w == 0.0f ? bad : sum_wv / sum_w;
             }
-        }
-        for (int m = 1; m <= nTt; ++m)
-            for (int i = 1; i <= nLng; ++i)
-                if (T(i, j, m) == bad) T(i, j, m) = fill(i, m);
     }
 }
 

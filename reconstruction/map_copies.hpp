@@ -24,7 +24,8 @@
 //   T        target series, nLng x nLat x at least nT' (steps 1..nT' written);
 //            a different series from S
 // Scratch:
-//   fill     at least nLng x nT' values (VTMPT or DTMPT)
+//   fill     at least nLng x nT' values (VTMPT or DTMPT); the filling stores
+//            each cell as it goes (T is not S), so it is only checked
 //   steps    at least nS values (VVT or DDT)
 // Notes:
 //   1. A grid's step m lies at XCtbeg + (m - 1)/(n - 1) x (XCtend - XCtbeg),
