@@ -287,26 +287,24 @@ TableCell::TableCell(int N, const int* ND, const float* P, float tol)
     for (int k = 0; k < rank; ++k) nd_[k] = ND[k], p_[k] = P[k];
     full_ = std::all_of(ND, ND + rank, [](int d) { return d > 1; });
     if (!full_) return;
-    float w[kMaxRank];
-    std::ptrdiff_t stride[kMaxRank];
-    std::ptrdiff_t base = 0;
-    inside_ = rank == 4   ? full_cell(std::integral_constant<int, 4>{}, ND, P, tol, w, stride, base)
-              : rank == 3 ? full_cell(std::integral_constant<int, 3>{}, ND, P, tol, w, stride, base)
-                          : full_cell(rank, ND, P, tol, w, stride, base);
-    if (!inside_) return;
-    corners_ = 1 << rank;
-    // The corners, with the dimension count known when compiled for the
-    // usual ranks (the same arithmetic).
-    const auto weigh = [&](auto m) {
+    // The cell and its corners, with the dimension count known when compiled
+    // for the usual ranks (the same arithmetic).
+    const auto find = [&](auto m) {
+        float w[kMaxRank];
+        std::ptrdiff_t stride[kMaxRank];
+        std::ptrdiff_t base = 0;
+        inside_ = full_cell(m, ND, P, tol, w, stride, base);
+        if (!inside_) return;
+        corners_ = 1 << rank;
         for (int c = 0; c < corners_; ++c)
             weight_[c] = corner_weight<float>(static_cast<std::uint64_t>(c), m, w, stride, base, at_[c]);
     };
     if (rank == 4)
-        weigh(std::integral_constant<int, 4>{});
+        find(std::integral_constant<int, 4>{});
     else if (rank == 3)
-        weigh(std::integral_constant<int, 3>{});
+        find(std::integral_constant<int, 3>{});
     else
-        weigh(rank);
+        find(rank);
 }
 
 float TableCell::value(const float* F) const {
