@@ -24,9 +24,10 @@
 //   T        target series, nLng x nLat x at least nT' (steps 1..nT' written);
 //            a different series from S
 // Scratch:
-//   fill     at least nLng x nT' values (VTMPT or DTMPT); the filling stores
-//            each cell as it goes (T is not S), so it is only checked
+//   fill     at least nLng x nT' values (VTMPT or DTMPT)
 //   steps    at least nS values (VVT or DDT)
+//            (both only checked: each cell is formed from its own source
+//            values and stored as it goes, T not being S)
 // Notes:
 //   1. A grid's step m lies at XCtbeg + (m - 1)/(n - 1) x (XCtend - XCtbeg),
 //      the fraction in single precision.
@@ -51,9 +52,12 @@
 //      - with one target step (or coinciding target centres) every source step
 //        is D = 0 target steps away, so its valid values weigh 1;
 //      - nT' < 1 leaves T untouched; nS < 1 makes steps 1..nT' of T bad.
-//   5. A series or scratch smaller than the grids ends the run (say, facility
-//      "copyvtovdn" or "copydtodvn", severity E, ident "Capacity").
-//   6. Serial; nothing is allocated.
+//   5. A series or scratch smaller than the grids, or a grid of more than
+//      cap::NTmax steps, ends the run (say, facility "copyvtovdn" or
+//      "copydtodvn", severity E, ident "Capacity").
+//   6. The cells are shared among the threads (static schedule); each cell
+//      is formed by one of them, so T does not depend on their number.
+//      Nothing is allocated.
 void copyvtovdn(int mode, const TimeGrid& target, const TimeGrid& source, float c, const MapSeries& S, MapSeries T,
                 Array2<float> fill, Array1<float> steps);
 void copydtodvn(int mode, const TimeGrid& target, const TimeGrid& source, float c, const MapSeries& S, MapSeries T,

@@ -1,8 +1,18 @@
 #include "reconstruction/source_lists.hpp"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <span>
+#include <vector>
 
 namespace {
+
+// A text block of a list, to be blank-filled.
+struct TextBlock {
+    char* p;
+    std::size_t size;
+};
 
 // Every field of `fields` a block of n entries of `store`.
 template <class T>
@@ -10,16 +20,34 @@ void take_fields(BlockStorage& store, SrcList& l, int n, std::span<Array1<T> Src
     for (auto field : fields) l.*field = Array1<T>(store.take<T>(static_cast<std::size_t>(n)), n);
 }
 
-// A SrcList whose every field is a block of `store` (texts blank-filled);
-// Cambridge fields only when asked; the body field never.
-SrcList full_list(BlockStorage& store, int n, bool cambridge) {
+// Every text block filled with blanks. The lists' texts are some 8 MB that
+// the kernel hands out zeroed page by page, the largest part of setting the
+// model up: the pages are shared among the threads (one parallel loop) so
+// that their first touch and filling cost a fraction of the time.
+void blank_fill(const std::vector<TextBlock>& blocks) {
+    constexpr std::size_t kPiece = std::size_t{64} * 1024;
+    std::vector<TextBlock> pieces;
+    for (const TextBlock& b : blocks)
+        for (std::size_t at = 0; at < b.size; at += kPiece) pieces.push_back({b.p + at, std::min(kPiece, b.size - at)});
+    const auto count = static_cast<std::ptrdiff_t>(pieces.size());
+#pragma omp parallel for schedule(static)
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        const TextBlock& piece = pieces[static_cast<std::size_t>(i)];
+        std::memset(piece.p, ' ', piece.size);
+    }
+}
+
+// A SrcList whose every field is a block of `store` (its text blocks added to
+// `texts`, to be blank-filled); Cambridge fields only when asked; the body
+// field never.
+SrcList full_list(BlockStorage& store, int n, bool cambridge, std::vector<TextBlock>& texts) {
     const auto N = static_cast<std::size_t>(n);
     SrcList l;
     l.NLmax = n;
     for (const SrcListTextField& t : kSrcListTexts) {
         const std::size_t size = N * static_cast<std::size_t>(t.length);
         char* p = store.take<char>(size);
-        for (std::size_t k = 0; k < size; ++k) p[k] = ' ';
+        texts.push_back({p, size});
         l.*t.field = Array2<char>(p, t.length, n);
     }
     take_fields<std::int32_t>(store, l, n, kSrcListInts);
@@ -48,11 +76,13 @@ SourceLists SourceLists::allocate(BlockStorage& store, int n) {
     const auto N = static_cast<std::size_t>(n);
     SourceLists s;
     s.NLmax = n;
-    s.velocity = full_list(store, n, false);
-    s.gread = full_list(store, n, true);
+    std::vector<TextBlock> texts;
+    s.velocity = full_list(store, n, false, texts);
+    s.gread = full_list(store, n, true, texts);
     s.gwork = work_list(store, n);
-    s.vsave = full_list(store, 1, false);
-    s.gsave = full_list(store, 1, true);
+    s.vsave = full_list(store, 1, false, texts);
+    s.gsave = full_list(store, 1, true, texts);
+    blank_fill(texts);
     auto i4 = [&]() { return Array1<std::int32_t>(store.take<std::int32_t>(N), n); };
     auto r4 = [&]() { return Array1<float>(store.take<float>(N), n); };
     s.RADUMV8 = Array1<double>(store.take<double>(N), n);
