@@ -27,7 +27,6 @@
 // kinds are off.
 #pragma once
 
-
 #include "main/run_model.hpp"
 
 // iteration_phase - the smoothing of VMAP before the first pass, then the
