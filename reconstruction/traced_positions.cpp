@@ -20,7 +20,6 @@
 #include "support/console_line.hpp"
 #include "support/degree_trig.hpp"
 #include "support/nearest_int.hpp"
-#include "support/parallel_chunks.hpp"
 #include "support/say.hpp"
 
 namespace {
@@ -141,11 +140,9 @@ void trace_sources(const Family& fam, const TimeGrid& grid, float RRS, float dRR
     for (int c = 0; c < 3; ++c) tables[static_cast<std::size_t>(c)] = shift.XCSHIFT_ + c * series;
     for (int q = 0; q < nf; ++q) tables[static_cast<std::size_t>(3 + q)] = fam.factors[static_cast<std::size_t>(q)].F;
 
-    // The sources are shared among the threads (static schedule): each
-    // writes only its own points. Samples placed at the observer can stop the
-    // run, so that member of the family runs on one thread.
-#pragma omp parallel for schedule(static, kSourceChunk) reduction(+ : unshifted) if (!fam.observer_samples)
-    for (int i = 1; i <= count; ++i) {
+    // Source i traced (its points, and the points it could not shift counted
+    // into `missed`): it writes only its own points.
+    const auto trace_source = [&](int i, int& missed) {
         // The points of one source, interpolated in the matrix together.
         std::array<double, cap::nLosPnt> T{};
         std::array<float, cap::nLosPnt> X{}, LAT{}, R{};
@@ -226,7 +223,7 @@ void trace_sources(const Family& fam, const TimeGrid& grid, float RRS, float dRR
 
         // 5.-6. Stored with the traced origin.
         for (int k = 1; k <= M; ++k) {
-            const Traced p = trace(f, T[k - 1], X[k - 1], LAT[k - 1], R[k - 1], &S[3 * (k - 1)], bad, unshifted);
+            const Traced p = trace(f, T[k - 1], X[k - 1], LAT[k - 1], R[k - 1], &S[3 * (k - 1)], bad, missed);
             if (i > NL) {
                 const int j = i - NL;
                 pts.XCTIM_IN(j) = p.t;
@@ -252,6 +249,20 @@ void trace_sources(const Family& fam, const TimeGrid& grid, float RRS, float dRR
                 pts.LON(k, i) = p.ilng;
             }
         }
+    };
+
+    // The lines of sight, then the in-situ samples, each shared among the
+    // threads in contiguous blocks (static schedule): the lists are in time
+    // order, so a thread's points fall in a few of the matrix's time steps and
+    // their tables stay in its cache. Samples placed at the observer can stop
+    // the run, so that member of the family runs on one thread.
+    const int lines = std::min(NL, count);
+#pragma omp parallel reduction(+ : unshifted) if (!fam.observer_samples)
+    {
+#pragma omp for schedule(static) nowait
+        for (int i = 1; i <= lines; ++i) trace_source(i, unshifted);
+#pragma omp for schedule(static) nowait
+        for (int i = lines + 1; i <= count; ++i) trace_source(i, unshifted);
     }
 
     if (places != nullptr) places->known = true;
