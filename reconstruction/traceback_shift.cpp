@@ -139,10 +139,11 @@ LevelRise level_rise(const Build& b, float dRR, float VLL, float VUL) {
 
 // Reference level: the work copies with the speeds clamped into the limits,
 // holes filled, wholly bad steps repaired; level 1 carries no shift. The
-// density work series is laid out latitude by latitude. One parallel loop over
-// the steps: each step's maps are filled by the thread's own smoother, and
-// the step's cells are then laid out. With aloud false the level is made again
-// without a message (its messages have been said).
+// density work series is laid out latitude by latitude. Step by step, on the
+// calling thread: each step's maps are filled (the maps come in with few
+// holes, so a step takes a few microseconds, less than waking the threads for
+// it), and the step's cells are then laid out. With aloud false the level is
+// made again without a message (its messages have been said).
 void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries& D, float CONRD, float VLL,
                              float VUL, bool aloud) {
     const std::ptrdiff_t n3 = std::ptrdiff_t{b.nLng} * b.nLat * b.nT;
@@ -166,7 +167,7 @@ void prepare_reference_level(const Build& b, const MapSeries& V, const MapSeries
                 b.DL(i, t, j) = b.Dw(i, j, t);
             }
         }
-    }, aloud);
+    }, aloud, false);
     repair_bad_steps(V1, b.SPEED, 1, b.bad, aloud);
 }
 

@@ -33,9 +33,14 @@ public:
     //
     // With say_after false nothing is reported and the run's smoother is left
     // as it is: for a series smoothed again exactly as before, whose messages
-    // have been said.
+    // have been said. With side_by_side false the units run on the calling
+    // thread alone, in the same way: for units so light that waking the
+    // threads for them costs more than they do (above all on a loaded
+    // machine, where every parallel loop waits for its last thread to get a
+    // core).
     template <class Unit>
-    void each(SphereSmoother& run, int nLng, int nLat, int nUnits, int per_unit, Unit unit, bool say_after = true) {
+    void each(SphereSmoother& run, int nLng, int nLat, int nUnits, int per_unit, Unit unit, bool say_after = true,
+              bool side_by_side = true) {
         if (nUnits < 1 || per_unit < 1) return;
         const std::size_t per = static_cast<std::size_t>(per_unit);
         if (!SphereSmoother::fits(nLng, nLat, 1)) {
@@ -51,7 +56,7 @@ public:
         make_room(nUnits, per_unit);
         SphereSmoother* members = members_.data();
         SmoothStatus* status = status_.data();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (side_by_side)
         for (int u = 1; u <= nUnits; ++u)
             unit(members[omp_get_thread_num()], u, status + static_cast<std::size_t>(u - 1) * per);
         if (say_after) report(run, nUnits, per_unit);

@@ -160,8 +160,11 @@ SmoothStatus SphereSmoother::gridsphere2d_quietly(float span, int nLng, int nLat
 
 void SphereSmoother::GridSphere3D(float span, int nLng, int nLat, int nLayer, float* Z, float width, float width3,
                                   int mode, float threshold, float lngwin) {
-    // Nothing else is said while it smooths, so the messages may follow.
-    say_status(smooth_quietly(span, nLng, nLat, nLayer, Z, width, width3, mode, threshold, lngwin, true));
+    // Nothing else is said while it smooths, so the messages may follow. A
+    // stack of layers is shared among the threads; the ten-odd rows of a
+    // single map take less time on one thread than the threads take to meet
+    // for them.
+    say_status(smooth_quietly(span, nLng, nLat, nLayer, Z, width, width3, mode, threshold, lngwin, nLayer > 1));
 }
 
 SmoothStatus SphereSmoother::smooth_quietly(float span, int nLng, int nLat, int nLayer, float* Z, float width,
