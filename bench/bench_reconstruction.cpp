@@ -10,6 +10,13 @@
 //
 // Model routines: time per pass of mkvmodeltd_in and MkGModeltd_in at full
 // capacity (NLmax lines of sight of nLosSeg segments on a grid of 44 steps).
+//
+// Map-series fills: time per call of timesmooth (mode 0, width 0.65 steps)
+// and of fillmaptn (all steps, widths 1 and 44 steps) on a 44-step series of
+// whole maps, at 1 and 8 threads. A tenth of the cells are bad for the
+// smoothing, seven in ten for the fill (as many as the run's fills meet).
+// The program's idle threads sleep; OMP_WAIT_POLICY=passive times the calls
+// as the program makes them.
 #include <omp.h>
 
 #include <chrono>
@@ -21,9 +28,12 @@
 #include "reconstruction/capacities.hpp"
 #include "reconstruction/los_tables.hpp"
 #include "reconstruction/los_weights.hpp"
+#include "reconstruction/map_filling.hpp"
 #include "reconstruction/map_set.hpp"
 #include "reconstruction/model_values.hpp"
 #include "reconstruction/time_grid.hpp"
+#include "reconstruction/time_smoothing.hpp"
+#include "support/bad_values.hpp"
 #include "support/block_storage.hpp"
 
 namespace {
@@ -122,6 +132,52 @@ void bench_models() {
     std::printf("  mkvmodeltd_in  %8.4f s\n  MkGModeltd_in  %8.4f s\n", v, g);
 }
 
+// A series of nT whole maps with about `bad` in 1000 cells bad, the bad
+// cells scattered by a fixed rule.
+std::vector<float> holed_series(int nT, int bad) {
+    std::vector<float> v(static_cast<std::size_t>(cap::nMap) * nT);
+    for (std::size_t c = 0; c < v.size(); ++c)
+        v[c] = static_cast<int>((c * 7919) % 1000) < bad ? badr4() : 300.0f + static_cast<float>((c * 37) % 101) * 3.3f;
+    return v;
+}
+
+void bench_fills() {
+    constexpr int nT = 44;
+    TimeGrid grid;
+    grid.NT = nT;
+    for (int m = 1; m <= nT; ++m) {
+        grid.XCbe(1, m) = 10.0f;
+        grid.XCbe(2, m) = 10.0f + cap::XCwidth;
+    }
+    const std::vector<float> sparse = holed_series(nT, 100), holed = holed_series(nT, 720);
+    std::vector<float> work(sparse.size()), scratch(sparse.size());
+    const auto series = [&] { return Array3<float>(work.data(), cap::nLng, cap::nLat, nT); };
+
+    std::printf("Map-series fills, %d x %d cells x %d steps, per call\n", cap::nLng, cap::nLat, nT);
+    for (int threads : {1, 8}) {
+        omp_set_num_threads(threads);
+        constexpr int calls = 400;
+        double smooth = 0.0;
+        for (int c = 0; c < calls; ++c) {
+            work = sparse;
+            const auto start = Clock::now();
+            timesmooth(series(), 0, 0.65f, 0.0f, Array3<float>(scratch.data(), cap::nLng, cap::nLat, nT));
+            smooth += seconds_since(start);
+        }
+        double fill[2] = {0.0, 0.0};
+        for (int c = 0; c < calls / 4; ++c)
+            for (int k = 0; k < 2; ++k) {
+                work = holed;
+                const auto start = Clock::now();
+                fillmaptn(kFillAllSteps, grid, k == 0 ? 1.0f : 44.0f, series());
+                fill[k] += seconds_since(start);
+            }
+        std::printf("  %d thread%s  timesmooth %7.1f us  fillmaptn %7.1f us (width 1), %7.1f us (width 44)\n",
+                    threads, threads == 1 ? " " : "s", 1e6 * smooth / calls, 4e6 * fill[0] / calls,
+                    4e6 * fill[1] / calls);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +186,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sources: 1 to %d\n", cap::NLmax);
         return 1;
     }
+    bench_fills();
     bench_weights(sources);
     bench_models();
     return 0;

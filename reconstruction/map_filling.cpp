@@ -2,9 +2,11 @@
 #include "reconstruction/map_filling.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
-#include <vector>
+#include <cstdint>
 
 #include "support/bad_values.hpp"
 #include "support/console_line.hpp"
@@ -136,6 +138,15 @@ Array2<float> step_map(MapSeries series, int t) {
     return Array2<float>(&series(1, 1, t), series.extent(1), series.extent(2));
 }
 
+// A step's set of unsettled classes in fillmaptn: one bit per class of cells
+// whole rotations apart (nLat x L classes, no more than a map's cells).
+constexpr int kClassWords = (cap::nMap + 63) / 64;
+constexpr int kClassBits = 64 * kClassWords;
+
+// The word of step t's set that holds class k (0-based), and its bit there.
+std::size_t class_word(int t, int k) { return static_cast<std::size_t>((t - 1) * kClassWords + k / 64); }
+std::uint64_t class_bit(int k) { return std::uint64_t{1} << (k % 64); }
+
 bool wholly_bad(MapSeries series, int t) {
     const float bad = badr4();
     const Array2<float> map = step_map(series, t);
@@ -208,32 +219,45 @@ void fillmaptn(int n, const TimeGrid& grid, float W, MapSeries series) {
     // on each row's classes of cells whole rotations apart, every class on
     // its own: a hole is filled only from cells of its class. A class that a
     // fill left unchanged stays unchanged by later fills until the time fill
-    // writes one of its cells, so later fills pass over it ("settled"); the
-    // others are filled as fillmapl fills them, in rising longitude.
-    std::vector<RotationWeights> weights;
-    weights.reserve(static_cast<std::size_t>(t2 - t1 + 1));
-    for (int t = t1; t <= t2; ++t) weights.push_back(rotation_weights(grid.XCbe(1, t), grid.XCbe(2, t), G, nLng));
-    std::vector<unsigned char> settled(static_cast<std::size_t>(t2 - t1 + 1) * nLat * nLng, 0);
-    const auto settled_at = [&](int t, int j, int c) -> unsigned char& {
-        return settled[(static_cast<std::size_t>(t - t1) * nLat + (j - 1)) * nLng + (c - 1)];
-    };
+    // writes one of its cells, so later fills pass over it (it is settled);
+    // the others are filled as fillmapl fills them, in rising longitude. The
+    // unsettled classes of a step are the bits set in its words, class c of
+    // row j (c = 1..L) bit (j - 1) L + c - 1: a fill finds them without
+    // looking at the settled ones.
+    std::array<RotationWeights, cap::NTmax> weights;
+    std::array<std::uint64_t, cap::NTmax * kClassWords> unsettled{};
+    for (int t = t1; t <= t2; ++t) {
+        RotationWeights& rw = weights[static_cast<std::size_t>(t - 1)];
+        rw = rotation_weights(grid.XCbe(1, t), grid.XCbe(2, t), G, nLng);
+        const int classes = nLat * rw.L;
+        if (classes > kClassBits) saytoosmall("fillmaptn", "E", "nMap", cap::nMap);
+        for (int k = 0; k < classes; ++k) unsettled[class_word(t, k)] |= class_bit(k);
+    }
     const auto fill_longitude = [&](int t) {
-        const RotationWeights& rw = weights[static_cast<std::size_t>(t - t1)];
+        const RotationWeights& rw = weights[static_cast<std::size_t>(t - 1)];
         if (rw.count == 0) return;
         Array2<float> map = step_map(series, t);
-        for (int j = 1; j <= nLat; ++j)
-            for (int c = 1; c <= rw.L; ++c) {
-                unsigned char& done = settled_at(t, j, c);
-                if (done) continue;
+        for (int w = 0; w < kClassWords; ++w) {
+            std::uint64_t& word = unsettled[class_word(t, 64 * w)];
+            for (std::uint64_t left = word; left != 0; left &= left - 1) {
+                const int k = 64 * w + std::countr_zero(left);
+                const int j = k / rw.L + 1;
                 bool changed = false;
-                for (int i = c; i <= nLng; i += rw.L) {
+                for (int i = k % rw.L + 1; i <= nLng; i += rw.L) {
                     if (map(i, j) != bad) continue;
                     fill_from_rotations(rotation_fill::kHoles, i, j, rw, map);
                     changed = changed || map(i, j) != bad;
                 }
-                done = !changed;
+                if (!changed) word &= ~class_bit(k);
             }
+        }
     };
+
+    // The weight of step s for a cell of step t depends on d = t - s alone:
+    // taken once for every d in -(nT - 1)..nT - 1.
+    std::array<float, 2 * cap::NTmax - 1> by_distance;
+    for (int d = 1 - nT; d <= nT - 1; ++d)
+        by_distance[static_cast<std::size_t>(d + nT - 1)] = gauss(static_cast<float>(d) / W);
 
     for (int i = 1; i <= nLng; ++i)
         for (int j = 1; j <= nLat; ++j)
@@ -245,13 +269,16 @@ void fillmaptn(int n, const TimeGrid& grid, float W, MapSeries series) {
                     if (s == t) continue;
                     const float v = series(i, j, s);
                     if (v == bad) continue;
-                    const float w = gauss(static_cast<float>(t - s) / W);
+                    const float w = by_distance[static_cast<std::size_t>(t - s + nT - 1)];
                     sw += w;
                     swv += w * v;
                 }
                 series(i, j, t) = sw != 0.0f ? swv / sw : bad;
-                const int L = weights[static_cast<std::size_t>(t - t1)].L;
-                if (L > 0) settled_at(t, j, (i - 1) % L + 1) = 0;
+                const int L = weights[static_cast<std::size_t>(t - 1)].L;
+                if (L > 0) {
+                    const int k = (j - 1) * L + (i - 1) % L;
+                    unsettled[class_word(t, k)] |= class_bit(k);
+                }
             }
 }
 

@@ -435,16 +435,23 @@ TEST(fillmaptn, SameAsTheLongitudeFillAtEveryVisit) {
         float rotations;
         double holes;
         int n;
+        float W = 1.5f;
     };
-    const Case cases[] = {{12, 3, 5, 1.0f, 0.3, 0}, {24, 4, 6, 2.0f, 0.6, 0}, {36, 5, 7, 3.0f, 0.8, 0},
-                          {25, 4, 4, 5.0f, 0.9, 0}, {30, 3, 6, 3.0f, 0.7, 4}, {9, 2, 3, 3.0f, 0.97, 0}};
+    // The last three: whole maps of 44 steps, with 180 classes of cells (3
+    // rotations) and with 550 (1 rotation, no counterparts), widths of 1 and
+    // 44 steps.
+    const Case cases[] = {{12, 3, 5, 1.0f, 0.3, 0},  {24, 4, 6, 2.0f, 0.6, 0},        {36, 5, 7, 3.0f, 0.8, 0},
+                          {25, 4, 4, 5.0f, 0.9, 0},  {30, 3, 6, 3.0f, 0.7, 4},        {9, 2, 3, 3.0f, 0.97, 0},
+                          {55, 10, 44, 3.0f, 0.72, 0, 1.0f}, {55, 10, 44, 3.0f, 0.72, 0, 44.0f},
+                          {55, 10, 44, 1.0f, 0.5, 0, 3.0f}};
     unsigned seed = 11;
     for (const Case& c : cases) {
         const TimeGrid g = grid_of(c.nT, 10.0f, 10.0f + c.rotations);
         const auto start = random_series(c.nLng * c.nLat * c.nT, seed++, c.holes);
         Series fast(c.nLng, c.nLat, c.nT, start), slow(c.nLng, c.nLat, c.nT, start);
-        fillmaptn(c.n, g, 1.5f, fast.view());
-        by_definition(c.n, g, 1.5f, slow);
-        EXPECT_EQ(fast.v, slow.v) << c.nLng << " cells, " << c.rotations << " rotations, holes " << c.holes;
+        fillmaptn(c.n, g, c.W, fast.view());
+        by_definition(c.n, g, c.W, slow);
+        EXPECT_EQ(fast.v, slow.v) << c.nLng << " cells, " << c.rotations << " rotations, holes " << c.holes
+                                  << ", width " << c.W;
     }
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -132,18 +135,64 @@ TEST(TimeSmooth, NothingChanges) {
     }
 }
 
-// A full-size series with holes, smoothed with 1 and with 8 threads in each
-// mode: the arrays are bitwise identical.
-TEST(TimeSmooth, ThreadCountDoesNotMatter) {
+namespace {
+
+// The smoothing as stated, one cell at a time: the weights exp(-(m/w)^2)
+// taken for every cell, the neighbours in the order m = 1, 2, ..., the
+// earlier before the later one.
+void smooth_by_definition(std::vector<float>& a, int nLng, int nLat, int nT, int mode, float width, float cut) {
     const float bad = badr4();
-    for (int mode : {0, 1, 2}) {
-        Series one(55, 10, 44), eight(55, 10, 44);
-        for (std::size_t c = 0; c < one.a.size(); ++c) {
-            one.a[c] = c % 7 == 3 ? bad : 300.0f + static_cast<float>((c * 37) % 101) * 3.3f;
+    const std::vector<float> S = a;
+    const float reach = std::fabs(width) / std::max(cut, 0.11f);
+    const auto at = [&](int c, int t) { return S[static_cast<std::size_t>(c + (t - 1) * nLng * nLat)]; };
+    for (int c = 0; c < nLng * nLat; ++c)
+        for (int t = 1; t <= nT; ++t) {
+            const float centre = at(c, t);
+            if ((mode == 0 && centre == bad) || (mode == 2 && centre != bad)) continue;
+            float sw = 0.0f, sv = 0.0f;
+            for (int m = 1; m <= nT - 1 && static_cast<float>(m) <= reach; ++m) {
+                const float q = static_cast<float>(m) / width, w = std::exp(-(q * q));
+                for (int u : {t - m, t + m})
+                    if (u >= 1 && u <= nT && at(c, u) != bad) {
+                        sw += w;
+                        sv += w * at(c, u);
+                    }
+            }
+            a[static_cast<std::size_t>(c + (t - 1) * nLng * nLat)] =
+                centre != bad ? (sv + centre) / (sw + 1.0f) : sw != 0.0f ? sv / sw : bad;
         }
-        eight.a = one.a;
-        with_threads(1, [&] { timesmooth(one.A(), mode, 2.5f, 0.0f, one.scratch()); });
-        with_threads(8, [&] { timesmooth(eight.A(), mode, 2.5f, 0.0f, eight.scratch()); });
-        EXPECT_EQ(std::memcmp(one.a.data(), eight.a.data(), one.a.size() * sizeof(float)), 0) << mode;
-    }
+}
+
+}  // namespace
+
+// Random series with holes smoothed in each mode with 1, 3 and 8 threads: bit
+// for bit what the cell-by-cell smoothing gives. A run's series (55 x 10 cells,
+// 44 steps), a step larger than a map, and more steps than the weight table
+// holds (a reach of 81 steps).
+TEST(TimeSmooth, SameBitsAsCellByCellAtAnyThreadCount) {
+    const float bad = badr4();
+    set_ftz_daz_all_threads();  // the reference too runs as the program does
+    struct Case {
+        int nLng, nLat, nT;
+        float width, cut;
+    };
+    const Case cases[] = {{55, 10, 44, 0.65f, 0.0f}, {55, 10, 44, 2.5f, 0.4875f}, {61, 12, 9, 1.5f, 0.0f},
+                          {37, 3, 80, 9.0f, 0.11f}};
+    std::mt19937 gen(29);
+    std::uniform_real_distribution<float> value(-50.0f, 900.0f);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (const Case& c : cases)
+        for (int mode : {0, 1, 2}) {
+            Series start(c.nLng, c.nLat, c.nT);
+            for (float& v : start.a) v = u(gen) < 0.3f ? bad : value(gen);
+            std::vector<float> want = start.a;
+            smooth_by_definition(want, c.nLng, c.nLat, c.nT, mode, c.width, c.cut);
+            for (int threads : {1, 3, 8}) {
+                Series s = start;
+                with_threads(threads, [&] { timesmooth(s.A(), mode, c.width, c.cut, s.scratch()); });
+                EXPECT_EQ(std::memcmp(s.a.data(), want.data(), want.size() * sizeof(float)), 0)
+                    << c.nLng << "x" << c.nLat << "x" << c.nT << " mode " << mode << ", " << threads << " threads";
+                EXPECT_EQ(s.work, start.a);
+            }
+        }
 }
