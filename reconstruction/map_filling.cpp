@@ -213,6 +213,8 @@ void fillmaptn(int n, const TimeGrid& grid, float W, MapSeries series) {
     const int t1 = n > 0 && n <= nT ? n : 1;
     const int t2 = n > 0 && n <= nT ? n : nT;
     if (t2 < t1) return;
+    // The per-step tables below hold the steps a time grid can have.
+    if (nT > cap::NTmax) saytoosmall("fillmaptn", "E", "NTmax", cap::NTmax);
     const float G = static_cast<float>(nLng) / (grid.XCbe(2, 1) - grid.XCbe(1, 1));
 
     // The longitude fill of a step (fillmapl mode 0 on its whole map) works
