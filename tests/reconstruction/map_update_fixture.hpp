@@ -2,10 +2,12 @@
 #pragma once
 
 #include "reconstruction/map_update.hpp"
+#include "support/block_storage.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,10 @@ struct Problem {
     UpdateSettings set;
     SphereSmoother smoother;
     SmootherTeam team;
+    // Where the contributions fall, as large as the problem needs; a copy of
+    // the problem shares it (its contents matter within one update only).
+    std::shared_ptr<BlockStorage> store = std::make_shared<BlockStorage>();
+    ContributionCells contributions;
 
     Problem(int nl, int na, int nt, int nseg, int NL_, int N_IN_)
         : nLng(nl), nLat(na), nT(nt), nSeg(nseg), NL(NL_), N_IN(N_IN_) {
@@ -44,6 +50,8 @@ struct Problem {
         set.CONR = 0.001f;  // each count smoothed from itself alone
         set.CONT = 0.0f;    // no time smoothing
         set.ANDAY = 1.0f;
+        contributions = ContributionCells::allocate(*store, static_cast<std::size_t>(NL * nSeg + N_IN),
+                                                    static_cast<std::size_t>(NL + N_IN), cells);
     }
 
     std::size_t cell(int i, int j, int t) const {
@@ -85,7 +93,8 @@ struct Problem {
     UpdateSeries series() {
         const auto s = [&](std::vector<float>& v) { return MapSeries(v.data(), nLng, nLat, nT); };
         return {s(MAP),  s(ANMAP), s(AWTMAP), s(MAV), s(FIXM), s(WTSM), s(MEANF), s(FIXM2), s(ZTMP),
-                Array2<float>(WTP.data(), nSeg, NL + N_IN + 1), Array1<float>(WTP_IN.data(), N_IN + 1), smoother, team};
+                Array2<float>(WTP.data(), nSeg, NL + N_IN + 1), Array1<float>(WTP_IN.data(), N_IN + 1), smoother, team,
+                contributions};
     }
     // Runs the velocity (VLIM given) or density update; returns the report
     // (the sphere smoother's notices on a change of grid left out).

@@ -348,10 +348,9 @@ TEST(MapUpdate, ArgumentsFromTheRunModel) {
     EXPECT_EQ(d.SSIG.data(), lists.GSSIG.data());
     EXPECT_EQ(d.NBS.data(), lists.NBSG.data());
 
-    SphereSmoother smoother;
-    SmootherTeam team;
-    const UpdateSeries vs = velocity_update_series(maps, wts, smoother, team),
-                       ds = density_update_series(maps, wts, smoother, team);
+    MapScratch scratch = MapScratch::allocate(store);
+    const UpdateSeries vs = velocity_update_series(maps, wts, scratch),
+                       ds = density_update_series(maps, wts, scratch);
     const std::vector<const float*> vwant = {maps.VMAP.data(),  maps.ANMAPV.data(), maps.AWTMAPV.data(),
                                              maps.VMAV.data(),  maps.FIXMV.data(),  maps.WTSMV.data(),
                                              maps.VMEANFV.data(), maps.VFIXM2V.data(), maps.VZTMP.data(),
@@ -367,10 +366,12 @@ TEST(MapUpdate, ArgumentsFromTheRunModel) {
     };
     EXPECT_EQ(got(vs), vwant);
     EXPECT_EQ(got(ds), dwant);
-    EXPECT_EQ(&vs.smoother, &smoother);
-    EXPECT_EQ(&ds.smoother, &smoother);
-    EXPECT_EQ(&vs.team, &team);
-    EXPECT_EQ(&ds.team, &team);
+    for (const UpdateSeries* s : {&vs, &ds}) {
+        EXPECT_EQ(&s->smoother, &scratch.smoother);
+        EXPECT_EQ(&s->team, &scratch.team);
+        EXPECT_EQ(s->contributions.slot.data(), scratch.contributions.slot.data());
+        EXPECT_EQ(s->contributions.bin_total.data(), scratch.contributions.bin_total.data());
+    }
 
     const UpdateSettings a = velocity_update_settings(set, 1), b = density_update_settings(set, 0);
     EXPECT_EQ((std::vector<float>{a.ANLIMIT, a.SIGB, a.XCwidth, a.CONR, a.CONT, a.ANDAY}),
