@@ -183,11 +183,12 @@ void update_maps(RunModel& m, const KindState& k, int remove) {
     SourceLists& L = m.lists;
     if (k.is_velocity())
         mkvmaptdn0n_in(velocity_update_sources(P, m.weights, L, k.NL, k.N_IN),
-                       velocity_update_series(m.maps, m.weights, m.scratch.smoother, m.scratch.team), k.grid.NT, velocity_update_settings(s, remove),
-                       s.VLIM, s.VMAPSIG);
+                       velocity_update_series(m.maps, m.weights, m.scratch), k.grid.NT,
+                       velocity_update_settings(s, remove), s.VLIM, s.VMAPSIG);
     else
-        mkdmaptdn0n_in(density_update_sources(P, m.weights, L, k.NL, k.N_IN), density_update_series(m.maps, m.weights, m.scratch.smoother, m.scratch.team),
-                       k.grid.NT, density_update_settings(s, remove), s.DMAPSIG);
+        mkdmaptdn0n_in(density_update_sources(P, m.weights, L, k.NL, k.N_IN),
+                       density_update_series(m.maps, m.weights, m.scratch), k.grid.NT,
+                       density_update_settings(s, remove), s.DMAPSIG);
 }
 
 }  // namespace

@@ -38,5 +38,7 @@ MapScratch MapScratch::allocate(BlockStorage& store) {
     for (Array2<float>* a : {&s.VTMPT, &s.DTMPT})
         *a = Array2<float>(store.take<float>(static_cast<std::size_t>(L) * T), L, T);
     for (Array1<float>* a : {&s.DDD, &s.VVV, &s.DDT, &s.VVT}) *a = Array1<float>(store.take<float>(T), T);
+    s.contributions = ContributionCells::allocate(store, static_cast<std::size_t>(cap::NLmax) * cap::nLosSeg,
+                                                  cap::NLmax, kSeriesCells);
     return s;
 }

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "reconstruction/capacities.hpp"
+#include "reconstruction/contribution_cells.hpp"
 #include "science/smoother_team.hpp"
 #include "science/sphere_smooth.hpp"
 #include "support/array_view.hpp"
@@ -61,6 +62,9 @@ struct MapSet {
 //   smoother  the run's sphere smoother (its tables persist between calls)
 //   team      the smoothers of the threads that smooth the maps of a series side
 //             by side (made on first use, kept for the run)
+//   contributions  where the contributions of a map update's sources fall
+//             (contribution_cells.hpp): NLmax sources (lines of sight and
+//             samples) of up to nLosSeg contributions, nLng x nLat x NTmax cells
 struct MapScratch {
     Array1<unsigned char> NSIDE;
     Array1<float> VTMPV, VTMP;
@@ -71,6 +75,7 @@ struct MapScratch {
     Array1<float> DDD, VVV, DDT, VVT;
     SphereSmoother smoother;
     SmootherTeam team;
+    ContributionCells contributions;
 
     static MapScratch allocate(BlockStorage& store);
 };

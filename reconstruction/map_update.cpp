@@ -70,16 +70,16 @@ UpdateSources density_update_sources(const LosPoints& pts, const LosWeights& wts
     return sources_of(pts, wts.GWTIJ, wts.GWTIJ_IN, lists.FIX, lists.GSSIG, lists.NBSG, NL, N_IN);
 }
 
-UpdateSeries velocity_update_series(const MapSet& maps, const LosWeights& wts, SphereSmoother& smoother,
-                                    SmootherTeam& team) {
-    return {maps.VMAP, maps.ANMAPV, maps.AWTMAPV, maps.VMAV, maps.FIXMV, maps.WTSMV, maps.VMEANFV, maps.VFIXM2V,
-            maps.VZTMP, wts.WTPV, wts.WTPV_IN, smoother, team};
+UpdateSeries velocity_update_series(const MapSet& maps, const LosWeights& wts, MapScratch& scratch) {
+    return {maps.VMAP,    maps.ANMAPV, maps.AWTMAPV, maps.VMAV,        maps.FIXMV,   maps.WTSMV,
+            maps.VMEANFV, maps.VFIXM2V, maps.VZTMP,  wts.WTPV,         wts.WTPV_IN,  scratch.smoother,
+            scratch.team, scratch.contributions};
 }
 
-UpdateSeries density_update_series(const MapSet& maps, const LosWeights& wts, SphereSmoother& smoother,
-                                   SmootherTeam& team) {
-    return {maps.DMAP, maps.ANMAPD, maps.AWTMAPD, maps.DMAD, maps.FIXMD, maps.WTSMD, maps.DMEANFD, maps.DFIXM2D,
-            maps.DTMP, wts.WTPD, wts.WTPD_IN, smoother, team};
+UpdateSeries density_update_series(const MapSet& maps, const LosWeights& wts, MapScratch& scratch) {
+    return {maps.DMAP,    maps.ANMAPD, maps.AWTMAPD, maps.DMAD,        maps.FIXMD,   maps.WTSMD,
+            maps.DMEANFD, maps.DFIXM2D, maps.DTMP,   wts.WTPD,         wts.WTPD_IN,  scratch.smoother,
+            scratch.team, scratch.contributions};
 }
 
 UpdateSettings velocity_update_settings(const RunSettings& set, int remove) {

@@ -57,11 +57,17 @@
 //      all (NS = 0) P is 0. When the previous value is 0 the change is 0 if the
 //      new one is 0 too, and shown as asterisks otherwise.
 //   4. A contribution whose cell lies outside nLng x nLat x nT is ignored.
-//   5. The cell-ratio step runs in parallel over the longitude index (static
-//      split); the passes over the sources add into shared cells and run in
-//      source order on the calling thread. The result does not depend on the
-//      number of threads. Nothing is allocated. Main thread only (say keeps
-//      state); the smoother and team of maps are used by one update at a time.
+//   5. The passes share the cells among the threads, each thread a
+//      contiguous range of them, and every thread goes over the sources in
+//      order adding the contributions to its own cells, so that each cell
+//      still adds its contributions in source order (the cells the
+//      contributions fall in are worked out once, in parallel, into
+//      maps.contributions). The result does not depend on the number of
+//      threads. Nothing is allocated. Main thread only (say keeps state); the
+//      smoother, the team of maps and maps.contributions are used by one
+//      update at a time. An update of more contributions, sources or cells
+//      than maps.contributions holds is refused (say "E" "Capacity", which
+//      ends the run).
 void mkvmaptdn0n_in(const UpdateSources& src, const UpdateSeries& maps, int nT, const UpdateSettings& set, float VLIM,
                     float& VMAPSIG);
 void mkdmaptdn0n_in(const UpdateSources& src, const UpdateSeries& maps, int nT, const UpdateSettings& set,
@@ -79,9 +85,7 @@ UpdateSources velocity_update_sources(const LosPoints& pts, const LosWeights& wt
                                       int N_IN);
 UpdateSources density_update_sources(const LosPoints& pts, const LosWeights& wts, SourceLists& lists, int NL,
                                      int N_IN);
-UpdateSeries velocity_update_series(const MapSet& maps, const LosWeights& wts, SphereSmoother& smoother,
-                                    SmootherTeam& team);
-UpdateSeries density_update_series(const MapSet& maps, const LosWeights& wts, SphereSmoother& smoother,
-                                   SmootherTeam& team);
+UpdateSeries velocity_update_series(const MapSet& maps, const LosWeights& wts, MapScratch& scratch);
+UpdateSeries density_update_series(const MapSet& maps, const LosWeights& wts, MapScratch& scratch);
 UpdateSettings velocity_update_settings(const RunSettings& set, int remove);
 UpdateSettings density_update_settings(const RunSettings& set, int remove);

@@ -5,18 +5,23 @@
 // comes from the extents of the series. BAD is badr4().
 //
 // An update runs these steps in order (update_maps at the end):
-//   1     clear_work         the work arrays cleared
-//   2     source_pass        the contributions of the sources summed
+//   1, 2  source_pass        the work arrays cleared; the contributions of the
+//                            sources summed
 //   2a    smooth_in_time     ratio and weight sums smoothed in time (smoothed
 //                            sums only)
 //   2b    blank_weak_steps   weak time steps blanked (smoothed sums only)
 //   3     smooth_on_sphere   sums and crossing counts smoothed on the sphere,
 //                            the counts weighted by latitude
 //   4     smooth_in_time     the crossing counts smoothed in time
-//   5     form_cell_ratios   mean ratios and new map values
-//   6     spread_pass        the spreads about the mean ratios
+//   5, 6  spread_pass        mean ratios and new map values; the spreads
+//                            about the mean ratios
 //   7     final_cell_pass    the crossing-count limit, weight map and map
 //   8, 9  report             the convergence and its report
+// Steps 1 and 2, and steps 5 and 6, are each one parallel pass: the threads
+// share the cells in contiguous ranges, a thread's range of cells is cleared,
+// summed, and given its ratios and spreads by that thread alone
+// (contribution_cells.hpp tells how each cell still adds its contributions
+// in source order).
 #pragma once
 
 #include <string_view>
@@ -45,15 +50,14 @@ struct Form {
     // (3); a crossing count still BAD after the cell ratios becomes 0 (5).
     bool smoothed_sums;
     int count_mode;              // gridsphere2d mode of the crossing counts (3)
-    bool parallel_start;         // step 1 runs in parallel over longitude
     bool clear_in_situ_shares;   // step 1 clears the N_IN in-situ used shares too
 };
 // mk?maptdn0n_in, mk?maptdn0n
-inline constexpr Form kRunUpdate{false, sphere_mode::kEveryCellThenFill, false, false};
+inline constexpr Form kRunUpdate{false, sphere_mode::kEveryCellThenFill, false};
 // mkvmaptdn0n_inm
-inline constexpr Form kSmoothedSumsV{true, sphere_mode::kValidCells, true, true};
+inline constexpr Form kSmoothedSumsV{true, sphere_mode::kValidCells, true};
 // mkdmaptdn0n_inm
-inline constexpr Form kSmoothedSumsD{true, sphere_mode::kEveryCellThenFill, false, false};
+inline constexpr Form kSmoothedSumsD{true, sphere_mode::kEveryCellThenFill, false};
 
 // Calls f(k, i, j, t, w) for every contribution of source s, in order: the
 // segments k = 1..nLosSeg of a line of sight (s <= NL), or the one sample
@@ -77,25 +81,28 @@ void for_each_contribution(const UpdateSources& src, int s, int nLng, int nLat, 
     }
 }
 
+// Steps 1 and 2, the source pass.
 // Step 1: new map, weight map, weight sums and crossing counts := BAD; ratio
 // sums, mean ratios and spreads := 0, over nT steps; the used shares of the
 // first NL sources := 0 (the in-situ used shares are left as they are). With
-// form.smoothed_sums the weight sums start at 0; form.parallel_start runs the
-// cell loop in parallel over longitude (static split), and
-// form.clear_in_situ_shares clears the used shares of the N_IN samples too.
-void clear_work(const UpdateSources& src, const UpdateSeries& maps, int nT, const Form& form);
-
-// Step 2: the source pass, s = 1..NS in order, sources out of use skipped.
-// A source with |deviation| > SIGB is counted; with set.remove 1 it loses its
-// use flag and contributes nothing. Each contribution of share w to a cell
-// adds w q to the ratio sum (q = r(s), or 1 when ratio_limit is given and the
-// cell's current map value is at or above it), w to the weight sum (a BAD sum
-// counting as 0) and records w as the used share; the crossing count (BAD
-// counting as 0) rises by 1 when the cell differs from the previous
-// contribution's cell of the same source (the first always counts).
-// Returns the number of deviant sources.
-int source_pass(const UpdateSources& src, const UpdateSeries& maps, int nT, const UpdateSettings& set,
-                const float* ratio_limit);
+// form.smoothed_sums the weight sums start at 0, and form.clear_in_situ_shares
+// clears the used shares of the N_IN samples too.
+// Step 2: s = 1..NS in order, sources out of use skipped. A source with
+// |deviation| > SIGB is counted; with set.remove 1 it loses its use flag and
+// contributes nothing. Each contribution of share w to a cell adds w q to the
+// ratio sum (q = r(s), or 1 when ratio_limit is given and the cell's current
+// map value is at or above it), w to the weight sum (a BAD sum counting as 0)
+// and records w as the used share; the crossing count (BAD counting as 0)
+// rises by 1 when the cell differs from the previous contribution's cell of
+// the same source (the first always counts).
+// Returns the number of deviant sources. The threads first take contiguous
+// blocks of the sources, decide on them, record their shares and work out
+// where their contributions fall (into maps.contributions); then each clears
+// and sums its own range of cells. An update beyond the capacity of
+// maps.contributions is refused (say(facility, "E", "Capacity", ...), which
+// ends the run).
+int source_pass(std::string_view facility, const Form& form, const UpdateSources& src, const UpdateSeries& maps,
+                int nT, const UpdateSettings& set, const float* ratio_limit);
 
 // Step 3, latitude weighting of one step: every cell of row j that is not BAD
 // times sqrt(1 / cos phi), |phi| = |90 (2 (j - 1) / (nLat - 1) - 1)| degrees,
@@ -121,16 +128,18 @@ void blank_weak_steps(const UpdateSeries& maps, int nT);
 // in step order.
 void smooth_on_sphere(const UpdateSeries& maps, int nT, const UpdateSettings& set, const Form& form);
 
+// Steps 5 and 6, the spread pass.
 // Step 5: where ratio sum > 0 and weight sum > 0, mean ratio := ratio sum /
 // weight sum and, when the current map value is not BAD, new map := mean
 // ratio x map value; elsewhere crossing count := 0. With bad_counts_to_zero a
-// crossing count still BAD afterwards := 0. Parallel over longitude.
-void form_cell_ratios(const UpdateSeries& maps, int nT, bool bad_counts_to_zero);
-
-// Step 6: the spread pass, s = 1..NS in order, sources out of use skipped:
-// for each contribution whose cell has a new map value, spread(cell) += used
-// share x (r(s) - mean ratio(cell))^2.
-void spread_pass(const UpdateSources& src, const UpdateSeries& maps, int nT);
+// crossing count still BAD afterwards := 0.
+// Step 6: s = 1..NS in order, sources out of use skipped: for each
+// contribution whose cell has a new map value, spread(cell) += used share x
+// (r(s) - mean ratio(cell))^2.
+// Each thread takes its range of cells through both steps. The sources in use
+// and where their contributions fall are those the source pass of the same
+// update left in maps.contributions.
+void spread_pass(const UpdateSources& src, const UpdateSeries& maps, int nT, bool bad_counts_to_zero);
 
 // Step 7: for every cell, new map := BAD when ANLIMIT > crossing count; weight
 // map := weight sum where the count is not BAD and the weight sum is neither 0

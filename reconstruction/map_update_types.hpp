@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "reconstruction/map_set.hpp"
+#include "reconstruction/contribution_cells.hpp"
 #include "science/smoother_team.hpp"
 #include "science/sphere_smooth.hpp"
 #include "support/array_view.hpp"
@@ -44,6 +45,7 @@ struct UpdateSeries {
     Array1<float> WTP_IN;
     SphereSmoother& smoother;  // the run's: reports the smoothing on the sphere and keeps the grid's tables
     SmootherTeam& team;        // smooths the crossing counts (and sums) of the steps side by side
+    ContributionCells contributions;  // where the sources' contributions fall, from the source pass to the spread pass
 };
 
 // The kind's settings of one update.

@@ -2,10 +2,15 @@
 #pragma once
 
 #include "reconstruction/map_update.hpp"
+#include "support/bad_values.hpp"
+#include "support/block_storage.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,10 @@ struct Problem {
     UpdateSettings set;
     SphereSmoother smoother;
     SmootherTeam team;
+    // Where the contributions fall, as large as the problem needs; a copy of
+    // the problem shares it (its contents matter within one update only).
+    std::shared_ptr<BlockStorage> store = std::make_shared<BlockStorage>();
+    ContributionCells contributions;
 
     Problem(int nl, int na, int nt, int nseg, int NL_, int N_IN_)
         : nLng(nl), nLat(na), nT(nt), nSeg(nseg), NL(NL_), N_IN(N_IN_) {
@@ -44,6 +53,8 @@ struct Problem {
         set.CONR = 0.001f;  // each count smoothed from itself alone
         set.CONT = 0.0f;    // no time smoothing
         set.ANDAY = 1.0f;
+        contributions = ContributionCells::allocate(*store, static_cast<std::size_t>(NL * nSeg + N_IN),
+                                                    static_cast<std::size_t>(NL + N_IN), cells);
     }
 
     std::size_t cell(int i, int j, int t) const {
@@ -85,7 +96,8 @@ struct Problem {
     UpdateSeries series() {
         const auto s = [&](std::vector<float>& v) { return MapSeries(v.data(), nLng, nLat, nT); };
         return {s(MAP),  s(ANMAP), s(AWTMAP), s(MAV), s(FIXM), s(WTSM), s(MEANF), s(FIXM2), s(ZTMP),
-                Array2<float>(WTP.data(), nSeg, NL + N_IN + 1), Array1<float>(WTP_IN.data(), N_IN + 1), smoother, team};
+                Array2<float>(WTP.data(), nSeg, NL + N_IN + 1), Array1<float>(WTP_IN.data(), N_IN + 1), smoother, team,
+                contributions};
     }
     // Runs the velocity (VLIM given) or density update; returns the report
     // (the sphere smoother's notices on a change of grid left out).
@@ -113,5 +125,42 @@ struct Problem {
         return out;
     }
 };
+
+// A random problem: lines of sight that wander over the cells and come back
+// (now and then a segment traced outside the grid), samples (half of them in
+// a handful of cells), ratios from 0.5 to 1.5, deviations from -4 to 4, a
+// tenth of the sources out of use, a tenth of the map holes, the other map
+// values from 300 to 1200.
+inline Problem random_problem(int nLng, int nLat, int nT, int nSeg, int NL, int N_IN, std::uint32_t seed) {
+    Problem p(nLng, nLat, nT, nSeg, NL, N_IN);
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> li(1, nLng), la(1, nLat), ti(1, nT), step(-1, 1);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (int s = 1; s <= NL; ++s) {
+        int i = li(gen), j = la(gen);
+        const int t = ti(gen);
+        for (int k = 1; k <= nSeg; ++k) {
+            i = std::clamp(i + step(gen), 1, nLng);
+            if (k % 4 == 0) j = std::clamp(j + step(gen), 1, nLat);
+            if (u(gen) < 0.03f)
+                p.segment(s, k, i, j, nT + 1, u(gen));
+            else
+                p.segment(s, k, i, j, t, u(gen) / static_cast<float>(nSeg));
+        }
+    }
+    for (int m = 1; m <= N_IN; ++m)
+        if (m % 2 == 0)
+            p.sample(m, 1 + m % 3, 1, 1 + m % 2, u(gen));
+        else
+            p.sample(m, li(gen), la(gen), ti(gen), u(gen));
+    for (int s = 0; s < NL + N_IN; ++s) {
+        p.FIX[s] = 0.5f + u(gen);
+        p.SSIG[s] = 8.0f * (u(gen) - 0.5f);
+        p.NBS[s] = u(gen) < 0.9f ? 1 : 0;
+    }
+    const float bad = badr4();
+    for (float& v : p.MAP) v = u(gen) < 0.1f ? bad : 300.0f + 900.0f * u(gen);
+    return p;
+}
 
 }  // namespace update_fixture

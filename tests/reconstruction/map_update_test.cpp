@@ -9,7 +9,6 @@
 #include <omp.h>
 
 #include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -348,10 +347,9 @@ TEST(MapUpdate, ArgumentsFromTheRunModel) {
     EXPECT_EQ(d.SSIG.data(), lists.GSSIG.data());
     EXPECT_EQ(d.NBS.data(), lists.NBSG.data());
 
-    SphereSmoother smoother;
-    SmootherTeam team;
-    const UpdateSeries vs = velocity_update_series(maps, wts, smoother, team),
-                       ds = density_update_series(maps, wts, smoother, team);
+    MapScratch scratch = MapScratch::allocate(store);
+    const UpdateSeries vs = velocity_update_series(maps, wts, scratch),
+                       ds = density_update_series(maps, wts, scratch);
     const std::vector<const float*> vwant = {maps.VMAP.data(),  maps.ANMAPV.data(), maps.AWTMAPV.data(),
                                              maps.VMAV.data(),  maps.FIXMV.data(),  maps.WTSMV.data(),
                                              maps.VMEANFV.data(), maps.VFIXM2V.data(), maps.VZTMP.data(),
@@ -367,10 +365,12 @@ TEST(MapUpdate, ArgumentsFromTheRunModel) {
     };
     EXPECT_EQ(got(vs), vwant);
     EXPECT_EQ(got(ds), dwant);
-    EXPECT_EQ(&vs.smoother, &smoother);
-    EXPECT_EQ(&ds.smoother, &smoother);
-    EXPECT_EQ(&vs.team, &team);
-    EXPECT_EQ(&ds.team, &team);
+    for (const UpdateSeries* s : {&vs, &ds}) {
+        EXPECT_EQ(&s->smoother, &scratch.smoother);
+        EXPECT_EQ(&s->team, &scratch.team);
+        EXPECT_EQ(s->contributions.slot.data(), scratch.contributions.slot.data());
+        EXPECT_EQ(s->contributions.bin_total.data(), scratch.contributions.bin_total.data());
+    }
 
     const UpdateSettings a = velocity_update_settings(set, 1), b = density_update_settings(set, 0);
     EXPECT_EQ((std::vector<float>{a.ANLIMIT, a.SIGB, a.XCwidth, a.CONR, a.CONT, a.ANDAY}),
@@ -382,26 +382,7 @@ TEST(MapUpdate, ArgumentsFromTheRunModel) {
 
 // 1 and 8 threads give the same maps, counts, weights, flags and report.
 TEST(MapUpdate, ResultDoesNotDependOnThreadCount) {
-    const int nLng = 55, nLat = 10, nT = 8, nSeg = 40, NL = 300, N_IN = 40;
-    Problem base(nLng, nLat, nT, nSeg, NL, N_IN);
-    std::mt19937 gen(17);
-    std::uniform_int_distribution<int> li(1, nLng), la(1, nLat), ti(1, nT), step(-1, 1);
-    std::uniform_real_distribution<float> u(0.0f, 1.0f);
-    for (int s = 1; s <= NL; ++s) {
-        int i = li(gen), j = la(gen), t = ti(gen);
-        for (int k = 1; k <= nSeg; ++k) {
-            i = std::clamp(i + step(gen), 1, nLng);
-            j = std::clamp(j + (k % 5 == 0 ? step(gen) : 0), 1, nLat);
-            base.segment(s, k, i, j, t, u(gen) / nSeg);
-        }
-    }
-    for (int m = 1; m <= N_IN; ++m) base.sample(m, li(gen), la(gen), ti(gen), u(gen));
-    for (int s = 0; s < NL + N_IN; ++s) {
-        base.FIX[s] = 0.5f + u(gen);
-        base.SSIG[s] = 8.0f * (u(gen) - 0.5f);
-        base.NBS[s] = u(gen) < 0.9f ? 1 : 0;
-    }
-    for (float& v : base.MAP) v = u(gen) < 0.1f ? X : 300.0f + 900.0f * u(gen);
+    Problem base = update_fixture::random_problem(55, 10, 8, 40, 300, 40, 17);
     base.set = velocity_update_settings(RunSettings{}, 1);
     base.set.XCwidth = 3.0f;
 
