@@ -31,6 +31,12 @@
 //   s8a/, s8b/  two such 8-thread runs started side by side
 // and whether all runs without magnetic products left the products of n8.
 //
+// First of all it reports how much work the machine's cores do at once: a
+// plain arithmetic loop (each thread its own small array, no memory traffic
+// worth the name) timed on one thread and on 8 threads side by side. On a
+// virtual machine whose processors share physical cores the 8 threads do
+// less than 8 times the work of one, which bounds every speed-up below.
+//
 // The weight integrals are timed in a child of this program
 // (bench_whole_run --weights <data dir> <threads>): the example's sources
 // read with the program's readers, as the run reads them, and weighted with
@@ -45,6 +51,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +97,30 @@ struct Started {
     pid_t pid = -1;
     Clock::time_point start;
 };
+
+// The work of `threads` threads running the same arithmetic loop side by
+// side, in units of the work of one thread alone: the most any parallel run
+// can gain on this machine.
+double machine_ceiling(int threads) {
+    constexpr int kCells = 4096, kRounds = 12000;
+    auto loop_seconds = [&](int n) {
+        double slowest = 0.0;
+#pragma omp parallel num_threads(n) reduction(max : slowest)
+        {
+            std::vector<float> a(kCells);
+            for (int i = 0; i < kCells; ++i) a[static_cast<std::size_t>(i)] = 1.0f + 0.001f * static_cast<float>(i);
+            const auto start = Clock::now();
+            float sum = 0.0f;
+            for (int r = 0; r < kRounds; ++r)
+                for (const float x : a) sum += std::pow(x, 1.3f) / std::sqrt(x + static_cast<float>(r));
+            slowest = std::chrono::duration<double>(Clock::now() - start).count();
+            if (sum == 0.0f) std::fputs("", stdout);  // keeps the loop
+        }
+        return slowest;
+    };
+    const double one = loop_seconds(1);
+    return threads * one / loop_seconds(threads);
+}
 
 // Starts program with args (no shell) in cwd, standard input from in_path,
 // standard output and error into out_path and err_path; env: variables set
@@ -353,7 +384,8 @@ int main(int argc, char** argv) {
 
     std::printf("Whole runs of ips-tomography on example data (%u cores), answers %s\n",
                 std::thread::hardware_concurrency(), answers.c_str());
-    std::printf("Data model footprint %.1f MB\n\n", footprint_mb);
+    std::printf("Data model footprint %.1f MB\n", footprint_mb);
+    std::printf("Plain arithmetic on 8 threads side by side: %.1fx the work of one thread\n\n", machine_ceiling(8));
     std::printf("  lines of sight  threads   wall (s)  weights (s)  share   peak memory (MB)\n");
     bool all_good = true;
     for (const int n : counts) {
