@@ -180,24 +180,39 @@ LEVEL_SUM_CLONES float level_sum(const FqIps& fq, bool zero_tail, float h, int p
         }
         bool last = false;
         if (zero_tail) {
-            for (int i = 0; i < n; ++i)
-                if (!(t[i] < kSizeCut) && std::isfinite(1.0f / (q[i] * q[i] * q[i]))) {
-                    n = i;
-                    last = true;
-                    break;
-                }
+            // The first point that adds nothing and ends the sum, found by a
+            // minimum over the chunk (a loop that vectorises, where a search
+            // that stops at the point does not).
+            int first = n;
+            for (int i = 0; i < n; ++i) {
+                const bool ends = !(t[i] < kSizeCut) && std::isfinite(1.0f / (q[i] * q[i] * q[i]));
+                first = std::min(first, ends ? i : n);
+            }
+            last = first < n;
+            n = first;
         }
         // Phases below kNoTies + kPhaseStep and reduced phases within the
-        // sine's limit in vectorised loops, the others one by one after them.
-        for (int i = 0; i < n; ++i) phase[i] = reduced_mid_phase(x[i]);
-        for (int i = 0; i < n; ++i)
-            if (!(x[i] < kNoTies + kPhaseStep)) phase[i] = reduced_phase(x[i]);
+        // sine's limit in vectorised loops; the others, which few halvings
+        // have, one by one after them, once a vectorised pass has found that
+        // the chunk has any.
+        int large = 0;
         for (int i = 0; i < n; ++i) {
-            const float r = std::fabs(phase[i]) <= kSineLimit ? phase[i] : 0.0f;
-            sine[i] = static_cast<float>(sine_exp::sin_kernel(r));
+            phase[i] = reduced_mid_phase(x[i]);
+            large |= x[i] < kNoTies + kPhaseStep ? 0 : 1;
         }
-        for (int i = 0; i < n; ++i)
-            if (!(std::fabs(phase[i]) <= kSineLimit)) sine[i] = sine_exp::sine(phase[i]);
+        if (large != 0)
+            for (int i = 0; i < n; ++i)
+                if (!(x[i] < kNoTies + kPhaseStep)) phase[i] = reduced_phase(x[i]);
+        int beyond = 0;
+        for (int i = 0; i < n; ++i) {
+            const bool within = std::fabs(phase[i]) <= kSineLimit;
+            const float r = within ? phase[i] : 0.0f;
+            sine[i] = static_cast<float>(sine_exp::sin_kernel(r));
+            beyond |= within ? 0 : 1;
+        }
+        if (beyond != 0)
+            for (int i = 0; i < n; ++i)
+                if (!(std::fabs(phase[i]) <= kSineLimit)) sine[i] = sine_exp::sine(phase[i]);
         for (int i = 0; i < n; ++i) size_factor[i] = size_factor_at(t[i]);
         for (int i = 0; i < n; ++i) x[i] = integrand_value(q[i], sine[i], size_factor[i]);
         for (int i = 0; i < n; ++i) sum += x[i];
