@@ -20,7 +20,9 @@
 //             copy of the same bytes on the same disk), timed, removed
 //   n1/, n8/  the runs without magnetic products (no_magnetic.answers: the
 //             default answers with "NO" to "Do you want to make magnetic
-//             source surface maps?"), and n2/, n3/ at 2 and 3 threads
+//             source surface maps?"), at 8 and 1 thread in turn three times
+//             (after the copy has reached the disk), the medians compared;
+//             and n2/, n3/ at 2 and 3 threads
 //   c8/       the same run once more at 8 threads, untimed, counting the
 //             parallel regions entered and the barriers crossed
 //             (libparallel_region_counter.so preloaded; the counts in
@@ -85,6 +87,7 @@ constexpr double kBytesPerMB = 1024.0 * 1024.0;
 constexpr int kMagneticAnswerLine = 100;
 constexpr int kPasses = 19;             // the default answers' 18 iterations and the first pass
 constexpr int kBusySeconds = 3600;      // a busy child ends by itself after this
+constexpr int kRepeats = 3;             // runs without magnetic products at 8 and at 1 thread, in turn
 
 struct Finished {
     int status = -1;        // exit status; -1 when the process did not exit normally
@@ -272,6 +275,12 @@ double copy_seconds(const fs::path& from, const fs::path& to, std::uintmax_t& by
 }
 
 
+// The run of median wall time among runs of one kind.
+Finished median_run(std::vector<Finished> runs) {
+    std::sort(runs.begin(), runs.end(), [](const Finished& a, const Finished& b) { return a.seconds < b.seconds; });
+    return runs[runs.size() / 2];
+}
+
 // The runs beside the two default ones (see the head of this file); false when
 // one did not complete or left other products.
 bool measure_beside(int n, const fs::path& top, const std::string& program, const std::vector<std::string>& words,
@@ -304,11 +313,23 @@ bool measure_beside(int n, const fs::path& top, const std::string& program, cons
     const double copy = copy_seconds(top / "t8", top / "copy", bytes);
     std::printf("  %14d  plain copy of the products of t8 (%.0f MB): %.2f s\n", n,
                 static_cast<double>(bytes) / kBytesPerMB, copy);
+    // The gigabytes just written reach the disk before the runs are timed,
+    // so that none of them pays for the writing of another.
+    sync();
 
-    const Finished n8 = finish_child(start_run("n8", 8, false));
-    report("without magnetic products", 8, n8, "n8");
-    const Finished n1 = finish_child(start_run("n1", 1, false));
-    report("without magnetic products", 1, n1, "n1");
+    // 8 and 1 thread in turn, kRepeats times: a single pair on a shared
+    // virtual machine can be a half off; the medians are compared.
+    std::vector<Finished> n8s, n1s;
+    for (int r = 0; r < kRepeats; ++r) {
+        n8s.push_back(finish_child(start_run("n8", 8, false)));
+        report("without magnetic products", 8, n8s.back(), "n8");
+        n1s.push_back(finish_child(start_run("n1", 1, false)));
+        report("without magnetic products", 1, n1s.back(), "n1");
+    }
+    const Finished n8 = median_run(n8s), n1 = median_run(n1s);
+    std::printf("  %14d  without magnetic products, medians: 8 threads %.2f s, 1 thread %.2f s, "
+                "1 -> 8 threads %.1fx\n",
+                n, n8.seconds, n1.seconds, n1.seconds / n8.seconds);
     for (const int t : {2, 3}) {
         const std::string name = "n" + std::to_string(t);
         report("without magnetic products", t, finish_child(start_run(name, t, false)), name);
