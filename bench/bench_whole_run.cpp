@@ -36,8 +36,11 @@
 // First of all it reports how much work the machine's cores do at once: a
 // plain arithmetic loop (each thread its own small array, no memory traffic
 // worth the name) timed on one thread and on 8 threads side by side. On a
-// virtual machine whose processors share physical cores the 8 threads do
-// less than 8 times the work of one, which bounds every speed-up below.
+// virtual machine whose processors share physical cores with other work the
+// slowest of 8 threads side by side may take nearly twice the time of the
+// fastest, and a run's parallel loops wait for the slowest, which holds
+// back every speed-up below. That moves from minute to minute, so it is
+// measured again before each pair of runs without magnetic products.
 //
 // The weight integrals are timed in a child of this program
 // (bench_whole_run --weights <data dir> <threads>): the example's sources
@@ -101,14 +104,26 @@ struct Started {
     Clock::time_point start;
 };
 
-// The work of `threads` threads running the same arithmetic loop side by
-// side, in units of the work of one thread alone: the most any parallel run
-// can gain on this machine.
-double machine_ceiling(int threads) {
+// How fast the machine's processors run the same arithmetic loop, one thread
+// alone and `threads` threads side by side (each its own small array, no
+// memory traffic worth the name). A virtual machine's processors may each be
+// slowed by other work on the physical cores under them, some more than
+// others and from one minute to the next; a parallel loop of equal shares
+// waits for its slowest thread, so such a loop gains threads x fastest /
+// slowest over one thread on the fastest processor.
+struct Processors {
+    double one = 0.0;                       // the loop on one thread alone, seconds
+    double fastest = 0.0, slowest = 0.0;    // the threads side by side
+    int threads = 0;
+    double ceiling() const { return slowest > 0.0 ? threads * fastest / slowest : 0.0; }
+};
+
+Processors measure_processors(int threads) {
     constexpr int kCells = 4096, kRounds = 12000;
-    auto loop_seconds = [&](int n) {
+    auto loop_seconds = [&](int n, double& fastest) {
         double slowest = 0.0;
-#pragma omp parallel num_threads(n) reduction(max : slowest)
+        fastest = 1e30;
+#pragma omp parallel num_threads(n) reduction(max : slowest) reduction(min : fastest)
         {
             std::vector<float> a(kCells);
             for (int i = 0; i < kCells; ++i) a[static_cast<std::size_t>(i)] = 1.0f + 0.001f * static_cast<float>(i);
@@ -116,13 +131,17 @@ double machine_ceiling(int threads) {
             float sum = 0.0f;
             for (int r = 0; r < kRounds; ++r)
                 for (const float x : a) sum += std::pow(x, 1.3f) / std::sqrt(x + static_cast<float>(r));
-            slowest = std::chrono::duration<double>(Clock::now() - start).count();
+            slowest = fastest = std::chrono::duration<double>(Clock::now() - start).count();
             if (sum == 0.0f) std::fputs("", stdout);  // keeps the loop
         }
         return slowest;
     };
-    const double one = loop_seconds(1);
-    return threads * one / loop_seconds(threads);
+    Processors p;
+    p.threads = threads;
+    double unused = 0.0;
+    p.one = loop_seconds(1, unused);
+    p.slowest = loop_seconds(threads, p.fastest);
+    return p;
 }
 
 // Starts program with args (no shell) in cwd, standard input from in_path,
@@ -318,18 +337,25 @@ bool measure_beside(int n, const fs::path& top, const std::string& program, cons
     sync();
 
     // 8 and 1 thread in turn, kRepeats times: a single pair on a shared
-    // virtual machine can be a half off; the medians are compared.
+    // virtual machine can be a half off; the medians are compared, and beside
+    // each pair what plain arithmetic gained on 8 threads just before it.
     std::vector<Finished> n8s, n1s;
+    std::vector<double> ceilings;
     for (int r = 0; r < kRepeats; ++r) {
+        const Processors p = measure_processors(8);
+        ceilings.push_back(p.ceiling());
+        std::printf("  %14d  plain arithmetic on 8 threads now %.1fx (the threads %.2f to %.2f s, one alone %.2f s)\n",
+                    n, p.ceiling(), p.fastest, p.slowest, p.one);
         n8s.push_back(finish_child(start_run("n8", 8, false)));
         report("without magnetic products", 8, n8s.back(), "n8");
         n1s.push_back(finish_child(start_run("n1", 1, false)));
         report("without magnetic products", 1, n1s.back(), "n1");
     }
     const Finished n8 = median_run(n8s), n1 = median_run(n1s);
+    std::sort(ceilings.begin(), ceilings.end());
     std::printf("  %14d  without magnetic products, medians: 8 threads %.2f s, 1 thread %.2f s, "
-                "1 -> 8 threads %.1fx\n",
-                n, n8.seconds, n1.seconds, n1.seconds / n8.seconds);
+                "1 -> 8 threads %.1fx (plain arithmetic %.1fx)\n",
+                n, n8.seconds, n1.seconds, n1.seconds / n8.seconds, ceilings[ceilings.size() / 2]);
     for (const int t : {2, 3}) {
         const std::string name = "n" + std::to_string(t);
         report("without magnetic products", t, finish_child(start_run(name, t, false)), name);
@@ -406,7 +432,10 @@ int main(int argc, char** argv) {
     std::printf("Whole runs of ips-tomography on example data (%u cores), answers %s\n",
                 std::thread::hardware_concurrency(), answers.c_str());
     std::printf("Data model footprint %.1f MB\n", footprint_mb);
-    std::printf("Plain arithmetic on 8 threads side by side: %.1fx the work of one thread\n\n", machine_ceiling(8));
+    const Processors p = measure_processors(8);
+    std::printf("Plain arithmetic on 8 threads side by side: %.1fx the work of one thread on the fastest "
+                "processor (the threads took %.2f to %.2f s, one thread alone %.2f s)\n\n",
+                p.ceiling(), p.fastest, p.slowest, p.one);
     std::printf("  lines of sight  threads   wall (s)  weights (s)  share   peak memory (MB)\n");
     bool all_good = true;
     for (const int n : counts) {
