@@ -107,6 +107,13 @@ private:
                     fail("missing \")\"");
                     return false;
                 }
+                // An empty group gives nothing to read or write, however often
+                // it is repeated; refusing it also keeps a large repeat count of
+                // nothing from spinning through the insert loop below.
+                if (group.empty()) {
+                    fail("empty group");
+                    return false;
+                }
                 ++i_;
                 if (reversion) *reversion = out.size();
                 if (out.size() + group.size() * static_cast<std::size_t>(count) > kMaxItems) {

@@ -7,6 +7,7 @@
 //   A      text, as wide as the variable              nX    n columns skipped / blank
 //   'txt'  literal text (written; skipped on reading) /     the record ends here
 // A count before a descriptor or a parenthesised group repeats it ("3I2", "2(A,F6.1)").
+// A group holds at least one item: an empty one ("()", "3()") does not parse.
 // Letters may be in either case and blanks between items are ignored.
 //
 // Reading: each field is taken from its own columns; columns past the end of the

@@ -71,6 +71,16 @@ TEST(FixedFormatLayout, RejectsMalformedLayouts) {
     }
 }
 
+TEST(FixedFormatLayout, RefusesEmptyGroupsWhateverTheirRepeatCount) {
+    for (const char* bad : {"(I5,())", "(I5,2())", "(( ),I5)", "(2(I2,(,)))",
+                            "(99999999()99999999()99999999()99999999())"}) {
+        const RecordFormat f(bad);
+        EXPECT_FALSE(f.valid()) << bad;
+        EXPECT_NE(f.error().find("empty group at column"), std::string::npos) << bad << ": " << f.error();
+    }
+    EXPECT_TRUE(RecordFormat("(2(I2,('-')))").valid());  // a group of a literal alone is not empty
+}
+
 TEST(FixedFormatLayout, LimitsOfColumnsAndDigits) {
     struct Case {
         const char* layout;
