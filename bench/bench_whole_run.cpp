@@ -84,7 +84,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kThreadCounts[] = {1, 8};
 constexpr int kDefaultCounts[] = {5000, 15000};
-constexpr double kBytesPerMB = 1024.0 * 1024.0;
+constexpr double kBytesPerMB = 1e6;  // MB as the README gives them
+constexpr double kBytesPerKiB = 1024.0;  // unit of the peak resident set
 // Line of bench/default_run.answers that answers "Do you want to make
 // magnetic source surface maps?" (empty there: the default, yes).
 constexpr int kMagneticAnswerLine = 100;
@@ -461,7 +462,7 @@ int main(int argc, char** argv) {
                                          top.string(), "/dev/null", "/dev/null", timing.string(), {});
             if (w.status == 0) r.weights = std::atof(read_text(timing).c_str());
             std::printf("  %14d  %7d  %9.2f  %11.2f  %4.0f %%  %16.1f%s\n", n, t, r.run.seconds, r.weights,
-                        100.0 * r.weights / r.run.seconds, static_cast<double>(r.run.peak_kb) / 1024.0,
+                        100.0 * r.weights / r.run.seconds, static_cast<double>(r.run.peak_kb) * kBytesPerKiB / kBytesPerMB,
                         r.run.status == 1 ? "" : "   (did not complete: see run.log)");
             std::fflush(stdout);
             if (r.run.status != 1) all_good = false;
