@@ -6,9 +6,10 @@
 //   g = (n / n0)^(2 PWG)
 // The model (MkGModeltd_in, model_values.cpp) raises the densities of a line
 // of sight and those of the standard wind to the power 2 PWG separately
-// and divides their weighted sums; for an in-situ sample that quotient has
-// the value of this relation. The observed g-level of an in-situ density and
-// the refit of the G-level mean take the relation itself (insitu_glevel).
+// (glevel_power, standard_density) and divides their weighted sums; for an
+// in-situ sample that quotient has the value of this relation. The observed
+// g-level of an in-situ density and the refit of the G-level mean take the
+// relation itself (insitu_glevel).
 //
 // The first maps do not use this relation. They are built before the first
 // pass (main/first_maps.cpp): the observed g-levels gridded onto a map, or a
