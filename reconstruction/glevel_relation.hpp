@@ -1,5 +1,5 @@
-// glevel_relation.hpp - the relation between a density and a g-level, and
-// the G-level mean mapping of observed g-levels.
+// glevel_relation.hpp - the relation between a density and a g-level, its
+// inverse, and the G-level mean mapping of observed g-levels.
 //
 // A g-level measures a density n (cm^-3) at r AU from the Sun against the
 // standard wind n0 = DEN1AU (1 AU / r)^2, DEN1AU the density at 1 AU:
@@ -9,7 +9,10 @@
 // (glevel_power, standard_density) and divides their weighted sums; for an
 // in-situ sample that quotient has the value of this relation. The observed
 // g-level of an in-situ density and the refit of the G-level mean take the
-// relation itself (insitu_glevel).
+// relation itself (insitu_glevel). The example data's g-levels are modelled
+// for a 1-AU density of 1 and rescaled to their mean in-situ density
+// (glevel_rescale); their in-situ densities come from the model g-levels by
+// the inverse (glevel_density).
 //
 // The first maps do not use this relation. They are built before the first
 // pass (main/first_maps.cpp): the observed g-levels gridded onto a map, or a
@@ -66,6 +69,31 @@ inline float insitu_glevel(float n, float r, float DEN1AU, float PWG) {
     if (!(n > 0.0f)) return badr4();
     return glevel_power(n / standard_density(r, DEN1AU), PWG);
 }
+
+// glevel_density - the density of a g-level g at r AU from the Sun, the
+// inverse of insitu_glevel: g^(1/(2 PWG)) DEN1AU / r^2.
+//
+// Given:
+//   g        g-level
+//   r        distance from the Sun (AU)
+//   DEN1AU   density of the standard wind at 1 AU (cm^-3)
+//   PWG      density power of the g-level
+// Returned:
+//   (function)  the density (cm^-3); g is used as it is (no test for a bad
+//               or negative g-level)
+inline float glevel_density(float g, float r, float DEN1AU, float PWG) {
+    return std::pow(g, 1.0f / (2.0f * PWG)) * DEN1AU / (r * r);
+}
+
+// glevel_rescale - the factor DEN1AU^(-2 PWG) that turns a g-level relative
+// to a 1-AU density of 1 into one relative to DEN1AU.
+//
+// Given:
+//   DEN1AU   density of the standard wind at 1 AU (cm^-3)
+//   PWG      density power of the g-level
+// Returned:
+//   (function)  DEN1AU^(-2 PWG)
+inline float glevel_rescale(float DEN1AU, float PWG) { return std::pow(DEN1AU, -2.0f * PWG); }
 
 // gmean_mapping - the G-level mean mapping of an observed g-level g onto the
 // fitted mean GMEAN: g in [GLIMM, 1] becomes g GMEAN, g in (1, GLIMP] becomes
