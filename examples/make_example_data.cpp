@@ -57,6 +57,7 @@
 #include "main/run_model.hpp"
 #include "main/start_up.hpp"
 #include "output/new_file.hpp"
+#include "reconstruction/glevel_relation.hpp"
 #include "reconstruction/los_weights.hpp"
 #include "reconstruction/model_values.hpp"
 #include "reconstruction/traceback_shift.hpp"
@@ -451,7 +452,7 @@ ModelValues forward_model(RunModel& m, const SrcList& list, int NL, int N_IN) {
 // (g-levels relative to the 1-AU density den1au).
 void set_sight_values(std::vector<Sight>& sights, const SrcList& list, int NL, const ModelValues& v, float den1au) {
     const std::vector<int> index = sight_of_entry(sights, list, NL);
-    const float scale = std::pow(den1au, -2.0f * example::kPWG);
+    const float scale = glevel_rescale(den1au, example::kPWG);
     for (int i = 1; i <= NL; ++i) {
         const int k = index[static_cast<std::size_t>(i)];
         if (k < 0) continue;
@@ -529,7 +530,7 @@ int main(int argc, char** argv) {
         Hour& h = d.hours[static_cast<std::size_t>(k)];
         const float rr = m.points.RPX_IN(j);
         const float density =
-            std::pow(glist.G[static_cast<std::size_t>(m.glevel.NL + j - 1)], 1.0f / (2.0f * example::kPWG)) / (rr * rr);
+            glevel_density(glist.G[static_cast<std::size_t>(m.glevel.NL + j - 1)], rr, 1.0f, example::kPWG);
         h.density = std::round(density * 100.0f) / 100.0f;
         h.densityRead = true;
         sum += h.density;

@@ -53,15 +53,6 @@ void refit_to_insitu(RunModel& m);
 // filled, and the traceback matrices rebuilt on the velocity grid.
 void refill_between_passes(RunModel& m, int p);
 
-// The G-level mean mapping of a g-value: g in [GLIMM, 1] becomes g GMEAN, g in
-// (1, GLIMP] becomes g - 1 + GMEAN, any other g is unchanged.
-float gmean_mapping(float g, float GMEAN, float GLIMM, float GLIMP);
-
-// The g-value of an in-situ density n (cm^-3) at r AU from the Sun:
-// (n / (DEN1AU (1/r)^2))^(2 PWG); the bad value for a density that is not
-// above 0.
-float insitu_glevel(float n, float r, float DEN1AU, float PWG);
-
 // glevel_observed - the observed g-values GOBSS of the NL + N_IN g-level
 // sources: the IPS g-level, or the g-value of an in-situ density at its
 // traced distance RPX_IN; with bFitD the G-level mean mapping for sources in

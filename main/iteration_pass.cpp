@@ -2,7 +2,6 @@
 // kind, the filling before the g-level kind, and the pass of the g-level kind,
 // both kinds through the one routine kind_pass.
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <span>
@@ -13,6 +12,7 @@
 #include "main/reading_phase.hpp"
 #include "output/model_listings.hpp"
 #include "reconstruction/density_velocity.hpp"
+#include "reconstruction/glevel_relation.hpp"
 #include "reconstruction/map_copies.hpp"
 #include "reconstruction/map_update.hpp"
 #include "reconstruction/model_ratios.hpp"
@@ -204,18 +204,6 @@ bool ratio_diverging(const float* history, int p) {
     if (p < 2) return false;
     const float R = history[p];
     return R > history[p - 1] + 0.05f * R && R > history[p - 2] + 0.1f * R;
-}
-
-float gmean_mapping(float g, float GMEAN, float GLIMM, float GLIMP) {
-    if (g >= GLIMM && g <= 1.0f) return g * GMEAN;
-    if (g > 1.0f && g <= GLIMP) return g - 1.0f + GMEAN;
-    return g;
-}
-
-float insitu_glevel(float n, float r, float DEN1AU, float PWG) {
-    if (!(n > 0.0f)) return badr4();
-    const float inv = 1.0f / r;
-    return std::pow(n / (DEN1AU * (inv * inv)), 2.0f * PWG);
 }
 
 void glevel_observed(RunModel& m) {

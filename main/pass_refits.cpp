@@ -5,6 +5,7 @@
 
 #include "main/iteration_loop.hpp"
 #include "main/map_fill_chain.hpp"
+#include "reconstruction/glevel_relation.hpp"
 #include "reconstruction/map_copies.hpp"
 #include "reconstruction/traceback_shift.hpp"
 #include "support/bad_values.hpp"

@@ -9,6 +9,7 @@
 
 #include "reconstruction/capacities.hpp"
 #include "reconstruction/glevel_model_form.hpp"
+#include "reconstruction/glevel_relation.hpp"
 #include "science/table_interpolation.hpp"
 #include "support/bad_values.hpp"
 #include "support/console_line.hpp"
@@ -132,7 +133,6 @@ int glevel_model(const GLevelForm& form, const TimeGrid& grid, const LosPoints& 
                  LosWeights& w, float PWG, float DEN1AU, int NL, int N_IN, const MapSeries& DMAP, float RRS,
                  Array1<float> GMOD2, Array1<float> GMWTI) {
     const float bad = badr4();
-    const float power = 2.0f * PWG;
     int floored = 0;
 
     // Line-of-sight shares and standard-wind weights, each line of sight on
@@ -162,10 +162,9 @@ int glevel_model(const GLevelForm& form, const TimeGrid& grid, const LosPoints& 
                 nk = kDensityFloor;
                 ++floored;
             }
-            w.GWTIJ(k, i) = std::pow(nk, power) * w.WTSG(k, i);
-            const float inv = 1.0f / r;
-            density = inv * inv * DEN1AU;
-            const float s = std::pow(density, power) * w.WTSG(k, i);
+            w.GWTIJ(k, i) = glevel_power(nk, PWG) * w.WTSG(k, i);
+            density = standard_density(r, DEN1AU);
+            const float s = glevel_power(density, PWG) * w.WTSG(k, i);
             w.WTPD(k, i) = s;
             standard += s;
         }
@@ -188,9 +187,8 @@ int glevel_model(const GLevelForm& form, const TimeGrid& grid, const LosPoints& 
         const float r = pts.RPX_IN(j);
         const float q = RRS / r;
         nj = nj * q * q * fac.DFAC_IN(j);
-        w.GWTIJ_IN(j) = std::pow(nj, power) * w.WTSD_IN(j);
-        const float inv = 1.0f / r;
-        GMWTI(NL + j) = std::pow(inv * inv * DEN1AU, power) * w.WTSD_IN(j);
+        w.GWTIJ_IN(j) = glevel_power(nj, PWG) * w.WTSD_IN(j);
+        GMWTI(NL + j) = glevel_power(standard_density(r, DEN1AU), PWG) * w.WTSD_IN(j);
     }
     below_zero_line(floored, "MkGmodeltdn");
 

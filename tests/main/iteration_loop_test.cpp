@@ -1,6 +1,6 @@
 // The pieces of the iteration passes that the main program computes itself
-// (the bins, the observed g-values, the G-level mean mapping, the refits, the
-// divergence test) and a whole reconstruction of a uniform wind.
+// (the bins, the observed g-values, the refits, the divergence test) and a
+// whole reconstruction of a uniform wind.
 #include "main/iteration_loop.hpp"
 
 #include <gtest/gtest.h>
@@ -95,18 +95,9 @@ TEST(Binning, BinsOfTheSteps) {
 }
 
 // The observed g-values: IPS g-levels, in-situ densities as g-values at their
-// distance, the G-level mean mapping for sources in use, bad values removed.
+// distance, the G-level mean mapping for sources in use, bad values removed
+// (the relation and the mapping alone: tests/reconstruction).
 TEST(Passes, ObservedGValues) {
-    EXPECT_NEAR(insitu_glevel(20.0f, 1.0f, 5.0f, 0.35f), std::pow(4.0, 0.7), 1e-5);  // 2.639
-    EXPECT_NEAR(insitu_glevel(5.0f, 0.5f, 5.0f, 0.35f), std::pow(0.25, 0.7), 1e-6);
-    EXPECT_EQ(insitu_glevel(0.0f, 1.0f, 5.0f, 0.35f), badr4());
-    EXPECT_EQ(insitu_glevel(-1.0f, 1.0f, 5.0f, 0.35f), badr4());
-
-    struct Case {
-        float g, expected;
-    } cases[] = {{0.5f, 0.4f}, {1.0f, 0.8f}, {1.5f, 1.3f}, {5.0f, 5.0f}, {0.2f, 0.16f}, {0.1f, 0.1f}, {4.0f, 3.8f}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(gmean_mapping(c.g, 0.8f, 0.2f, 4.0f), c.expected) << c.g;
-
     auto mp = started_model();
     RunModel& m = *mp;
     m.settings.DEN1AU = 5.0f;
