@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "input/observatories.hpp"
 #include "input/radec_records.hpp"
 #include "input/record_fields.hpp"
 #include "input/run_stop.hpp"
@@ -30,21 +31,6 @@ const RecordFormat& frequency_format() {
     static const RecordFormat format("(3A,I6,I5,2I3,F7.3,E9.3,I6)");
     return format;
 }
-
-// What each system takes from the line.
-struct SystemRules {
-    const char* name;       // in the frequency message
-    char letter;
-    int frequency;          // expected, MHz
-    bool stop_on_mismatch;  // else the expected frequency is stored
-    float default_size;     // arcsec
-    bool second_speed;      // speed from columns 139-152, else 102-115
-};
-const SystemRules kSystems[5] = {
-    {"Ooty", 'O', 327, false, 0.1f, false},     {"STELab", 'S', 327, true, 0.1f, false},
-    {"KSWC", 'K', 327, true, 0.1f, false},      {"MEXART", 'M', 140, true, 0.2f, true},
-    {"Pushchino", 'P', 110, false, 0.25f, true},
-};
 
 // The record shared by the reader and the processor.
 struct GenRecord {
@@ -100,14 +86,14 @@ int ireadgen8_n(int iSys, int iU, int first) {
 
     precession_drive(3, 0, 0.0, r.year, 0.0, r.month, r.day, r.UT, r.ra2000, r.dec2000, r.ra, r.dec, r.cra, r.cdec);
 
-    const int k = std::abs(iSys);
-    if (k < 3 || k > 7) {
+    const Observatory* const observatory = find_observatory(std::abs(iSys));
+    if (observatory == nullptr || !observatory->columns) {
         // No columns are assigned to this system: its lines carry no speed,
         // g-level or size of their own and give no source.
         say_no_columns("ireadgen8_n", iSys, "general format", r.warned);
         return 0;
     }
-    const SystemRules& sys = kSystems[k - 3];
+    const GeneralColumns& sys = *observatory->columns;
     const float* v = sys.second_speed ? r.speed2 : r.speed1;
     if (!round_to_int(v[0], r.speed) || !round_to_int(v[1], r.dspeed)) {
         // A speed beyond any integer does not read.
@@ -121,7 +107,7 @@ int ireadgen8_n(int iSys, int iU, int first) {
     if (freq != sys.frequency) {
         char message[120];
         const int n = write_record(frequency_format(), message,
-                                   {std::string_view("Radio frequency for "), std::string_view(sys.name),
+                                   {std::string_view("Radio frequency for "), frequency_message_name(*observatory),
                                     std::string_view(" source bad ="), r.line,
                                     r.year, r.month, r.day, r.UT, r.frequency, freq});
         std::printf(" %.*s\n", n, message);

@@ -13,13 +13,11 @@
 //   139-152  second speed and its error (km/s): MEXART, Pushchino
 //   153-166  g-level and its error (all systems)
 //
-// Systems (the sign of the number is ignored here):
-//   3 Ooty      letter O, 327 MHz, another frequency is reset to 327
-//   4 STELab    letter S, 327 MHz, another frequency stops the run
-//   5 KSWC      letter K, 327 MHz, another frequency stops the run
-//   6 MEXART    letter M, 140 MHz, another frequency stops the run
-//   7 Pushchino letter P, 110 MHz, another frequency is reset to 110
-// Default sizes (arcsec): 0.1 for 3-5, 0.2 for MEXART, 0.25 for Pushchino.
+// Systems (the sign of the number is ignored here): the observatories of
+// input/observatories.hpp by slot. Each row with general-format columns gives
+// the system's letter, its frequency and whether another one stops the run
+// (else it is reset to the expected one), its default size and which speed
+// columns it reads: 3 Ooty, 4 Nagoya (STELab), 5 KSWC, 6 MEXART, 7 Pushchino.
 //
 // The record text of a source (73 columns, speed in columns 50-54), layout
 // (A8,1X,3I2,F6.2,1X,3A3,1X,3A3,1X,A2,F5.3,I5,I5,2F7.3): name, two-digit year,

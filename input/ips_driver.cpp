@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "input/observatories.hpp"
 #include "support/calendar.hpp"
 #include "science/carrington.hpp"
 #include "science/frames.hpp"
@@ -337,21 +338,6 @@ void ips_driver_set_los(IpsDriverState& st, float XCBEG, float XCEND, int NLOS, 
     st.DLOS = DLOS;
 }
 
-namespace {
-
-const char* system_name(int k) {
-    switch (k) {
-        case 3: return "an Ooty";
-        case 4: return "a Nagoya";
-        case 5: return "a KSWC";
-        case 6: return "a MEXART";
-        case 7: return "a Pushchino";
-        default: return nullptr;
-    }
-}
-
-}  // namespace
-
 void ReadVIPSn8(IpsReadFn iRead, IpsProcessFn iProcess, std::string_view cWild, int nCar, const double* JDCar,
                 bool bSave, float XCbeg, float XCend, int NCoff, double MJDmax, float RRS, float ELOmin,
                 float ELOmax, int IEORW, float XRLIM, int& NL, const SrcList& list, const SrcList& save) {
@@ -369,8 +355,12 @@ void readvipsn8_n(int iSys, IpsReadGenFn iRead, IpsProcessGenFn iProcess, std::s
                   const double* JDCar, bool bSave, float XCbeg, float XCend, int NCoff, double MJDmax, float RRS,
                   float ELOmin, float ELOmax, int IEORW, float XRLIM, int& NL, const SrcList& list,
                   const SrcList& save) {
-    if (const char* name = system_name(std::abs(iSys))) {
-        std::printf("\n In readvipsn8_n. This is %s IPS %s read\n", name, iSys > 0 ? "velocity" : "g-level");
+    // Named for the observatories whose lines the general format reads.
+    const Observatory* const o = find_observatory(std::abs(iSys));
+    if (o != nullptr && o->columns) {
+        std::printf("\n In readvipsn8_n. This is %.*s %.*s IPS %s read\n", static_cast<int>(o->article.size()),
+                    o->article.data(), static_cast<int>(o->name.size()), o->name.data(),
+                    iSys > 0 ? "velocity" : "g-level");
     }
     IpsDriverState& st = g_state_general;
     const IpsDriverArgs a{cWild, nCar, JDCar, bSave, XCbeg, XCend, NCoff, MJDmax, RRS, ELOmin, ELOmax, IEORW, XRLIM};

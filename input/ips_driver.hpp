@@ -109,8 +109,9 @@ void ReadVIPSn8(IpsReadFn iRead, IpsProcessFn iProcess, std::string_view cWild, 
 //   NL     in and out: sources are appended after entry NL
 // The template may hold 100 characters. Entries also get DVOBS, DGOBS, FREQ
 // and SIZE (when the list view carries them). At the start of every call for
-// |iSys| 3 to 7 a blank line and " In readvipsn8_n. This is a(n) <system> IPS
-// velocity read" (or "g-level read") are written on standard output.
+// an observatory with general-format columns (|iSys| 3 to 7, observatories.hpp)
+// a blank line and " In readvipsn8_n. This is a(n) <system> IPS velocity read"
+// (or "g-level read") are written on standard output.
 void readvipsn8_n(int iSys, IpsReadGenFn iRead, IpsProcessGenFn iProcess, std::string_view cWild, int nCar,
                   const double* JDCar, bool bSave, float XCbeg, float XCend, int NCoff, double MJDmax, float RRS,
                   float ELOmin, float ELOmax, int IEORW, float XRLIM, int& NL, const SrcList& list,

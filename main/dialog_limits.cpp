@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "main/ips_systems.hpp"
+#include "main/observatory_settings.hpp"
 #include "main/reading_phase.hpp"
 #include "main/run_dialog.hpp"
 #include "support/number_format.hpp"
@@ -14,24 +15,16 @@
 
 namespace {
 
-// The per-system prompts of the general format, systems 3 (Ooty) to 7
-// (Pushchino), asked for the systems flagged on the command line.
-struct PerSystem {
-    std::string_view velocity_elongation, glevel_elongation, glevel_factor;
-};
-constexpr PerSystem kPerSystem[] = {
-    {"Minimum elongation for Ooty V-data?$0$11.5$", "Minimum elongation for Ooty G-data?$0$11.5$",
-     "Factor by which to modify Ooty g-level excursions?"},
-    {"Minimum elongation for Nagoya V-data?$11.5$", "Minimum elongation for Nagoya G-data?$11.5$",
-     "Factor by which to modify Nagoya g-level excursions?"},
-    {"Minimum elongation for KSWC V-data?$11.5$", "Minimum elongation for KSWC G-data?$11.5$",
-     "Factor by which to modify KSWC g-level excursions?"},
-    {"Minimum elongation for MEXART V-data?$21.0$", "Minimum elongation for MEXART G-data?$21.0$",
-     "Factor by which to modify MEXART g-level excursions?"},
-    {"Minimum elongation for Pushchino V-data?$21.0$", "Minimum elongation for Pushchino G-data?$21.0$",
-     "Factor by which to modify Pushchino g-level excursions?"},
-};
-constexpr int kFirstGeneralSystem = 3;
+// One setting of every observatory flagged on the command line that has the
+// setting, in slot order; question gives the prompt of the observatory's row.
+template <typename Question>
+void ask_each_flagged(RunSettings& s, float RunSettings::*ObservatorySettings::*setting, Question question) {
+    for (const ObservatorySettings& o : kObservatorySettings) {
+        const int k = slot_number(o.slot);
+        float RunSettings::*const value = o.*setting;
+        if (value != nullptr && s.ISYS(k) == k) askr4(question(o), s.*value);
+    }
+}
 
 // A number prompt whose range begins at a number written at run time with
 // one decimal (flt2str, digit code 1): head + low + tail.
@@ -146,9 +139,8 @@ void ask_velocity_limits(RunModel& m) {
     aski4("Iteration at which to limit V-source deviations, -1=none?", s.LIMITOV);
     ask_side("All velocity data, East data, West data ?$0", s.IEORWV);
     if (system == IpsSystem::Gen) {
-        float* low[] = {&s.XELOWOV, &s.XELOWNV, &s.XELOWKV, &s.XELOWMV, &s.XELOWPV};
-        for (int k = kFirstGeneralSystem; k <= cap::nSystems; ++k)
-            if (s.ISYS(k) == k) askr4(kPerSystem[k - kFirstGeneralSystem].velocity_elongation, *low[k - kFirstGeneralSystem]);
+        ask_each_flagged(s, &ObservatorySettings::xelowV,
+                         [](const ObservatorySettings& o) { return elongation_question(o, true); });
     } else {
         askr4("Minimum elongation for V-data??$0$180$", s.XELOWV);
     }
@@ -179,9 +171,8 @@ void ask_glevel_limits(RunModel& m) {
     if (ooty_nagoya_gen) s.XELOWG = s.XELOWV;
     if (cambridge) s.XELOWG = 30.0f;
     if (system == IpsSystem::Gen) {
-        float* low[] = {&s.XELOWOG, &s.XELOWNG, &s.XELOWKG, &s.XELOWMG, &s.XELOWPG};
-        for (int k = kFirstGeneralSystem; k <= cap::nSystems; ++k)
-            if (s.ISYS(k) == k) askr4(kPerSystem[k - kFirstGeneralSystem].glevel_elongation, *low[k - kFirstGeneralSystem]);
+        ask_each_flagged(s, &ObservatorySettings::xelowG,
+                         [](const ObservatorySettings& o) { return elongation_question(o, false); });
     } else {
         askr4("Minimum elongation for G-data?$0$180$", s.XELOWG);
     }
@@ -198,9 +189,7 @@ void ask_glevel_limits(RunModel& m) {
     askr4("Maximum limit for G deconvolution?", s.GLIMP);
     askr4("Minimum limit for G deconvolution?", s.GLIMM);
     if (system == IpsSystem::Gen) {
-        float* factor[] = {&s.GLIMOF, &s.GLIMNF, &s.GLIMKF, &s.GLIMMF, &s.GLIMPF};
-        for (int k = kFirstGeneralSystem; k <= cap::nSystems; ++k)
-            if (s.ISYS(k) == k) askr4(kPerSystem[k - kFirstGeneralSystem].glevel_factor, *factor[k - kFirstGeneralSystem]);
+        ask_each_flagged(s, &ObservatorySettings::glimF, glevel_factor_question);
     } else {
         askr4("Factor by which to modify g-level excursions?", s.GLIMF);
     }

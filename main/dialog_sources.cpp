@@ -9,6 +9,7 @@
 
 #include "input/cambridge_sources.hpp"
 #include "input/ips_geometry.hpp"
+#include "input/observatories.hpp"
 #include "input/run_stop.hpp"
 #include "main/ips_systems.hpp"
 #include "main/run_dialog.hpp"
@@ -43,7 +44,8 @@ void set_craft(int craft, bool& ace, bool& ace2, bool& wind, bool& celias) {
     celias = craft == kCELIAS;
 }
 
-// An IPS file template: the key's word, or the key's default file info.
+// An IPS file template: the key's word, or the key's default file info (the
+// key is the observatory's command-line word).
 std::string ips_template(const RunModel& m, std::string_view key) {
     std::string spec(kIPSTemplateLength, ' ');
     foreignfile(m.run.NWORDS, m.texts.cVar_, key, spec);
@@ -172,8 +174,9 @@ void resolve_templates(RunModel& m) {
     RunTexts& t = m.texts;
     const IpsSystem v = velocity_system(r), g = glevel_system(r);
     if (v == IpsSystem::EISCAT || v == IpsSystem::Nagoya || g == IpsSystem::Nagoya)
-        t.CWILDNAGOYA = ips_template(m, "nagoya");
-    if (v == IpsSystem::Ooty || g == IpsSystem::Ooty) t.CWILDOOTY = ips_template(m, "ooty");
+        t.CWILDNAGOYA = ips_template(m, observatory(ObservatorySlot::Nagoya).word);
+    if (v == IpsSystem::Ooty || g == IpsSystem::Ooty)
+        t.CWILDOOTY = ips_template(m, observatory(ObservatorySlot::Ooty).word);
     if (r.bVACE || r.bDACE) t.CWILDACE = insitu_template(m, "ace", "/zshare/dat/insitu/acesw_????.hravg");
     if (r.bVACE2 || r.bDACE2) t.CWILDACE2 = insitu_template(m, "swace", "/zshare/dat/insitu/swace_????.hravg");
     if (r.bVWind || r.bDWind)

@@ -11,34 +11,13 @@
 #include "input/nagoya_records.hpp"
 #include "input/ooty_records.hpp"
 #include "input/source_sort.hpp"
+#include "main/observatory_settings.hpp"
 #include "main/reading_phase.hpp"
 #include "support/arrays.hpp"
 #include "support/console_line.hpp"
 #include "support/padded_text.hpp"
 
 namespace {
-
-// What differs between the IPS systems read in the general format (index
-// k - 1 of the ISYS slot k): the minimum elongation of each kind, the factor
-// applied to g-level excursions from 1, and the name of a system whose new
-// sources are listed on the console. Slots 1 and 2 keep the kind's own
-// minimum elongation and their g-levels.
-struct GeneralSystem {
-    float RunSettings::*xelowV;  // null: XELOWV unchanged
-    float RunSettings::*xelowG;
-    float RunSettings::*glimF;   // null: g-levels unchanged
-    const char* listed;          // null: the new sources are not listed
-};
-
-constexpr GeneralSystem kGeneralSystems[cap::nSystems] = {
-    {nullptr, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
-    {&RunSettings::XELOWOV, &RunSettings::XELOWOG, &RunSettings::GLIMOF, nullptr},
-    {&RunSettings::XELOWNV, &RunSettings::XELOWNG, &RunSettings::GLIMNF, nullptr},
-    {&RunSettings::XELOWKV, &RunSettings::XELOWKG, &RunSettings::GLIMKF, nullptr},
-    {&RunSettings::XELOWMV, &RunSettings::XELOWMG, &RunSettings::GLIMMF, "MEXART"},
-    {&RunSettings::XELOWPV, &RunSettings::XELOWPG, &RunSettings::GLIMPF, "Pushchino"},
-};
 
 // A general-format read for slot k: flagged on the command line and given a
 // template (a system named only by its own word, such as "nagoya=nagoya", has
@@ -47,9 +26,9 @@ bool general_slot_read(const RunModel& m, int k) {
     return m.settings.ISYS(k) != 0 && !trimmed_text(m.texts.CWILDGENS(k)).empty();
 }
 
-// The sources first..last of a general-format read of MEXART or Pushchino, as
-// the console lists them.
-void list_new_sources(const char* system, bool velocity, const SrcList& l, int first, int last) {
+// The sources first..last of a general-format read of an observatory whose
+// new sources are listed (MEXART, Pushchino), as the console lists them.
+void list_new_sources(std::string_view system, bool velocity, const SrcList& l, int first, int last) {
     std::putchar('\n');  // an empty line
     console_line(std::string(system) + (velocity ? " speed" : " g-level") + " data are input");
     for (int i = first; i <= last; ++i) {
@@ -61,7 +40,7 @@ void list_new_sources(const char* system, bool velocity, const SrcList& l, int f
                          " Elong = ", l.XE(i));
     }
     console_line("There were ", last - first + 1,
-                 std::string(" ") + system + " IPS " + (velocity ? "V" : "g-level") + " sources found");
+                 " " + std::string(system) + " IPS " + (velocity ? "V" : "g-level") + " sources found");
 }
 
 // What the IPS readers take from a kind's settings: the elongation range,
@@ -82,9 +61,10 @@ ReadWindow read_window(RunModel& m, const KindState& k) {
 }
 
 // The general-format read of every flagged system into the kind's list as
-// read, appending; the list is sorted in time afterwards. A g-level read
-// passes the system number negated and applies the system's factor on the
-// g-level excursions from 1.
+// read, appending, in slot order; the list is sorted in time afterwards. Each
+// read takes the observatory's own least elongation of the kind (Kelm and
+// EISCAT keep the kind's). A g-level read passes the system number negated
+// and applies the observatory's factor on the g-level excursions from 1.
 void read_general(RunModel& m, KindState& k) {
     RunSettings& s = m.settings;
     RunVariables& r = m.run;
@@ -93,9 +73,9 @@ void read_general(RunModel& m, KindState& k) {
     const SrcList& list = k.read;
     const ReadWindow w = read_window(m, k);
     int& NL = k.NL;
-    for (int i = 1; i <= cap::nSystems; ++i) {
+    for (const ObservatorySettings& g : kObservatorySettings) {
+        const int i = slot_number(g.slot);
         if (!general_slot_read(m, i)) continue;
-        const GeneralSystem& g = kGeneralSystems[i - 1];
         const int before = NL;
         float RunSettings::*const xelow = velocity ? g.xelowV : g.xelowG;
         if (xelow) w.XELOW = s.*xelow;
@@ -103,7 +83,7 @@ void read_general(RunModel& m, KindState& k) {
                      m.JDCar.data(), false, r.XCbeg, r.XCend, r.NCoff, r.MJDend, k.RRS, w.XELOW, w.XEHIGH, w.IEORW,
                      w.XRLIM, NL, list, w.save);
         if (!velocity && g.glimF) srclist_scale_glevels(list, before + 1, NL, s.*g.glimF);
-        if (g.listed) list_new_sources(g.listed, velocity, list, before + 1, NL);
+        if (g.listed) list_new_sources(observatory(g.slot).name, velocity, list, before + 1, NL);
     }
     sort_ips_data(NL, L.NLmax, velocity ? L.RADUMV8 : L.RADUMG8, list);
 }

@@ -11,6 +11,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "input/observatories.hpp"
 #include "output/t3d_record.hpp"
 #include "science/carrington.hpp"
 #include "support/arrays.hpp"
@@ -30,25 +31,22 @@ constexpr float kXCPreset = 5000.0f;       // Earth XC of entries no reader fill
 constexpr std::size_t kSwitchLength = 100; // CARG
 constexpr std::size_t kTemplateLength = 100;  // CWILDGENS
 
-// The IPS system words. A whole-word test compares the word as typed; a
-// first-8 test its first eight characters. A general-format word also stores
-// the template its "gen=" value gives.
-struct SystemWord {
-    std::string_view text;
-    bool whole;    // whole word (else the first 8 characters)
-    int system;    // ISYS number
-    bool general;  // a "gen=" word: stores CWILDGENS(system)
-};
-constexpr SystemWord kSystemWords[] = {
-    {"Kelm=Kelm", true, 1, false},     {"gen=Kelm", false, 1, true},     {"EISCAT=EISCAT", true, 2, false},
-    {"gen=EISCAT", true, 2, true},     {"ooty=ooty", true, 3, false},    {"gen=ooty", false, 3, true},
-    {"nagoya=nagoya", true, 4, false}, {"gen=nagoya", true, 4, true},    {"gen=KSWC", false, 5, true},
-    {"gen=MEXART", true, 6, true},     {"gen=push", false, 7, true},
-};
-
-bool matches(const SystemWord& w, std::string_view word) {
-    if (w.whole) return trimmed_text(word) == w.text;
-    return word.substr(0, std::min<std::size_t>(word.size(), 8)) == w.text;
+// The command-line words of the observatories (input/observatories.hpp): "W=W"
+// compared whole, "gen=W" whole or by its first 8 characters; the word as typed
+// is compared (trimmed for a whole-word test).
+bool whole_word(std::string_view typed, std::string_view word) { return trimmed_text(typed) == word; }
+bool first8_word(std::string_view typed, std::string_view word) {
+    return typed.substr(0, std::min<std::size_t>(typed.size(), 8)) == word;
+}
+std::string key_word(std::string_view key, std::string_view value) {
+    return std::string(key).append("=").append(value);
+}
+bool own_word(const Observatory& o, std::string_view typed) {
+    return o.own_word && whole_word(typed, key_word(o.word, o.word));
+}
+bool general_word(const Observatory& o, std::string_view typed) {
+    const std::string word = key_word(kGeneralWordKey, o.word);
+    return o.gen_word_first8 ? first8_word(typed, word) : whole_word(typed, word);
 }
 
 }  // namespace
@@ -80,13 +78,14 @@ void take_command_line(RunModel& m) {
     for (int i = 1; i <= n; ++i) {
         write_records(stdout, line, {std::string_view("I, cVar(I)"), i, std::string_view(t.cVar(i))});
         t.CCVAR = t.cVar(i);
-        for (const SystemWord& w : kSystemWords) {
-            if (!matches(w, t.CCVAR)) continue;
-            if (w.general) {
-                foreignfile(1, std::span<const std::string>(&t.CCVAR, 1), "gen", spec);
-                t.CWILDGENS(w.system) = trimmed_text(spec);
+        for (const Observatory& o : kObservatories) {
+            const int k = slot_number(o.slot);
+            if (own_word(o, t.CCVAR)) m.settings.ISYS(k) = k;
+            if (general_word(o, t.CCVAR)) {
+                foreignfile(1, std::span<const std::string>(&t.CCVAR, 1), kGeneralWordKey, spec);
+                t.CWILDGENS(k) = trimmed_text(spec);
+                m.settings.ISYS(k) = k;
             }
-            m.settings.ISYS(w.system) = w.system;
         }
     }
     std::fflush(stdout);

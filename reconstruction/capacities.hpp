@@ -6,6 +6,8 @@
 // starting at element (k-1) x 550 + 1.
 #pragma once
 
+#include "input/observatories.hpp"
+
 namespace cap {
 
 inline constexpr int NLmax = 30000;    // entries of each source list (IPS + in-situ)
@@ -25,7 +27,7 @@ inline constexpr int nBodies = 16;     // time-series bodies, in body-code order
 inline constexpr int nMagTypes = 16;   // magnetic map types: 4 sources x 4 components
 inline constexpr int nWords = 27;      // command-line words
 inline constexpr int nWordLength = 256;  // characters per command-line word
-inline constexpr int nSystems = 7;     // IPS systems (ISYS slots)
+inline constexpr int nSystems = kObservatoryCount;  // IPS systems (ISYS slots): one per observatory
 inline constexpr int nPasses = 200;    // per-pass records, indexed 0..199
 inline constexpr float XCwidth = 3.0f; // rotations spanned by the nLng longitudes of a map
 inline constexpr float nLngRot = 18.0f;  // longitudes per rotation, (nLng - 1) / XCwidth
