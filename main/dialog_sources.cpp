@@ -10,6 +10,7 @@
 #include "input/cambridge_sources.hpp"
 #include "input/ips_geometry.hpp"
 #include "input/observatories.hpp"
+#include "input/observatories.hpp"
 #include "input/run_stop.hpp"
 #include "main/ips_systems.hpp"
 #include "main/run_dialog.hpp"
@@ -32,6 +33,33 @@ constexpr std::string_view kFitDensity[] = {
     "Fit in-situ density data to Wind?$yes", "Fit in-situ density data to CELIAS?$yes"};
 constexpr std::string_view kFitMean[] = {"Fit mean g-level to ACE_L0?$yes", "Fit mean g-level to ACE_L2?$yes",
                                          "Fit mean g-level to Wind?$yes", "Fit mean g-level to CELIAS?$yes"};
+
+// The dialog's choices 1 to 4 of IPS systems are the observatories of the same
+// slot numbers, but for the g-level list's second choice, the Cambridge maps.
+static_assert(system_number(IpsSystem::Kelm) == slot_number(ObservatorySlot::Kelm) &&
+              system_number(IpsSystem::EISCAT) == slot_number(ObservatorySlot::EISCAT) &&
+              system_number(IpsSystem::Ooty) == slot_number(ObservatorySlot::Ooty) &&
+              system_number(IpsSystem::Nagoya) == slot_number(ObservatorySlot::Nagoya));
+
+// The question of a kind's IPS system, its choices named as the observatories'
+// rows name them ("Use velocity data from: Kelm, EISCAT, Ooty, Nagoya, Gen,?"),
+// with the default choice.
+std::string system_question(bool velocity, int default_choice) {
+    std::string q(velocity ? "Use velocity data from: " : "Use G-level data from: ");
+    for (int k = system_number(IpsSystem::Kelm); k <= system_number(IpsSystem::Nagoya); ++k) {
+        const bool cambridge = !velocity && k == system_number(IpsSystem::Cambridge);
+        q.append(cambridge ? std::string_view("Cambridge") : find_observatory(k)->name).append(", ");
+    }
+    return q.append("Gen,?$1$").append(std::to_string(default_choice));
+}
+
+// The stop of a kind asked from the Kelm system, whose reconstructions are
+// not supported.
+void kelm_stop(bool velocity) {
+    const std::string name(observatory(ObservatorySlot::Kelm).name);
+    input_plain_stop(velocity ? "Sorry: The " + name + " Velocity reconstructions are not yet supported. Try another."
+                              : "Sorry: The " + name + " density reconstructions are not supported. Try another.");
+}
 
 bool any_ips_system(const RunSettings& s) {
     return std::any_of(s.ISYS_.begin(), s.ISYS_.end(), [](int k) { return k != 0; });
@@ -90,7 +118,7 @@ void ask_velocity_data(RunModel& m) {
         return;
     }
     int choice = system_number(IpsSystem::Nagoya);
-    askwhat("Use velocity data from: Kelm, EISCAT, Ooty, Nagoya, Gen,?$1$4", choice);
+    askwhat(system_question(true, choice), choice);
     r.iVSystem = choice;
     const IpsSystem system = velocity_system(r);
     switch (system) {
@@ -103,7 +131,7 @@ void ask_velocity_data(RunModel& m) {
     if (!any_ips_system(s))
         input_plain_stop(
             "You asked for a General input velocity IPS file but did not specify its path. Please specify the path.");
-    if (system == IpsSystem::Kelm) input_plain_stop("Sorry: The Kelm Velocity reconstructions are not yet supported. Try another.");
+    if (system == IpsSystem::Kelm) kelm_stop(true);
     s.BVMV2 = false;
     s.NLOSWV = system == IpsSystem::EISCAT ? 4 : 1;
 
@@ -126,18 +154,16 @@ void ask_glevel_data(RunModel& m) {
         return;
     }
     int choice = 0;
-    if (velocity_system(r) == IpsSystem::Ooty)
-        askwhat("Use G-level data from: Kelm, Cambridge, Ooty, Nagoya, Gen,?$1$3", choice);
-    else if (velocity_system(r) == IpsSystem::Nagoya)
-        askwhat("Use G-level data from: Kelm, Cambridge, Ooty, Nagoya, Gen,?$1$4", choice);
-    else
-        askwhat("Use G-level data from: Kelm, Cambridge, Ooty, Nagoya, Gen,?$1$5", choice);
+    // The default follows the velocity system: Ooty, Nagoya, else Gen.
+    const IpsSystem v = velocity_system(r);
+    askwhat(system_question(false, system_number(v == IpsSystem::Ooty || v == IpsSystem::Nagoya ? v : IpsSystem::Gen)),
+            choice);
     r.iGSystem = choice;
     const IpsSystem system = glevel_system(r);
     if (!any_ips_system(s))
         input_plain_stop(
             "You asked for a General input density IPS file but did not specify its path. Please specify the path.");
-    if (system == IpsSystem::Kelm) input_plain_stop("Sorry: The Kelm density reconstructions are not supported. Try another.");
+    if (system == IpsSystem::Kelm) kelm_stop(false);
     s.BGMV2 = false;
     m.texts.CCAM = "$CAM";
     s.NLOSWG = system == IpsSystem::Cambridge ? 2 : 1;
