@@ -10,7 +10,6 @@
 #include "input/cambridge_sources.hpp"
 #include "input/ips_geometry.hpp"
 #include "input/observatories.hpp"
-#include "input/observatories.hpp"
 #include "input/run_stop.hpp"
 #include "main/ips_systems.hpp"
 #include "main/run_dialog.hpp"
